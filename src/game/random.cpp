@@ -1,0 +1,47 @@
+#include "game/random.h"
+
+#include <pcg_random.hpp>
+
+#include <fstream>
+#include <string>
+
+namespace rng {
+namespace {
+
+pcg32& generator() {
+  static pcg32 g;
+  return g;
+}
+
+}  // namespace
+
+void seed(uint64_t initial_state, uint64_t sequence) { generator().seed(initial_state, sequence); }
+
+void seed_from_os() {
+  std::ifstream source("/dev/urandom", std::ios::binary);
+  uint64_t values[2] = {0, 0};
+  if (!source.read(reinterpret_cast<char*>(values), sizeof values))
+    throw ECS::Error("can't read the system's random source");
+  seed(values[0], values[1]);
+}
+
+uint32_t next_u32() { return generator()(); }
+
+int32_t rand(int32_t n) {
+  if (n < 1) throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
+  const uint64_t range = uint64_t{1} << 32;
+  const uint64_t t = range % static_cast<uint64_t>(n);
+  uint32_t out = next_u32();
+  if (t != 0)
+    while (static_cast<uint64_t>(out) >= range - t) out = next_u32();
+  return static_cast<int32_t>(out % static_cast<uint32_t>(n));
+}
+
+double rand_float() {
+  const uint64_t a = next_u32();
+  const uint64_t b = next_u32();
+  return static_cast<double>(((a % (uint64_t{1} << 21)) << 32) + b) /
+         static_cast<double>((uint64_t{1} << 53) - 1);
+}
+
+}  // namespace rng

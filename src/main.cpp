@@ -1,0 +1,2 @@
+int run_game(int argc, char** argv);
+int main(int argc, char** argv) { return run_game(argc, argv); }
