@@ -1,0 +1,60 @@
+// In-process controls of the engine for tests: run the game (or engine calls) with the
+// headless back end, feed it scripted input and read back what it was asked to do.
+//
+// Typical use:
+//   qv::headless::reset();                    // fresh engine, headless back end
+//   qv::headless::set_script("3 tap Enter\n10 close\n");
+//   ... run the game or call engine functions ...
+//   for (const auto& c : qv::headless::take_calls()) if (c.is("Sprite")) ...
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qv::headless {
+
+// One recorded engine call: the function's name and its arguments in order, integer
+// arguments (ids, handles, modes, colours) in `ints`, floating ones in `floats`, a text
+// argument in `text`. `layer` is the current layer at the call, `screen` whether drawing
+// made there lands in screen space. `frame` is the number of EngineProcess calls before it.
+struct Call {
+  const char* fn = "";
+  int64_t ints[4] = {0, 0, 0, 0};
+  int n_ints = 0;
+  double floats[13] = {};
+  int n_floats = 0;
+  std::string text;
+  int32_t layer = 0;
+  bool screen = false;
+  int64_t frame = 0;
+
+  bool is(std::string_view name) const { return name == fn; }
+  int64_t i(int k) const { return ints[k]; }
+  double f(int k) const { return floats[k]; }
+};
+
+// Drops every engine state (resources, fonts, bodies, materials, rules, settings, input,
+// the call record, the frame counter) and selects the headless back end, whatever the
+// environment says. Call it first in every test that uses the engine.
+void reset();
+
+// Scripted input, in the format of README.md ("Input script"); replaces the current
+// script. Throws std::runtime_error naming the line on a malformed script.
+void set_script(const std::string& text);
+
+// Close request from frame n on (0: none). The same as QV_FRAME_LIMIT.
+void set_frame_limit(int64_t n);
+
+// Which calls are recorded: every engine function (default after reset()), or none.
+void set_recording(bool on);
+
+// The calls recorded since the last take, in call order; the record is emptied.
+// EngineProcess itself is recorded, so frames can be told apart.
+std::vector<Call> take_calls();
+
+// Number of EngineProcess calls since reset().
+int64_t frame();
+
+}  // namespace qv::headless
