@@ -1,0 +1,165 @@
+#pragma once
+// Which entities a system or a query wants: all of some types, at least one of
+// each group of alternatives, none of the excluded ones. At most one
+// MultipleComponents type per filter; its pool is the one walked.
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+#include "ecs/components.h"
+#include "ecs/entity.h"
+#include "ecs/pool.h"
+#include "ecs/world.h"
+
+namespace ECS {
+
+class Filter {
+ public:
+  explicit Filter(World& world) : world(&world) {}
+
+  static Filter all_of(World& world, const std::vector<int32_t>& types) { return Filter(world).all_of(types); }
+
+  Filter& all_of(int32_t type);
+  Filter& all_of(const std::vector<int32_t>& types);
+  Filter& any_of(const std::vector<int32_t>& types);
+  Filter& exclude(int32_t type);
+  Filter& exclude(const std::vector<int32_t>& types);
+
+  // Typed conveniences: all_of<A, B>(), any_of<A, B>(), exclude<A>().
+  template <class... T>
+  Filter& all_of() {
+    return all_of(std::vector<int32_t>{type_id<T>...});
+  }
+  template <class... T>
+  Filter& any_of() {
+    return any_of(std::vector<int32_t>{type_id<T>...});
+  }
+  template <class... T>
+  Filter& exclude() {
+    return exclude(std::vector<int32_t>{type_id<T>...});
+  }
+
+  bool satisfy(Entity e) const;
+
+  // First entity that satisfies the filter, or none. Moves the cursors of the pools walked.
+  std::optional<Entity> find_entity() const;
+
+  // Calls visit for every matching entry, with the walked pool's cursor on it.
+  // Safe against steps that add, remove or destroy: every entry present at the start
+  // that still matches is visited once, appended entries are not.
+  template <class F>
+  void each_entity(F&& visit) const;
+  void each_entity_fn(const std::function<void(Entity)>& visit) const { each_entity(visit); }
+
+  // Which walk the enumeration takes now, and over what (for tests and benchmarks).
+  enum class WalkKind { None, SinglePool, Group, AllPools };
+  struct WalkChoice {
+    WalkKind kind = WalkKind::None;
+    int32_t pool_type = 0;  // SinglePool
+    int32_t group = -1;     // Group: index in any_of
+  };
+  WalkChoice choose_walk() const;
+
+  std::optional<int32_t> multiple_type;
+  std::optional<int32_t> multiple_any_of;
+  std::vector<int32_t> all_of_list;
+  std::vector<std::vector<int32_t>> any_of_list;
+  std::vector<int32_t> exclude_list;
+  std::vector<std::function<bool(Entity)>> predicates;
+  World* world;
+
+ private:
+  void check_multiple(int32_t type) const;
+  void check_list(const std::vector<int32_t>& types, int32_t& first_multiple) const;
+
+  // One pool's walk: cursor on each slot before the test, robust to removals.
+  template <class Skip, class F>
+  void walk_pool(BasePool& pool, Skip&& skip, F&& visit) const;
+};
+
+// RAII registration of a walk on a pool.
+class WalkGuard {
+ public:
+  WalkGuard(BasePool& pool, PoolWalk& walk) : pool_(pool), walk_(walk) {
+    walk.outer = pool.walk;
+    if (walk.outer) walk.outer->disturbed = true;
+    pool.walk = &walk;
+  }
+  ~WalkGuard() { pool_.walk = walk_.outer; }
+  WalkGuard(const WalkGuard&) = delete;
+  WalkGuard& operator=(const WalkGuard&) = delete;
+
+ private:
+  BasePool& pool_;
+  PoolWalk& walk_;
+};
+
+template <class Skip, class F>
+void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
+  if (pool.singleton()) return;
+  const int32_t n = pool.count;
+  if (n <= 0) return;
+  PoolWalk w;
+  w.visited = 0;
+  w.pending = n;
+  WalkGuard guard(pool, w);
+  while (true) {
+    int32_t s;
+    if (!w.disturbed) {
+      if (w.visited >= w.pending) break;
+      s = w.visited++;
+    } else {
+      // An inner walk reshuffled the pool: go on by bounds only.
+      if (w.visited >= w.pending || w.visited >= pool.count) break;
+      s = w.visited++;
+    }
+    const uint64_t id = pool.entities[static_cast<size_t>(s)];
+    pool.cursor = {id, s};
+    const Entity e{id, world};
+    if (skip(e)) continue;
+    if (satisfy(e)) visit(e);
+  }
+}
+
+template <class F>
+void Filter::each_entity(F&& visit) const {
+  const WalkChoice choice = choose_walk();
+  auto no_skip = [](Entity) { return false; };
+  switch (choice.kind) {
+    case WalkKind::None:
+      return;
+    case WalkKind::SinglePool:
+      walk_pool(world->pool_for(choice.pool_type), no_skip, visit);
+      return;
+    case WalkKind::Group: {
+      const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];
+      for (size_t k = 0; k < group.size(); ++k) {
+        auto seen_earlier = [&](Entity e) {
+          for (size_t j = 0; j < k; ++j)
+            if (world->pool_for(group[j]).has(e.id)) return true;
+          return false;
+        };
+        walk_pool(world->pool_for(group[k]), seen_earlier, visit);
+      }
+      return;
+    }
+    case WalkKind::AllPools: {
+      World& w = *world;
+      auto seen = [&](Entity e) {
+        if (w.visited.contains(e.id)) return true;
+        w.visited.insert(e.id);  // tested once, whether it passes or not
+        return false;
+      };
+      struct ClearVisited {
+        World& w;
+        ~ClearVisited() { w.visited.clear(); }
+      } clear_after{w};
+      for (BasePool* p : w.pools()) walk_pool(*p, seen, visit);
+      return;
+    }
+  }
+}
+
+}  // namespace ECS

@@ -1,0 +1,159 @@
+#include "ecs/pool.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "ecs/world.h"
+
+namespace ECS {
+
+BasePool::BasePool(World* w, int32_t id)
+    : type_id(id),
+      kinds(component_kinds(id)),
+      capacity((component_kinds(id) & kSingleton) ? 1 : 16),
+      entities(static_cast<size_t>(capacity), 0),
+      world(w) {}
+
+std::string BasePool::pool_name() const {
+  std::string out = "ECS::Pool(";
+  out += name();
+  out += ")";
+  return out;
+}
+
+int32_t BasePool::next_slot() {
+  // Everything is checked before the count or the arrays change.
+  const int32_t new_count = count + 1;
+  if (new_count >= capacity) {
+    if (capacity > std::numeric_limits<int32_t>::max() / 2) throw Error("Arithmetic overflow");
+    const int32_t grown = capacity * 2;
+    resize_values(grown);
+    entities.resize(static_cast<size_t>(grown), 0);
+    capacity = grown;
+  }
+  count = new_count;
+  return new_count - 1;
+}
+
+void BasePool::clear() {
+  if (singleton()) {
+    count = 0;
+    return;
+  }
+  index.clear();
+  count = 0;
+  cursor.entity = 0;
+  for (PoolWalk* w = walk; w; w = w->outer) w->visited = w->pending = 0;
+}
+
+std::optional<Entity> BasePool::first_entity() {
+  if (singleton() || count == 0) return std::nullopt;
+  cursor = {entities[0], 0};
+  return Entity{entities[0], world};
+}
+
+void BasePool::move_entry(int32_t from, int32_t to) {
+  move_value(from, to);
+  const uint64_t moved = entities[static_cast<size_t>(from)];
+  index.reassign(moved, to);
+  entities[static_cast<size_t>(to)] = moved;
+  // During a walk the cursor follows its entry, so the step being run keeps reading it.
+  if (cursor.entity == moved && cursor.slot == from) cursor.slot = to;
+}
+
+void BasePool::remove_slot(int32_t slot) {
+  if (walk && !walk->disturbed) {
+    remove_slot_in_walk(slot);
+    return;
+  }
+  const int32_t last = count - 1;
+  if (slot != last) {
+    move_value(last, slot);
+    const uint64_t moved = entities[static_cast<size_t>(last)];
+    index.reassign(moved, slot);
+    entities[static_cast<size_t>(slot)] = moved;
+  }
+  count = last;
+  for (PoolWalk* w = walk; w; w = w->outer) {
+    w->pending = std::min(w->pending, count);
+    w->visited = std::min(w->visited, w->pending);
+  }
+}
+
+// The pool is split into done, pending and appended regions by the walk; the hole
+// travels to the end through the last slot of each region, so each region keeps
+// its members and only shrinks or shifts by one.
+void BasePool::remove_slot_in_walk(int32_t hole) {
+  int32_t bounds[3] = {walk->visited, walk->pending, count};
+  int r = hole < bounds[0] ? 0 : (hole < bounds[1] ? 1 : 2);
+  for (int k = r; k < 3; ++k) {
+    const int32_t last = bounds[k] - 1;
+    if (last != hole) move_entry(last, hole);
+    hole = last;
+    --bounds[k];
+  }
+  walk->visited = bounds[0];
+  walk->pending = bounds[1];
+  count = bounds[2];
+}
+
+void BasePool::remove_single(uint64_t id) {
+  const int32_t slot = slot_of(id);
+  if (walk && !walk->disturbed) {
+    if (cursor.entity == id) cursor.entity = 0;
+  } else if (cursor.entity == id || cursor.slot == slot || cursor.slot == count - 1) {
+    cursor.entity = 0;
+  }
+  index.erase(id);
+  remove_slot(slot);
+}
+
+void BasePool::remove_scanning(uint64_t id) {
+  cursor.entity = 0;
+  index.erase(id);
+  // Downward, so an entry moved into p always comes from an examined position.
+  for (int32_t p = count - 1; p >= 0; --p)
+    if (entities[static_cast<size_t>(p)] == id) remove_slot(p);
+}
+
+void BasePool::remove_entity(uint64_t id) {
+  if (singleton()) return;
+  if (multiple())
+    remove_scanning(id);
+  else
+    remove_single(id);
+}
+
+std::string BasePool::not_present_message(uint64_t id) const {
+  std::string out(name());
+  out += " not present on entity ";
+  Entity{id, world}.inspect(out);
+  return out;
+}
+
+std::string BasePool::already_added_message(uint64_t id) const {
+  std::string out(name());
+  out += " already added to ";
+  Entity{id, world}.inspect(out);
+  return out;
+}
+
+std::string BasePool::never_deleted_message() const {
+  std::string out(name());
+  out += " is created but never deleted";
+  return out;
+}
+
+std::string BasePool::cant_remove_message(uint64_t id) const {
+  std::string out = "can't remove component ";
+  out += pool_name();
+  out += " from ";
+  Entity{id, world}.inspect(out);
+  return out;
+}
+
+std::string BasePool::cant_remove_singleton_message() const { return "can't remove singleton " + pool_name(); }
+
+void BasePool::missing_key(uint64_t id) { throw Error("Missing hash key: " + std::to_string(id)); }
+
+}  // namespace ECS

@@ -1,0 +1,226 @@
+#pragma once
+// Storage of one component type: values and owner ids packed densely in slots
+// 0..count-1, an id -> slot index, and a one-entry cursor that answers for the
+// entry last appended or visited without consulting the index.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "ecs/components.h"
+#include "ecs/entity.h"
+#include "ecs/error.h"
+#include "ecs/id_map.h"
+
+namespace ECS {
+
+class World;
+
+struct Cursor {
+  uint64_t entity = 0;  // 0: empty
+  int32_t slot = -1;
+};
+
+// A walk in progress over one pool. Slots [0, visited) are done, [visited, pending)
+// are still to be visited, [pending, count) were appended during the walk. Removals
+// made while the walk runs keep these three regions intact, so every entry that was
+// there when the walk began is visited exactly once and no appended one is.
+struct PoolWalk {
+  int32_t visited = 0;
+  int32_t pending = 0;
+  bool disturbed = false;  // an inner walk changed the pool; fall back to bounds only
+  PoolWalk* outer = nullptr;
+};
+
+class BasePool {
+ public:
+  BasePool(World* world, int32_t type_id);
+  virtual ~BasePool() = default;
+  BasePool(const BasePool&) = delete;
+  BasePool& operator=(const BasePool&) = delete;
+
+  int32_t type_id;
+  uint32_t kinds;
+  int32_t capacity;
+  int32_t count = 0;  // for a singleton: the set flag
+  std::vector<uint64_t> entities;
+  Cursor cursor;
+  IdMap index;
+  bool has_remover = false;
+  World* world;
+  PoolWalk* walk = nullptr;  // innermost walk in progress, if any
+
+  bool singleton() const { return (kinds & kSingleton) != 0; }
+  bool multiple() const { return (kinds & kMultiple) != 0; }
+  bool single_frame() const { return (kinds & kSingleFrame) != 0; }
+  std::string_view name() const { return component_name(type_id); }
+  std::string pool_name() const;
+
+  // Presence: cursor first, then index; a singleton answers its set flag.
+  bool has(uint64_t id) const {
+    if (singleton()) return count > 0;
+    if (cursor.entity == id) return true;
+    return index.contains(id);
+  }
+
+  // Slot of an entry of the entity; "Missing hash key: <id>" when it has none.
+  int32_t slot_of(uint64_t id) const {
+    if (cursor.entity == id) return cursor.slot;
+    const int32_t s = index.find(id);
+    if (s < 0) missing_key(id);
+    return s;
+  }
+
+  // Reserves the next slot, doubling the arrays when the new entry fills them.
+  int32_t next_slot();
+
+  // Empties the pool; keeps the arrays.
+  void clear();
+
+  // Takes every entry of the entity out, keeping the pool dense.
+  void remove_entity(uint64_t id);
+
+  // Owner of slot 0, moving the cursor there; none for a singleton or empty pool.
+  std::optional<Entity> first_entity();
+
+  // Messages.
+  std::string not_present_message(uint64_t id) const;
+  std::string already_added_message(uint64_t id) const;
+  std::string never_deleted_message() const;
+  std::string cant_remove_message(uint64_t id) const;
+  std::string cant_remove_singleton_message() const;
+  [[noreturn]] static void missing_key(uint64_t id);
+
+  // Test hook: the largest capacity before doubling overflows is 2^30 slots.
+  void set_capacity_for_test(int32_t c) { capacity = c; }
+
+ protected:
+  virtual void move_value(int32_t from, int32_t to) = 0;
+  virtual void resize_values(int32_t new_capacity) = 0;
+
+ private:
+  void remove_slot(int32_t slot);
+  void remove_slot_in_walk(int32_t slot);
+  void move_entry(int32_t from, int32_t to);
+  void remove_single(uint64_t id);
+  void remove_scanning(uint64_t id);
+};
+
+template <class T>
+class Pool final : public BasePool {
+ public:
+  static constexpr bool kEmpty = std::is_empty_v<T>;
+
+  explicit Pool(World* world) : BasePool(world, ComponentTraits<T>::type_id) {
+    if constexpr (!kEmpty) data.resize(static_cast<size_t>(capacity));
+  }
+
+  std::vector<T> data;  // unused (empty) for tag types
+
+  // Adds a new entry; refuses a second one of a single-entry type and single-frame
+  // types without a remover. Checks run before anything changes.
+  void add(uint64_t id, const T& value) {
+    if constexpr (is_singleton<T>) {
+      set_singleton(value);
+    } else {
+      if constexpr (!is_multiple<T>)
+        if (has(id)) throw Error(already_added_message(id));
+      if constexpr (is_single_frame<T>)
+        if (!has_remover) throw Error(never_deleted_message());
+      append(id, value);
+    }
+  }
+
+  // Overwrites the entity's entry, or adds one.
+  void set(uint64_t id, const T& value) {
+    if constexpr (is_singleton<T>) {
+      set_singleton(value);
+    } else {
+      if (has(id)) {
+        update(id, value);
+        return;
+      }
+      if constexpr (is_single_frame<T>)
+        if (!has_remover) throw Error(never_deleted_message());
+      append(id, value);
+    }
+  }
+
+  // Overwrites in place; the entity must hold the type.
+  void update(uint64_t id, const T& value) {
+    const int32_t s = slot_of(id);
+    if constexpr (!kEmpty) data[static_cast<size_t>(s)] = value;
+    (void)value;
+  }
+
+  uint64_t append(uint64_t id, const T& value) {
+    const int32_t s = next_slot();
+    if constexpr (!kEmpty) data[static_cast<size_t>(s)] = value;
+    (void)value;
+    index.put(id, s);
+    cursor = {id, s};
+    entities[static_cast<size_t>(s)] = id;
+    return id;
+  }
+
+  void set_singleton(const T& value) {
+    count = 1;
+    if constexpr (!kEmpty) data[0] = value;
+    (void)value;
+  }
+
+  std::optional<T> get_if(uint64_t id) const {
+    if constexpr (is_singleton<T>) {
+      if (count == 0) return std::nullopt;
+      return value_at(0);
+    } else {
+      if (cursor.entity == id) return value_at(cursor.slot);
+      const int32_t s = index.find(id);
+      if (s < 0) return std::nullopt;
+      return value_at(s);
+    }
+  }
+
+  T get_singleton() const {
+    if (count == 0) throw Error(std::string(name()) + " was not created");
+    return value_at(0);
+  }
+
+  T* singleton_pointer() { return pointer_at(0); }
+
+  T* pointer(uint64_t id) { return pointer_at(is_singleton<T> ? 0 : slot_of(id)); }
+
+  T value_at(int32_t s) const {
+    if constexpr (kEmpty) {
+      (void)s;
+      return T{};
+    } else {
+      return data[static_cast<size_t>(s)];
+    }
+  }
+
+  // Tags keep no bytes; their reference points at a shared empty value.
+  T* pointer_at(int32_t s) {
+    if constexpr (kEmpty) {
+      (void)s;
+      static T none{};
+      return &none;
+    } else {
+      return &data[static_cast<size_t>(s)];
+    }
+  }
+
+ protected:
+  void move_value(int32_t from, int32_t to) override {
+    if constexpr (!kEmpty) data[static_cast<size_t>(to)] = data[static_cast<size_t>(from)];
+    (void)from;
+    (void)to;
+  }
+  void resize_values(int32_t new_capacity) override {
+    if constexpr (!kEmpty) data.resize(static_cast<size_t>(new_capacity));
+    (void)new_capacity;
+  }
+};
+
+}  // namespace ECS
