@@ -1,0 +1,39 @@
+#pragma once
+// Frame systems: engine step, quit check, game clock and background.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ecs/ecs.h"
+
+class EngineSystem : public ECS::System {
+ public:
+  using ECS::System::System;
+  std::string_view class_name() const override { return "EngineSystem"; }
+  void init() override;
+  void execute() override;
+};
+
+class ShouldQuitSystem : public ECS::System {
+ public:
+  using ECS::System::System;
+  std::string_view class_name() const override { return "ShouldQuitSystem"; }
+  void execute() override;
+};
+
+class ProcessGameState : public ECS::System {
+ public:
+  using ECS::System::System;
+  std::string_view class_name() const override { return "ProcessGameState"; }
+  void init() override;
+  void execute() override;
+};
+
+class ShowBackgroundSystem : public ECS::System {
+ public:
+  using ECS::System::System;
+  std::string_view class_name() const override { return "ShowBackgroundSystem"; }
+  void execute() override;
+};

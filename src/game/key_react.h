@@ -1,0 +1,47 @@
+#pragma once
+// Key reaction: key-binding tables turned into request components on the input entity.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "ecs/ecs.h"
+
+// Engine key code -> component value; a key inserted again keeps its place
+// and takes the new value. Iterated in insertion order.
+class KeyBindings {
+ public:
+  using Entry = std::pair<int32_t, ECS::AnyComponent>;
+  void insert(int32_t key, ECS::AnyComponent value) {
+    for (auto& e : entries_)
+      if (e.first == key) {
+        e.second = std::move(value);
+        return;
+      }
+    entries_.emplace_back(key, std::move(value));
+  }
+  size_t size() const { return entries_.size(); }
+  auto begin() const { return entries_.begin(); }
+  auto end() const { return entries_.end(); }
+
+ private:
+  std::vector<Entry> entries_;
+};
+
+class KeyReactSystem : public ECS::System {
+ public:
+  std::string_view class_name() const override { return "KeyReactSystem"; }
+  void execute() override;
+
+  KeyReactSystem(ECS::World& world, Entity input, KeyBindings pressed, KeyBindings held)
+      : ECS::System(world), input(input), pressed_key_bindings(std::move(pressed)), held_key_bindings(std::move(held)) {}
+
+  Entity input;
+  KeyBindings pressed_key_bindings;
+  KeyBindings held_key_bindings;
+};
+
+// The two tables built at start-up: keys that fire when pressed this frame, and keys that fire while held.
+KeyBindings make_pressed_key_bindings();
+KeyBindings make_held_key_bindings();

@@ -1,0 +1,5 @@
+#include "gameplay/brother.h"
+
+void BrotherAISystem::process(Entity) {}
+
+void ProcessBrotherTouch::process(Entity) {}

@@ -1,0 +1,5 @@
+#include "gameplay/jumping.h"
+
+void JumpPlayerSystem::process(Entity) {}
+
+void ResetJumpPlayerSystem::process(Entity) {}

@@ -1,0 +1,7 @@
+#include "gameplay/throwing.h"
+
+void ThrowingSystem::process(Entity) {}
+
+void ReloadingSystem::process(Entity) {}
+
+void HitMonsters::process(Entity) {}

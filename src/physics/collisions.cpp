@@ -1,0 +1,3 @@
+#include "physics/collisions.h"
+
+void ProcessCollisionsSystem::execute() {}

@@ -1,0 +1,6 @@
+#include "physics/materials.h"
+
+void InitMaterialsSystem::init() {
+}
+
+void InitMaterialsSystem::execute() {}

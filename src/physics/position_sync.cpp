@@ -1,0 +1,3 @@
+#include "physics/position_sync.h"
+
+void SyncPositionWithPhysicsSystem::process(Entity) {}

@@ -1,0 +1,5 @@
+#include "render/hud.h"
+
+void ShowDamageSystem::process(Entity) {}
+
+void ShowHPBarSystem::process(Entity) {}

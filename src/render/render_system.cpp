@@ -1,0 +1,3 @@
+#include "render/render_system.h"
+
+void RenderSystem::process(Entity) {}
