@@ -1,13 +1,22 @@
 #pragma once
-// Body, position, force and control requests handed to the engine.
-#include <cstdint>
-#include <optional>
+// The request systems that create and free bodies and move them: game systems
+// add request components, these turn them into engine calls at the start of
+// the next frame. Every body function of the engine is called from here or
+// from the shape requests, nowhere else.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
+// BodyCoords modes: 0 and 2 read the body, 1 sets position and velocity, 3 adds to the velocity.
+namespace coords_mode {
+inline constexpr int32_t read = 0;
+inline constexpr int32_t set = 1;
+inline constexpr int32_t read_with_values = 2;
+inline constexpr int32_t add_velocity = 3;
+constexpr bool reads(int32_t mode) { return mode == read || mode == read_with_values; }
+}  // namespace coords_mode
+
+// Creates the requested body, freeing the one the entity had.
 class PhysicsAddBodySystem : public ECS::System {
  public:
   using ECS::System::System;
@@ -15,6 +24,7 @@ class PhysicsAddBodySystem : public ECS::System {
   void process(Entity e) override;
 };
 
+// Frees the body; destroys the entity or only takes its body component away.
 class PhysicsRemoveBodySystem : public ECS::System {
  public:
   using ECS::System::System;
@@ -22,6 +32,7 @@ class PhysicsRemoveBodySystem : public ECS::System {
   void process(Entity e) override;
 };
 
+// Reads the body into PhysicsPositionComponent, then carries out one position request.
 class PhysicsProcessPositionsSystem : public ECS::System {
  public:
   using ECS::System::System;
@@ -29,6 +40,7 @@ class PhysicsProcessPositionsSystem : public ECS::System {
   void process(Entity e) override;
 };
 
+// One force call per force request entry.
 class PhysicsProcessForcesSystem : public ECS::System {
  public:
   using ECS::System::System;
@@ -36,6 +48,7 @@ class PhysicsProcessForcesSystem : public ECS::System {
   void process(Entity e) override;
 };
 
+// The standing control values, then the one-frame request.
 class PhysicsProcessControlSystem : public ECS::System {
  public:
   using ECS::System::System;

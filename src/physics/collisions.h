@@ -1,10 +1,8 @@
 #pragma once
-// Engine contacts turned into collision event components.
-#include <cstdint>
-#include <optional>
+// Engine contacts to collision events: once per frame, every reported material
+// pair of the PhysicsCollisionMaps table is polled body by body, and each
+// contact becomes a fresh entity that holds exactly one event.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 

@@ -1,10 +1,8 @@
 #pragma once
-// Body positions copied to the drawing components.
-#include <cstdint>
-#include <optional>
+// Physics state to drawing: the Float64 body coordinates of
+// PhysicsPositionComponent become the Float32 RenderPosition and
+// RenderRotation, where the entity holds them.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 

@@ -1,10 +1,8 @@
 #pragma once
-// Shape requests handed to the engine.
-#include <cstdint>
-#include <optional>
+// Shape requests to engine shapes: one shape per request entry, added to the
+// entity's body with the body's material. Circles of all entities first, then
+// boxes, lines and polygons, each kind by its own system.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
