@@ -1,0 +1,181 @@
+// Drawing, view, text and GUI panels. Every call is checked and recorded; the window back
+// end (when there is one) collects it for the next presentation.
+#include "engine/engine.h"
+#include "engine_state.h"
+#include "window_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+using qv::eng::engine;
+
+namespace {
+
+void finite(const char* fn, std::initializer_list<float> values) {
+  for (float v : values)
+    if (!std::isfinite(v)) throw std::runtime_error(std::string(fn) + ": a coordinate is not a finite number");
+}
+
+void need_picture(const char* fn, int32_t res) {
+  if (!engine().container(fn).pictures.count(res))
+    throw std::runtime_error(std::string(fn) + ": picture " + std::to_string(res) + " is not in the resource container");
+}
+
+void need_text(const char* fn, const char* text) {
+  if (!text) throw std::runtime_error(std::string(fn) + ": no text");
+}
+
+}  // namespace
+
+extern "C" {
+
+void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour) {
+  auto& e = engine();
+  e.record("Sprite", {res, colour}, {x, y, sx, sy, rot});
+  need_picture("Sprite", res);
+  finite("Sprite", {x, y, sx, sy, rot});
+  if (e.window) e.window->picture(res, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+}
+
+void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
+  auto& e = engine();
+  e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});
+  const auto& sets = e.container("DrawTiled").tilesets;
+  auto it = sets.find(tileset);
+  if (it == sets.end())
+    throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " is not in the resource container");
+  if (frame < 0 || frame >= it->second.frames())
+    throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " has no frame " + std::to_string(frame) +
+                             " (it has " + std::to_string(it->second.frames()) + ")");
+  finite("DrawTiled", {x, y, sx, sy, rot});
+  if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+}
+
+void Background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
+  auto& e = engine();
+  e.record("Background", {res, mode, colour}, {sx, sy, rot});
+  need_picture("Background", res);
+  finite("Background", {sx, sy, rot});
+  if (e.window) e.window->background(res, sx, sy, rot, mode, colour);
+}
+
+void TexturedTriangle(int32_t res, float x1, float y1, float u1, float v1, float x2, float y2, float u2, float v2,
+                      float x3, float y3, float u3, float v3) {
+  auto& e = engine();
+  e.record("TexturedTriangle", {res}, {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3});
+  need_picture("TexturedTriangle", res);
+  finite("TexturedTriangle", {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3});
+  const float q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
+  if (e.window) e.window->triangle(res, q, e.layer, e.screen_space(e.layer));
+}
+
+void Line(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
+  auto& e = engine();
+  e.record("Line", {colour1, colour2}, {x1, y1, x2, y2});
+  finite("Line", {x1, y1, x2, y2});
+  if (e.window) e.window->line(x1, y1, x2, y2, colour1, colour2, e.line, e.layer, e.screen_space(e.layer));
+}
+
+void LineSettings(float width, uint32_t pattern, float scale) {
+  auto& e = engine();
+  e.record("LineSettings", {pattern}, {width, scale});
+  finite("LineSettings", {width, scale});
+  e.line = {std::max(width, 0.f), pattern, scale};
+}
+
+void SetLayer(int32_t layer) {
+  auto& e = engine();
+  e.record("SetLayer", {layer}, {});
+  e.layer = layer;
+}
+
+void Camera(float x, float y, float zoom_x, float zoom_y, float rotation) {
+  auto& e = engine();
+  e.record("Camera", {}, {x, y, zoom_x, zoom_y, rotation});
+  finite("Camera", {x, y, zoom_x, zoom_y, rotation});
+  if (zoom_x <= 0 || zoom_y <= 0) throw std::runtime_error("Camera: zoom must be above 0");
+  e.view = {x, y, zoom_x, zoom_y, rotation};
+  if (e.window) e.window->set_view(e.view);
+}
+
+void DrawText(int32_t font, const char* text, float x, float y) {
+  auto& e = engine();
+  e.record("DrawText", {font}, {x, y}, text);
+  need_text("DrawText", text);
+  const auto& f = e.font(font, "DrawText");
+  finite("DrawText", {x, y});
+  if (e.window) e.window->text(f, text, x, y, nullptr, 0, 0, e.layer, e.screen_space(e.layer));
+}
+
+void DrawTextBoxed(int32_t font, const char* text, float x, float y, float w, float h, int32_t halign,
+                   int32_t valign) {
+  auto& e = engine();
+  e.record("DrawTextBoxed", {font, halign, valign}, {x, y, w, h}, text);
+  need_text("DrawTextBoxed", text);
+  const auto& f = e.font(font, "DrawTextBoxed");
+  finite("DrawTextBoxed", {x, y, w, h});
+  const float box[4] = {x, y, w, h};
+  if (e.window) e.window->text(f, text, x, y, box, halign, valign, e.layer, e.screen_space(e.layer));
+}
+
+void Panel(int32_t id, int32_t parent, float px, float py, float w, float h, int32_t mode_w, int32_t mode_h) {
+  auto& e = engine();
+  e.record("Panel", {id, parent, mode_w, mode_h}, {px, py, w, h});
+  finite("Panel", {px, py, w, h});
+  if (id <= 0) throw std::runtime_error("Panel: id " + std::to_string(id) + " must be above 0 (0 is the screen)");
+  qv::eng::PanelBox screen;
+  screen.ow = screen.iw = qv::eng::kScreenW;
+  screen.oh = screen.ih = qv::eng::kScreenH;
+  qv::eng::PanelBox* p = &screen;
+  if (parent != 0) {
+    auto it = e.panels.find(parent);
+    if (it == e.panels.end())
+      throw std::runtime_error("Panel " + std::to_string(id) + ": parent panel " + std::to_string(parent) +
+                               " is not declared in this frame");
+    p = &it->second;
+  }
+  qv::eng::PanelBox box;
+  // Per axis: 1 fills the parent, 4 stacks after the previous stacked sibling, else the
+  // given size at the parent's inner origin.
+  auto axis = [](int32_t mode, float inner_pos, float inner_size, float& flow, float size, float& pos, float& out) {
+    if (mode == 1) {
+      pos = inner_pos, out = inner_size;
+    } else if (mode == 4) {
+      pos = inner_pos + flow, out = size;
+      flow += size;
+    } else {
+      pos = inner_pos, out = size;
+    }
+  };
+  axis(mode_w, p->ix, p->iw, p->flow_x, w, box.ox, box.ow);
+  axis(mode_h, p->iy, p->ih, p->flow_y, h, box.oy, box.oh);
+  box.ix = box.ox + px;
+  box.iy = box.oy + py;
+  box.iw = std::max(0.f, box.ow - 2 * px);
+  box.ih = std::max(0.f, box.oh - 2 * py);
+  e.panels[id] = box;
+  e.last_panel = box;
+}
+
+float GetGUICoord(int32_t i) {
+  const auto& b = engine().last_panel;
+  switch (i) {
+    case 0: return b.ix;
+    case 1: return b.iy;
+    case 2: return b.iw;
+    case 3: return b.ih;
+    case 4: return b.ow;
+    case 5: return b.oh;
+    default: return 0;
+  }
+}
+
+void DebugPhysicsRender() {
+  auto& e = engine();
+  e.record("DebugPhysicsRender", {}, {});
+  if (e.window && e.physics_world) e.window->physics_outlines(*e.physics_world, e.layer, e.screen_space(e.layer));
+}
+
+}  // extern "C"

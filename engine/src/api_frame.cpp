@@ -1,0 +1,105 @@
+// Start-up, settings, the frame step, raw resources, fonts, music and input.
+#include "engine/engine.h"
+#include "engine_state.h"
+#include "window_backend.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+using qv::eng::engine;
+
+extern "C" {
+
+void EngineSet(int32_t id, int32_t value) {
+  auto& e = engine();
+  e.record("EngineSet", {id, value}, {});
+  e.settings[id] = value;
+  if (e.physics_world) {
+    if (id == 11) e.physics_world->set_gravity(value / 1000.0);
+    if (id == 12) e.physics_world->set_damping_per_step(value / 1000.0);
+  }
+}
+
+int32_t EngineGet(int32_t id) {
+  auto& e = engine();
+  switch (id) {
+    case 1:
+    case 100: return qv::eng::kScreenW;
+    case 2:
+    case 101: return qv::eng::kScreenH;
+    default: return e.setting(id, 0);
+  }
+}
+
+void EngineInit(const char* folder) {
+  auto& e = engine();
+  e.record("EngineInit", {}, {}, folder ? folder : "");
+  if (!folder) throw std::runtime_error("EngineInit: no resource container named");
+  if (e.started) throw std::runtime_error("EngineInit: the engine is already started");
+  e.res = qv::eng::open_container(folder);
+  if (!e.headless) e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
+  e.started = true;
+}
+
+void EngineProcess() {
+  auto& e = engine();
+  e.record("EngineProcess", {}, {});
+  ++e.frame;
+  if (e.window) {
+    e.window->present(e.input, e.frame == e.screenshot_frame, e.screenshot_file);
+  } else {
+    e.input.begin_frame();
+    e.script.apply(e.frame, e.input);
+  }
+  if (e.frame_limit > 0 && e.frame >= e.frame_limit) e.input.request_close();
+  e.panels.clear();
+  e.last_panel = {};
+  double speed = e.setting(9, 1000) / 1000.0;
+  if (e.physics_world) e.physics_world->step(speed > 0 ? speed / 60.0 : 0.0);
+}
+
+const void* RawResource(int32_t res, int32_t* size) {
+  auto& e = engine();
+  e.record("RawResource", {res}, {});
+  const auto& raw = e.container("RawResource").raw;
+  auto it = raw.find(res);
+  if (it == raw.end()) throw std::runtime_error("raw resource " + std::to_string(res) + " is not in the resource container");
+  if (size) *size = static_cast<int32_t>(it->second.size());
+  static const char empty = 0;
+  return it->second.empty() ? &empty : it->second.data();
+}
+
+int32_t FontCreate(int32_t res, int32_t size, uint32_t colour, int32_t style, float sx, float sy) {
+  auto& e = engine();
+  e.record("FontCreate", {res, size, colour, style}, {sx, sy});
+  const auto& files = e.container("FontCreate").fonts;
+  auto it = files.find(res);
+  if (it == files.end()) throw std::runtime_error("font " + std::to_string(res) + " is not in the resource container");
+  if (size < 1 || size > 1000) throw std::runtime_error("FontCreate: size " + std::to_string(size) + " outside 1..1000");
+  if (!std::isfinite(sx) || !std::isfinite(sy)) throw std::runtime_error("FontCreate: scale is not a finite number");
+  auto& loaded = e.font_files[res];
+  if (!loaded) {
+    auto f = std::make_shared<sf::Font>();
+    if (!f->loadFromMemory(it->second.data(), it->second.size()))
+      throw std::runtime_error("font " + std::to_string(res) + " is not a readable font file");
+    loaded = f;
+  }
+  e.fonts.push_back({res, size, style, colour, sx, sy, loaded});
+  return static_cast<int32_t>(e.fonts.size());
+}
+
+void Music(int32_t track, float volume) {
+  auto& e = engine();
+  e.record("Music", {track}, {volume});
+  if (track >= 0 && !e.container("Music").music.count(track))
+    throw std::runtime_error("music " + std::to_string(track) + " is not in the resource container");
+  if (e.window) e.window->music(track, volume, *e.res);
+  e.music_track = track;
+}
+
+int32_t KeyState(int32_t key) { return engine().input.key_state(key); }
+int32_t MouseState(int32_t button) { return engine().input.mouse_state(button); }
+float MouseGet(int32_t axis) { return engine().input.mouse(axis); }
+
+}  // extern "C"

@@ -1,0 +1,112 @@
+#include "engine_state.h"
+
+#include "window_backend.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace qv::eng {
+namespace {
+
+std::unique_ptr<Engine>& slot() {
+  static std::unique_ptr<Engine> e;
+  return e;
+}
+
+int64_t env_number(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return 0;
+  char* end = nullptr;
+  long long n = std::strtoll(v, &end, 10);
+  if (*end || n < 0) throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v + "\" is not a frame number");
+  return n;
+}
+
+}  // namespace
+
+Engine::Engine() {
+  // The engine's own settings come from the environment; the game reads none.
+  const char* backend = std::getenv("QV_BACKEND");
+  std::string b = backend ? backend : "window";
+  if (b == "headless") {
+    headless = true;
+  } else if (b != "window" && !b.empty()) {
+    throw std::runtime_error("engine setting QV_BACKEND=\"" + b + "\": expected window or headless");
+  }
+  if (const char* file = std::getenv("QV_INPUT_SCRIPT"); file && *file) {
+    std::ifstream in(file);
+    if (!in) throw std::runtime_error(std::string("input script ") + file + " not found");
+    std::stringstream text;
+    text << in.rdbuf();
+    script = InputScript::parse(text.str());
+  }
+  frame_limit = env_number("QV_FRAME_LIMIT");
+  screenshot_frame = env_number("QV_SCREENSHOT_FRAME");
+  if (const char* f = std::getenv("QV_SCREENSHOT_FILE"); f && *f) screenshot_file = f;
+}
+
+Engine::~Engine() = default;
+
+Engine& engine() {
+  auto& e = slot();
+  if (!e) e = std::make_unique<Engine>();
+  return *e;
+}
+
+void reset_engine(bool headless, bool recording) {
+  auto& e = slot();
+  e.reset();
+  e = std::make_unique<Engine>();
+  if (headless) {
+    e->headless = true;
+    e->script = InputScript();
+    e->frame_limit = 0;
+    e->screenshot_frame = 0;
+  }
+  e->recording = recording;
+}
+
+int32_t Engine::setting(int32_t id, int32_t fallback) const {
+  auto it = settings.find(id);
+  return it == settings.end() ? fallback : it->second;
+}
+
+PhysicsWorld& Engine::physics() {
+  if (!physics_world) {
+    physics_world = std::make_unique<PhysicsWorld>();
+    physics_world->set_gravity(setting(11, 0) / 1000.0);
+    physics_world->set_damping_per_step(setting(12, 1000) / 1000.0);
+  }
+  return *physics_world;
+}
+
+const Container& Engine::container(const char* fn) const {
+  if (!res) throw std::runtime_error(std::string(fn) + ": the engine is not started (EngineInit first)");
+  return *res;
+}
+
+const Font& Engine::font(int32_t handle, const char* fn) const {
+  if (handle < 1 || static_cast<size_t>(handle) > fonts.size())
+    throw std::runtime_error(std::string(fn) + ": no font " + std::to_string(handle));
+  return fonts[static_cast<size_t>(handle - 1)];
+}
+
+void Engine::record(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
+                    const char* text) {
+  if (!recording) return;
+  qv::headless::Call c;
+  c.fn = fn;
+  for (int64_t v : ints)
+    if (c.n_ints < 4) c.ints[c.n_ints++] = v;
+  for (double v : floats)
+    if (c.n_floats < 13) c.floats[c.n_floats++] = v;
+  if (text) c.text = text;
+  c.layer = layer;
+  c.screen = screen_space(layer);
+  c.frame = frame;
+  calls.push_back(std::move(c));
+}
+
+}  // namespace qv::eng

@@ -1,0 +1,94 @@
+// The engine's whole state: settings, resources, fonts, input, view, panels, physics and
+// the back end. One instance; the C functions of engine.h work on it.
+#pragma once
+
+#include "input.h"
+#include "physics_world.h"
+#include "resources.h"
+#include "qv/headless.h"
+
+#include <SFML/Graphics/Font.hpp>
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qv::eng {
+
+class WindowBackend;
+
+constexpr int kScreenW = 1280;
+constexpr int kScreenH = 720;
+
+struct View {
+  float x = 0, y = 0, zoom_x = 1, zoom_y = 1, rotation = 0;
+};
+
+struct LineStyle {
+  float width = 1;
+  uint32_t pattern = 0xFFFFFFFF;
+  float scale = 1;
+};
+
+struct Font {
+  int32_t res = 0, size = 0, style = 0;
+  uint32_t colour = 0;
+  float sx = 1, sy = 1;
+  std::shared_ptr<sf::Font> font;
+};
+
+struct PanelBox {
+  float ox = 0, oy = 0, ow = 0, oh = 0;  // outer box
+  float ix = 0, iy = 0, iw = 0, ih = 0;  // inner box (padding taken off)
+  float flow_x = 0, flow_y = 0;          // where the next stacked child goes
+};
+
+struct Engine {
+  Engine();
+  ~Engine();
+
+  bool headless = false;
+  bool started = false;
+  bool recording = false;
+  std::map<int32_t, int32_t> settings;
+  std::optional<Container> res;
+  std::map<int32_t, std::shared_ptr<sf::Font>> font_files;
+  std::vector<Font> fonts;  // handle = index + 1
+
+  InputState input;
+  InputScript script;
+  int64_t frame = 0;
+  int64_t frame_limit = 0;
+  int64_t screenshot_frame = 0;
+  std::string screenshot_file = "screenshot.png";
+
+  int32_t layer = 0;
+  View view;
+  LineStyle line;
+  std::map<int32_t, PanelBox> panels;
+  PanelBox last_panel;
+
+  int32_t music_track = -1;
+  std::unique_ptr<PhysicsWorld> physics_world;
+  std::unique_ptr<WindowBackend> window;
+  std::vector<qv::headless::Call> calls;
+
+  int32_t setting(int32_t id, int32_t fallback) const;
+  bool screen_space(int32_t at_layer) const { return at_layer >= 100 || setting(9, 1000) == 0; }
+  PhysicsWorld& physics();
+  const Container& container(const char* fn) const;
+  const Font& font(int32_t handle, const char* fn) const;
+
+  void record(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
+              const char* text = nullptr);
+};
+
+Engine& engine();
+// Replaces the engine by a fresh one; `headless` forces the headless back end.
+void reset_engine(bool headless, bool recording);
+
+}  // namespace qv::eng

@@ -1,0 +1,23 @@
+#include "qv/headless.h"
+
+#include "engine_state.h"
+
+namespace qv::headless {
+
+void reset() { qv::eng::reset_engine(true, true); }
+
+void set_script(const std::string& text) { qv::eng::engine().script = qv::eng::InputScript::parse(text); }
+
+void set_frame_limit(int64_t n) { qv::eng::engine().frame_limit = n; }
+
+void set_recording(bool on) { qv::eng::engine().recording = on; }
+
+std::vector<Call> take_calls() {
+  std::vector<Call> out;
+  out.swap(qv::eng::engine().calls);
+  return out;
+}
+
+int64_t frame() { return qv::eng::engine().frame; }
+
+}  // namespace qv::headless

@@ -1,0 +1,131 @@
+#include "input.h"
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+
+namespace qv::eng {
+
+void InputState::begin_frame() {
+  went_.fill(false);
+  bwent_.fill(false);
+}
+
+void InputState::key(int code, bool down) {
+  if (code < 0 || code >= kKeys) return;
+  if (down && !down_[code]) went_[code] = true;
+  down_[code] = down;
+}
+
+void InputState::button(int b, bool down) {
+  if (b < 0 || b > 1) return;
+  if (down && !bdown_[b]) bwent_[b] = true;
+  bdown_[b] = down;
+}
+
+int32_t InputState::key_state(int32_t code) const {
+  if (code == -1) return close_ ? 2 : 0;
+  if (code < 0 || code >= kKeys) return 0;
+  return went_[code] ? 2 : down_[code] ? 1 : 0;
+}
+
+int32_t InputState::mouse_state(int32_t b) const {
+  if (b < 0 || b > 1) return 0;
+  return bwent_[b] ? 2 : bdown_[b] ? 1 : 0;
+}
+
+namespace {
+
+// Key names accepted besides numbers; the numbers are the engine's key codes.
+int key_code(const std::string& word) {
+  static const std::map<std::string, int> names = {
+      {"Escape", 36}, {"Space", 57}, {"Enter", 58}, {"Backspace", 59}, {"Tab", 60},
+      {"Left", 71},   {"Right", 72}, {"Up", 73},    {"Down", 74},      {"F1", 85},
+      {"F2", 86},     {"F3", 87},    {"F4", 88}};
+  if (word.size() == 1 && std::isalpha(static_cast<unsigned char>(word[0])))
+    return std::toupper(static_cast<unsigned char>(word[0])) - 'A';
+  if (auto it = names.find(word); it != names.end()) return it->second;
+  size_t used = 0;
+  int v = std::stoi(word, &used);
+  if (used != word.size() || v < 0 || v >= InputState::kKeys) throw std::invalid_argument(word);
+  return v;
+}
+
+int button_code(const std::string& word) {
+  if (word == "left" || word == "0") return 0;
+  if (word == "right" || word == "1") return 1;
+  throw std::invalid_argument(word);
+}
+
+}  // namespace
+
+InputScript InputScript::parse(const std::string& text) {
+  InputScript s;
+  std::istringstream lines(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(lines, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string frame_word, cmd, a, b;
+    if (!(words >> frame_word)) continue;
+    auto bad = [&](const std::string& why) {
+      return std::runtime_error("input script line " + std::to_string(number) + ": " + why + ": \"" + line + "\"");
+    };
+    try {
+      size_t used = 0;
+      long long frame = std::stoll(frame_word, &used);
+      if (used != frame_word.size() || frame < 1) throw bad("frame must be a number from 1");
+      if (!(words >> cmd)) throw bad("command missing");
+      words >> a >> b;
+      std::string extra;
+      if (words >> extra) throw bad("too many words");
+      auto add = [&](int64_t f, Event::Kind k, int code = 0, float x = 0, float y = 0) {
+        s.events_.push_back({f, k, code, x, y});
+      };
+      if (cmd == "down" || cmd == "up" || cmd == "tap") {
+        if (a.empty() || !b.empty()) throw bad("expected one key");
+        int k = key_code(a);
+        if (cmd != "up") add(frame, Event::KeyDown, k);
+        if (cmd != "down") add(cmd == "tap" ? frame + 1 : frame, Event::KeyUp, k);
+      } else if (cmd == "mousedown" || cmd == "mouseup" || cmd == "click") {
+        if (a.empty() || !b.empty()) throw bad("expected one mouse button");
+        int k = button_code(a);
+        if (cmd != "mouseup") add(frame, Event::ButtonDown, k);
+        if (cmd != "mousedown") add(cmd == "click" ? frame + 1 : frame, Event::ButtonUp, k);
+      } else if (cmd == "cursor") {
+        if (a.empty() || b.empty()) throw bad("expected x and y");
+        add(frame, Event::Cursor, 0, std::stof(a), std::stof(b));
+      } else if (cmd == "close") {
+        if (!a.empty()) throw bad("close takes nothing");
+        add(frame, Event::Close);
+      } else {
+        throw bad("unknown command \"" + cmd + "\"");
+      }
+    } catch (const std::logic_error&) {
+      throw bad("bad number or key");
+    }
+  }
+  std::stable_sort(s.events_.begin(), s.events_.end(),
+                   [](const Event& x, const Event& y) { return x.frame < y.frame; });
+  return s;
+}
+
+void InputScript::apply(int64_t n, InputState& in) {
+  while (next_ < events_.size() && events_[next_].frame <= n) {
+    const Event& e = events_[next_++];
+    switch (e.kind) {
+      case Event::KeyDown: in.key(e.code, true); break;
+      case Event::KeyUp: in.key(e.code, false); break;
+      case Event::ButtonDown: in.button(e.code, true); break;
+      case Event::ButtonUp: in.button(e.code, false); break;
+      case Event::Cursor: in.cursor(e.x, e.y); break;
+      case Event::Close: in.request_close(); break;
+    }
+  }
+}
+
+}  // namespace qv::eng

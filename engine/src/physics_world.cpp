@@ -1,0 +1,452 @@
+#include "physics_world.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+namespace qv::eng {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+// A body pinched between opposing contacts deeper than this (pixels, summed over both
+// sides) is being crushed; every further pixel adds this much to the contact magnitude.
+constexpr double kPinchSlack = 0.5;
+constexpr double kPinchStiffness = 2e7;
+
+[[noreturn]] void fail(const std::string& msg) { throw std::runtime_error(msg); }
+
+void check_finite(const char* fn, const char* what, double v) {
+  if (!std::isfinite(v)) fail(std::string(fn) + ": " + what + " is not a finite number");
+}
+
+// Debian's Chipmunk is a debug build that greets on standard output when the first space
+// is made; the game's standard output is reserved for its own warnings.
+cpSpace* quiet_space_new() {
+  std::fflush(stdout);
+  int saved = dup(1);
+  int null_fd = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null_fd >= 0) dup2(null_fd, 1);
+  cpSpace* s = cpSpaceNew();
+  std::fflush(stdout);
+  if (saved >= 0) {
+    dup2(saved, 1);
+    close(saved);
+  }
+  if (null_fd >= 0) close(null_fd);
+  return s;
+}
+
+cpBool pre_solve_cb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+  return static_cast<PhysicsWorld*>(data)->pre_solve(arb) ? cpTrue : cpFalse;
+}
+void post_solve_cb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
+  static_cast<PhysicsWorld*>(data)->post_solve(arb);
+}
+
+int32_t handle_of(const cpShape* s) {
+  return static_cast<int32_t>(reinterpret_cast<intptr_t>(cpShapeGetUserData(s)));
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+  space_ = quiet_space_new();
+  cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
+  h->preSolveFunc = pre_solve_cb;
+  h->postSolveFunc = post_solve_cb;
+  h->userData = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  reset();
+  cpSpaceFree(space_);
+}
+
+void PhysicsWorld::set_gravity(double g) { cpSpaceSetGravity(space_, cpv(0, g)); }
+
+void PhysicsWorld::set_damping_per_step(double kept) {
+  kept = std::clamp(kept, 0.0, 1.0);
+  // Chipmunk's damping is the fraction kept per second; one step is 1/60 s.
+  cpSpaceSetDamping(space_, std::pow(kept, 60.0));
+}
+
+void PhysicsWorld::define_material(int32_t m, const MaterialDef& def) {
+  const char* fn = "Material";
+  if (m < 0 || m > 31) fail("Material: material number " + std::to_string(m) + " outside 0..31");
+  if (def.kind < 0 || def.kind > 3)
+    fail("Material " + std::to_string(m) + ": body kind " + std::to_string(def.kind) + " outside 0..3");
+  check_finite(fn, "density", def.density);
+  check_finite(fn, "friction", def.friction);
+  check_finite(fn, "elasticity", def.elasticity);
+  check_finite(fn, "radius", def.radius);
+  bool moving = def.kind == 0 || def.kind == 3;
+  if (moving && def.density <= 0)
+    fail("Material " + std::to_string(m) + ": density must be above 0 for a moving body, got " +
+         std::to_string(def.density));
+  if (def.friction < 0 || def.elasticity < 0 || def.radius < 0)
+    fail("Material " + std::to_string(m) + ": friction, elasticity and radius must not be negative");
+  materials_[m] = def;
+}
+
+void PhysicsWorld::set_rule(int32_t a, int32_t b, int32_t kind) {
+  if (a < 0 || a > 31 || b < 0 || b > 31)
+    fail("MaterialCollisions: material numbers " + std::to_string(a) + ", " + std::to_string(b) +
+         " outside 0..31");
+  if (kind < 0 || kind > 3) fail("MaterialCollisions: rule kind " + std::to_string(kind) + " outside 0..3");
+  rules_[{std::min(a, b), std::max(a, b)}] = kind;
+  refresh_filters();
+}
+
+cpShapeFilter PhysicsWorld::filter_for(int32_t m) const {
+  cpBitmask mask = 0;
+  for (const auto& [pair, kind] : rules_) {
+    if (kind == 0) continue;
+    if (pair.first == m) mask |= cpBitmask(1) << pair.second;
+    if (pair.second == m) mask |= cpBitmask(1) << pair.first;
+  }
+  return cpShapeFilterNew(CP_NO_GROUP, cpBitmask(1) << m, mask);
+}
+
+void PhysicsWorld::refresh_filters() {
+  for (auto& [h, b] : bodies_) {
+    cpShapeFilter f = filter_for(b.material);
+    for (cpShape* s : b.shapes) cpShapeSetFilter(s, f);
+  }
+}
+
+void PhysicsWorld::remove_body(BodyRec& b) {
+  for (cpShape* s : b.shapes) {
+    cpSpaceRemoveShape(space_, s);
+    cpShapeFree(s);
+  }
+  if (cpSpaceContainsBody(space_, b.body)) cpSpaceRemoveBody(space_, b.body);
+  cpBodyFree(b.body);
+  b.shapes.clear();
+  b.kinds.clear();
+  b.body = nullptr;
+}
+
+void PhysicsWorld::reset() {
+  for (auto& [h, b] : bodies_) remove_body(b);
+  bodies_.clear();
+  polygons_.clear();
+}
+
+const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
+  auto it = materials_.find(m);
+  if (it == materials_.end()) fail(std::string(fn) + ": material " + std::to_string(m) + " is not declared");
+  return it->second;
+}
+
+BodyRec& PhysicsWorld::rec(int32_t body, const char* fn) {
+  auto it = bodies_.find(body);
+  if (it == bodies_.end()) fail(std::string(fn) + ": no body " + std::to_string(body));
+  return it->second;
+}
+
+int32_t PhysicsWorld::create(int32_t m, int64_t user) {
+  const MaterialDef& def = material(m, "BodyCreate");
+  if (next_body_ == INT32_MAX) fail("BodyCreate: out of body handles");
+  cpBody* body = nullptr;
+  switch (def.kind) {
+    case 1: body = cpBodyNewStatic(); break;
+    case 2: body = cpBodyNewKinematic(); break;
+    case 3: body = cpBodyNew(1.0, INFINITY); break;
+    default: body = cpBodyNew(1.0, 1.0); break;
+  }
+  cpSpaceAddBody(space_, body);
+  int32_t h = next_body_++;
+  BodyRec& b = bodies_[h];
+  b.body = body;
+  b.handle = h;
+  b.material = m;
+  b.user = user;
+  if (def.radius > 0) attach(b, cpCircleShapeNew(body, def.radius, cpvzero), ShapeKind::Circle);
+  return h;
+}
+
+void PhysicsWorld::free(int32_t body) {
+  auto it = bodies_.find(body);
+  if (it == bodies_.end()) {
+    // A handle freed before (or dropped by PhysicsReset) is already gone.
+    if (body > 0 && body < next_body_) return;
+    fail("BodyFree: no body " + std::to_string(body));
+  }
+  remove_body(it->second);
+  bodies_.erase(it);
+}
+
+void PhysicsWorld::attach(BodyRec& b, cpShape* s, ShapeKind kind) {
+  const MaterialDef& def = materials_.at(b.material);
+  cpShapeSetFriction(s, def.friction);
+  cpShapeSetElasticity(s, def.elasticity);
+  cpShapeSetCollisionType(s, static_cast<cpCollisionType>(b.material));
+  cpShapeSetUserData(s, reinterpret_cast<cpDataPointer>(static_cast<intptr_t>(b.handle)));
+  cpShapeSetFilter(s, filter_for(b.material));
+  bool dynamic = cpBodyGetType(b.body) == CP_BODY_TYPE_DYNAMIC;
+  if (dynamic) cpShapeSetDensity(s, def.density);
+  cpSpaceAddShape(space_, s);
+  b.shapes.push_back(s);
+  b.kinds.push_back(kind);
+  if (dynamic) {
+    // Shapes without area give no mass; keep the body simulable all the same.
+    double m = cpBodyGetMass(b.body);
+    if (!(m > 0) || !std::isfinite(m)) cpBodySetMass(b.body, 1.0);
+    if (def.kind == 3) {
+      cpBodySetMoment(b.body, INFINITY);
+    } else {
+      double i = cpBodyGetMoment(b.body);
+      if (!(i > 0) || !std::isfinite(i)) cpBodySetMoment(b.body, 1.0);
+    }
+  } else {
+    cpSpaceReindexShapesForBody(space_, b.body);
+  }
+}
+
+void PhysicsWorld::coords(int32_t body, int32_t mode, double* v[6]) {
+  BodyRec& b = rec(body, "BodyCoords");
+  cpBody* cb = b.body;
+  switch (mode) {
+    case 0:
+    case 2: {
+      cpVect p = cpBodyGetPosition(cb), vel = cpBodyGetVelocity(cb);
+      *v[0] = p.x;
+      *v[1] = p.y;
+      *v[2] = vel.x;
+      *v[3] = vel.y;
+      // y points down, so Chipmunk's positive angle turns clockwise on screen.
+      *v[4] = -cpBodyGetAngle(cb) * 180.0 / kPi;
+      *v[5] = -cpBodyGetAngularVelocity(cb) * 180.0 / kPi;
+      return;
+    }
+    case 1:
+    case 3: {
+      const char* names[4] = {"x", "y", "vx", "vy"};
+      for (int i = 0; i < 4; ++i) check_finite("BodyCoords", names[i], *v[i]);
+      if (mode == 1) {
+        cpBodySetPosition(cb, cpv(*v[0], *v[1]));
+        if (cpBodyGetType(cb) != CP_BODY_TYPE_STATIC) cpBodySetVelocity(cb, cpv(*v[2], *v[3]));
+        if (cpBodyGetType(cb) != CP_BODY_TYPE_DYNAMIC) cpSpaceReindexShapesForBody(space_, cb);
+      } else if (cpBodyGetType(cb) != CP_BODY_TYPE_STATIC) {
+        cpBodySetVelocity(cb, cpvadd(cpBodyGetVelocity(cb), cpv(*v[2], *v[3])));
+      }
+      return;
+    }
+    default:
+      fail("BodyCoords: unknown mode " + std::to_string(mode));
+  }
+}
+
+void PhysicsWorld::apply_force(int32_t body, double fx, double fy) {
+  check_finite("BodyApplyForce", "fx", fx);
+  check_finite("BodyApplyForce", "fy", fy);
+  BodyRec& b = rec(body, "BodyApplyForce");
+  if (cpBodyGetType(b.body) != CP_BODY_TYPE_DYNAMIC) return;
+  cpBodyApplyForceAtWorldPoint(b.body, cpv(fx, fy), cpBodyGetPosition(b.body));
+}
+
+void PhysicsWorld::apply_control(int32_t body, double c1, double c2, double c3) {
+  check_finite("BodyApplyControl", "control1", c1);
+  check_finite("BodyApplyControl", "control2", c2);
+  check_finite("BodyApplyControl", "control3", c3);
+  BodyRec& b = rec(body, "BodyApplyControl");
+  if (cpBodyGetType(b.body) == CP_BODY_TYPE_STATIC) return;
+  cpBodySetVelocity(b.body, cpv(c1, c2));
+  if (materials_.at(b.material).kind != 3) cpBodySetAngularVelocity(b.body, -c3 * kPi / 180.0);
+}
+
+void PhysicsWorld::add_circle(int32_t body, double x, double y, double r) {
+  check_finite("BodyAddShapeCircle", "x", x);
+  check_finite("BodyAddShapeCircle", "y", y);
+  check_finite("BodyAddShapeCircle", "radius", r);
+  if (r < 0) fail("BodyAddShapeCircle: negative radius " + std::to_string(r));
+  BodyRec& b = rec(body, "BodyAddShapeCircle");
+  attach(b, cpCircleShapeNew(b.body, r, cpv(x, y)), ShapeKind::Circle);
+}
+
+void PhysicsWorld::add_box(int32_t body, double x1, double y1, double x2, double y2) {
+  for (double v : {x1, y1, x2, y2}) check_finite("BodyAddShapeBox", "corner", v);
+  BodyRec& b = rec(body, "BodyAddShapeBox");
+  cpBB bb = cpBBNew(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+  if (bb.r - bb.l <= 0 || bb.t - bb.b <= 0) {
+    attach(b, cpSegmentShapeNew(b.body, cpv(bb.l, bb.b), cpv(bb.r, bb.t), 0), ShapeKind::Segment);
+    return;
+  }
+  attach(b, cpBoxShapeNew2(b.body, bb, 0), ShapeKind::Poly);
+}
+
+void PhysicsWorld::add_line(int32_t body, double x1, double y1, double x2, double y2) {
+  for (double v : {x1, y1, x2, y2}) check_finite("BodyAddShapeLine", "end point", v);
+  BodyRec& b = rec(body, "BodyAddShapeLine");
+  attach(b, cpSegmentShapeNew(b.body, cpv(x1, y1), cpv(x2, y2), 0), ShapeKind::Segment);
+}
+
+int32_t PhysicsWorld::polygon_create(int32_t points) {
+  if (points < 0) fail("PolygonCreate: negative point count " + std::to_string(points));
+  int32_t h = next_polygon_++;
+  polygons_[h].reserve(static_cast<size_t>(std::min(points, 1024)));
+  return h;
+}
+
+void PhysicsWorld::polygon_add(int32_t polygon, double x, double y) {
+  check_finite("PolygonAddPoint", "x", x);
+  check_finite("PolygonAddPoint", "y", y);
+  auto it = polygons_.find(polygon);
+  if (it == polygons_.end()) fail("PolygonAddPoint: no polygon " + std::to_string(polygon));
+  it->second.push_back(cpv(x, y));
+}
+
+const std::vector<cpVect>& PhysicsWorld::polygon(int32_t polygon) const {
+  auto it = polygons_.find(polygon);
+  if (it == polygons_.end()) fail("BodyAddShapePoly: no polygon " + std::to_string(polygon));
+  return it->second;
+}
+
+int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
+  BodyRec& b = rec(body, "BodyAddShapePoly");
+  std::vector<cpVect> pts;
+  for (cpVect p : in)
+    if (std::none_of(pts.begin(), pts.end(), [&](cpVect q) { return cpvdistsq(p, q) < 1e-12; }))
+      pts.push_back(p);
+  if (pts.size() < 2) return 0;
+  std::vector<cpVect> hull(pts.size());
+  int n = cpConvexHull(static_cast<int>(pts.size()), pts.data(), hull.data(), nullptr, 0.0);
+  if (n >= 3 && std::fabs(cpAreaForPoly(n, hull.data(), 0)) > 1e-9) {
+    attach(b, cpPolyShapeNewRaw(b.body, n, hull.data(), 0), ShapeKind::Poly);
+    return 1;
+  }
+  // Collinear points: the polygon is a segment between its two farthest points.
+  cpVect a = pts[0], c = pts[1];
+  for (cpVect p : pts)
+    for (cpVect q : pts)
+      if (cpvdistsq(p, q) > cpvdistsq(a, c)) a = p, c = q;
+  attach(b, cpSegmentShapeNew(b.body, a, c, 0), ShapeKind::Segment);
+  return 1;
+}
+
+bool PhysicsWorld::pre_solve(cpArbiter* arb) {
+  CP_ARBITER_GET_SHAPES(arb, sa, sb);
+  int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
+  int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
+  auto it = rules_.find({std::min(ma, mb), std::max(ma, mb)});
+  int32_t kind = it == rules_.end() ? 0 : it->second;
+  bool solid = kind & 1;
+  CP_ARBITER_GET_BODIES(arb, ba, bb);
+  bool processed = solid && !(cpBodyGetMass(ba) == INFINITY && cpBodyGetMass(bb) == INFINITY);
+  // Contacts that Chipmunk will solve are recorded after solving, with their impulse.
+  if (!processed) post_solve(arb);
+  return solid;
+}
+
+void PhysicsWorld::post_solve(cpArbiter* arb) {
+  CP_ARBITER_GET_SHAPES(arb, sa, sb);
+  int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
+  int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
+  auto rule = rules_.find({std::min(ma, mb), std::max(ma, mb)});
+  int32_t kind = rule == rules_.end() ? 0 : rule->second;
+  auto ia = bodies_.find(handle_of(sa));
+  auto ib = bodies_.find(handle_of(sb));
+  if (ia == bodies_.end() || ib == bodies_.end()) return;
+  cpVect n = cpArbiterGetNormal(arb);
+  double depth = 0;
+  int count = cpArbiterGetCount(arb);
+  for (int i = 0; i < count; ++i) depth = std::max(depth, -cpArbiterGetDepth(arb, i));
+  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ia->second.body);
+  double impulse = cpvlength(cpArbiterTotalImpulse(arb));
+  uint8_t flag = cpArbiterIsFirstContact(arb) ? 1 : 0;
+  auto make = [&](int32_t other_material, int64_t other_user, cpVect normal) {
+    Contact c;
+    c.other_material = other_material;
+    c.other_user = other_user;
+    c.flag = flag;
+    c.v[0] = point.x;
+    c.v[1] = point.y;
+    c.v[2] = normal.x;
+    c.v[3] = normal.y;
+    c.v[4] = impulse / dt_;
+    c.v[5] = depth;
+    c.v[6] = (kind & 1) ? 1.0 : 0.0;
+    return c;
+  };
+  // Solid contacts are kept even when not reported: they tell a body is pinched.
+  if (kind & 3) {
+    ia->second.contacts.push_back(make(ib->second.material, ib->first, n));
+    ib->second.contacts.push_back(make(ia->second.material, ia->first, cpvneg(n)));
+  }
+}
+
+void PhysicsWorld::finish_contacts() {
+  for (auto& [h, b] : bodies_) {
+    if (b.contacts.empty()) continue;
+    // One contact per other body: the deepest; first-contact only if all of them are new.
+    std::vector<Contact> merged;
+    for (const Contact& c : b.contacts) {
+      auto same = std::find_if(merged.begin(), merged.end(),
+                               [&](const Contact& m) { return m.other_user == c.other_user; });
+      if (same == merged.end()) {
+        merged.push_back(c);
+      } else {
+        uint8_t flag = same->flag & c.flag;
+        double mag = std::max(same->v[4], c.v[4]);
+        if (c.v[5] > same->v[5]) *same = c;
+        same->flag = flag;
+        same->v[4] = mag;
+      }
+    }
+    double pinch = 0;
+    for (size_t i = 0; i < merged.size(); ++i)
+      for (size_t j = i + 1; j < merged.size(); ++j) {
+        if (merged[i].v[6] == 0 || merged[j].v[6] == 0) continue;
+        double dot = merged[i].v[2] * merged[j].v[2] + merged[i].v[3] * merged[j].v[3];
+        if (dot < -0.5) pinch = std::max(pinch, merged[i].v[5] + merged[j].v[5]);
+      }
+    double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
+    for (Contact& c : merged)
+      if (c.v[6] != 0) c.v[4] += squeeze;
+    b.contacts = std::move(merged);
+  }
+}
+
+void PhysicsWorld::step(double dt) {
+  for (auto& [h, b] : bodies_) {
+    b.contacts.clear();
+    b.cursor = 0;
+    b.cursor_material = -1;
+  }
+  if (dt <= 0) return;
+  dt_ = dt;
+  cpSpaceStep(space_, dt);
+  finish_contacts();
+  for (auto& [h, b] : bodies_) {
+    cpBodySetForce(b.body, cpvzero);
+    cpBodySetTorque(b.body, 0);
+  }
+}
+
+int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* flag, double* out[7]) {
+  BodyRec& b = rec(body, "GetCollisions");
+  if (b.cursor_material != material) {
+    b.cursor_material = material;
+    b.cursor = 0;
+  }
+  while (b.cursor < b.contacts.size()) {
+    const Contact& c = b.contacts[b.cursor++];
+    if (c.other_material != material) continue;
+    auto rule = rules_.find({std::min(b.material, material), std::max(b.material, material)});
+    if (rule == rules_.end() || !(rule->second & 2)) continue;
+    auto other = bodies_.find(static_cast<int32_t>(c.other_user));
+    if (other == bodies_.end()) continue;  // freed since the step
+    if (flag) *flag = c.flag;
+    for (int i = 0; i < 7; ++i)
+      if (out[i]) *out[i] = c.v[i];
+    return other->second.user;
+  }
+  return -1;
+}
+
+}  // namespace qv::eng

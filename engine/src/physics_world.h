@@ -1,0 +1,100 @@
+// The physics world behind the engine's body functions: one Chipmunk space, pixel units,
+// y down. Contacts of the last step are recorded here for GetCollisions.
+#pragma once
+
+#include <chipmunk/chipmunk.h>
+
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace qv::eng {
+
+enum class ShapeKind : uint8_t { Circle, Segment, Poly };
+
+struct MaterialDef {
+  double density = 1, friction = 0, elasticity = 0, radius = 0;
+  int32_t kind = 0;  // 0 free, 1 static, 2 kinematic, 3 character
+};
+
+struct Contact {
+  int32_t other_material = 0;
+  int64_t other_user = 0;  // the other body's handle until handed out
+  uint8_t flag = 0;
+  double v[7] = {};
+};
+
+struct BodyRec {
+  cpBody* body = nullptr;
+  int32_t handle = 0;
+  int32_t material = 0;
+  int64_t user = 0;
+  std::vector<cpShape*> shapes;
+  std::vector<ShapeKind> kinds;  // of `shapes`
+  std::vector<Contact> contacts;  // of the last step
+  size_t cursor = 0;              // GetCollisions walk position
+  int32_t cursor_material = -1;
+};
+
+class PhysicsWorld {
+ public:
+  PhysicsWorld();
+  ~PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  void set_gravity(double g);
+  void set_damping_per_step(double kept);
+  void define_material(int32_t m, const MaterialDef& def);
+  void set_rule(int32_t a, int32_t b, int32_t kind);
+  void reset();
+
+  int32_t create(int32_t material, int64_t user);
+  void free(int32_t body);
+  void coords(int32_t body, int32_t mode, double* v[6]);
+  void apply_force(int32_t body, double fx, double fy);
+  void apply_control(int32_t body, double c1, double c2, double c3);
+  void add_circle(int32_t body, double x, double y, double r);
+  void add_box(int32_t body, double x1, double y1, double x2, double y2);
+  void add_line(int32_t body, double x1, double y1, double x2, double y2);
+  int32_t add_poly(int32_t body, const std::vector<cpVect>& points);
+  int32_t polygon_create(int32_t points);
+  void polygon_add(int32_t polygon, double x, double y);
+  const std::vector<cpVect>& polygon(int32_t polygon) const;
+  int64_t next_collision(int32_t body, int32_t material, uint8_t* flag, double* out[7]);
+
+  void step(double dt);
+
+  // Every shape, for the debug drawing: calls f(shape).
+  template <class F>
+  void each_shape(F f) const {
+    for (const auto& [h, b] : bodies_)
+      for (size_t i = 0; i < b.shapes.size(); ++i) f(b.shapes[i], b.kinds[i]);
+  }
+  size_t body_count() const { return bodies_.size(); }
+
+  // Collision callbacks (called by Chipmunk through static trampolines).
+  bool pre_solve(cpArbiter* arb);
+  void post_solve(cpArbiter* arb);
+
+ private:
+  BodyRec& rec(int32_t body, const char* fn);
+  const MaterialDef& material(int32_t m, const char* fn) const;
+  void attach(BodyRec& b, cpShape* s, ShapeKind kind);
+  cpShapeFilter filter_for(int32_t m) const;
+  void refresh_filters();
+  void finish_contacts();
+  void remove_body(BodyRec& b);
+
+  cpSpace* space_ = nullptr;
+  std::map<int32_t, MaterialDef> materials_;
+  std::map<std::pair<int32_t, int32_t>, int32_t> rules_;
+  std::unordered_map<int32_t, BodyRec> bodies_;
+  std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
+  int32_t next_body_ = 1;
+  int32_t next_polygon_ = 1;
+  double dt_ = 1.0 / 60.0;
+};
+
+}  // namespace qv::eng

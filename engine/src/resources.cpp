@@ -1,0 +1,117 @@
+#include "resources.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+namespace qv::eng {
+namespace fs = std::filesystem;
+namespace {
+
+[[noreturn]] void fail(const std::string& msg) { throw std::runtime_error(msg); }
+
+fs::path executable_dir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : exe.parent_path();
+}
+
+fs::path find_folder(const std::string& name) {
+  fs::path p(name);
+  if (p.is_absolute()) {
+    if (fs::is_directory(p)) return p;
+    fail("resource container \"" + name + "\" not found");
+  }
+  fs::path beside = executable_dir() / p;
+  if (fs::is_directory(beside)) return beside;
+  fs::path here = fs::current_path() / p;
+  if (fs::is_directory(here)) return here;
+  fail("resource container \"" + name + "\" not found (looked in " + beside.string() + " and " +
+       here.string() + ")");
+}
+
+std::vector<char> read_bytes(const fs::path& file, const std::string& what) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) fail("resource container: " + what + " file " + file.string() + " not found");
+  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+struct Entry {
+  int32_t id;
+  fs::path file;
+  const nlohmann::json* json;
+};
+
+std::vector<Entry> entries(const nlohmann::json& manifest, const char* section, const fs::path& root) {
+  std::vector<Entry> out;
+  if (!manifest.contains(section)) return out;
+  const auto& list = manifest.at(section);
+  if (!list.is_array()) fail(std::string("resource container manifest: \"") + section + "\" is not a list");
+  for (const auto& e : list) {
+    if (!e.is_object() || !e.contains("id") || !e.at("id").is_number_integer() || !e.contains("file") ||
+        !e.at("file").is_string())
+      fail(std::string("resource container manifest: an entry of \"") + section +
+           "\" lacks an integer \"id\" or a text \"file\"");
+    out.push_back({e.at("id").get<int32_t>(), root / e.at("file").get<std::string>(), &e});
+  }
+  return out;
+}
+
+sf::Image load_image(const Entry& e, const char* what) {
+  std::string label = std::string(what) + " " + std::to_string(e.id);
+  std::vector<char> bytes = read_bytes(e.file, label);
+  sf::Image img;
+  if (bytes.empty() || !img.loadFromMemory(bytes.data(), bytes.size()))
+    fail("resource container: " + label + " file " + e.file.string() + " is not a readable picture");
+  return img;
+}
+
+}  // namespace
+
+Container open_container(const std::string& name) {
+  Container c;
+  c.root = find_folder(name);
+  fs::path manifest_file = c.root / "manifest.json";
+  std::ifstream in(manifest_file);
+  if (!in) fail("resource container: " + manifest_file.string() + " not found");
+  nlohmann::json manifest;
+  try {
+    manifest = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::exception& e) {
+    fail("resource container: " + manifest_file.string() + " is not valid JSON: " + e.what());
+  }
+  if (!manifest.is_object()) fail("resource container: " + manifest_file.string() + " is not a JSON object");
+
+  for (const Entry& e : entries(manifest, "pictures", c.root)) c.pictures[e.id].image = load_image(e, "picture");
+  for (const Entry& e : entries(manifest, "tilesets", c.root)) {
+    Tileset t;
+    const auto& j = *e.json;
+    if (!j.contains("frame_width") || !j.contains("frame_height") || !j.at("frame_width").is_number_integer() ||
+        !j.at("frame_height").is_number_integer())
+      fail("resource container manifest: tileset " + std::to_string(e.id) + " lacks frame_width/frame_height");
+    t.frame_w = j.at("frame_width").get<int>();
+    t.frame_h = j.at("frame_height").get<int>();
+    if (t.frame_w <= 0 || t.frame_h <= 0)
+      fail("resource container manifest: tileset " + std::to_string(e.id) + " has a frame size below 1");
+    t.image = load_image(e, "tileset");
+    t.columns = static_cast<int>(t.image.getSize().x) / t.frame_w;
+    t.rows = static_cast<int>(t.image.getSize().y) / t.frame_h;
+    if (t.frames() == 0)
+      fail("resource container: tileset " + std::to_string(e.id) + " picture is smaller than one frame");
+    c.tilesets[e.id] = std::move(t);
+  }
+  for (const Entry& e : entries(manifest, "fonts", c.root))
+    c.fonts[e.id] = read_bytes(e.file, "font " + std::to_string(e.id));
+  for (const Entry& e : entries(manifest, "music", c.root)) {
+    if (!fs::is_regular_file(e.file))
+      fail("resource container: music " + std::to_string(e.id) + " file " + e.file.string() + " not found");
+    c.music[e.id] = e.file;
+  }
+  for (const Entry& e : entries(manifest, "raw", c.root))
+    c.raw[e.id] = read_bytes(e.file, "raw resource " + std::to_string(e.id));
+  return c;
+}
+
+}  // namespace qv::eng

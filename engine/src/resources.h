@@ -1,0 +1,38 @@
+// The resource container: a folder with manifest.json and numbered pictures, tilesets,
+// fonts, music tracks and raw byte resources.
+#pragma once
+
+#include <SFML/Graphics/Image.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qv::eng {
+
+struct Picture {
+  sf::Image image;
+};
+
+struct Tileset {
+  sf::Image image;
+  int frame_w = 0, frame_h = 0, columns = 0, rows = 0;
+  int frames() const { return columns * rows; }
+};
+
+struct Container {
+  std::filesystem::path root;
+  std::map<int32_t, Picture> pictures;
+  std::map<int32_t, Tileset> tilesets;
+  std::map<int32_t, std::vector<char>> fonts;  // TTF bytes
+  std::map<int32_t, std::filesystem::path> music;
+  std::map<int32_t, std::vector<char>> raw;
+};
+
+// Finds `name` (an absolute path, else beside the executable, else in the working
+// directory), reads its manifest and loads every entry. Throws naming what is missing.
+Container open_container(const std::string& name);
+
+}  // namespace qv::eng

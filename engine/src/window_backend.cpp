@@ -1,0 +1,315 @@
+#include "window_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace qv::eng {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+sf::Color rgba(uint32_t c) {
+  return sf::Color(static_cast<sf::Uint8>(c >> 24), static_cast<sf::Uint8>(c >> 16), static_cast<sf::Uint8>(c >> 8),
+                   static_cast<sf::Uint8>(c));
+}
+
+// Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
+sf::Vector2f turn(float dx, float dy, float c, float s) { return {dx * c + dy * s, -dx * s + dy * c}; }
+
+}  // namespace
+
+WindowBackend::WindowBackend(const Container& res)
+    : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close), res_(&res) {
+  window_.setFramerateLimit(60);
+  window_.setKeyRepeatEnabled(false);
+  for (const auto& [id, p] : res.pictures) {
+    sf::Texture& t = pictures_[id];
+    if (!t.loadFromImage(p.image)) throw std::runtime_error("picture " + std::to_string(id) + ": texture not made");
+    t.setRepeated(true);
+  }
+  for (const auto& [id, ts] : res.tilesets)
+    if (!tilesets_[id].loadFromImage(ts.image))
+      throw std::runtime_error("tileset " + std::to_string(id) + ": texture not made");
+  set_view(View{});
+}
+
+void WindowBackend::set_view(const View& v) {
+  float w = kScreenW / (v.zoom_x != 0 ? v.zoom_x : 1.f), h = kScreenH / (v.zoom_y != 0 ? v.zoom_y : 1.f);
+  sf::Vector2f centre(v.x + kScreenW * 0.5f, v.y + kScreenH * 0.5f);
+  world_view_.setCenter(centre);
+  world_view_.setSize(w, h);
+  // The view turns against the drawing sense, so the scene turns with the camera.
+  world_view_.setRotation(-v.rotation);
+  float r = (v.rotation != 0) ? std::sqrt(w * w + h * h) : 0;
+  float ew = r > 0 ? r : std::fabs(w), eh = r > 0 ? r : std::fabs(h);
+  world_rect_ = sf::FloatRect(centre.x - ew * 0.5f, centre.y - eh * 0.5f, ew, eh);
+}
+
+bool WindowBackend::visible(float minx, float miny, float maxx, float maxy, bool screen) const {
+  sf::FloatRect r = screen ? sf::FloatRect(0, 0, kScreenW, kScreenH) : world_rect_;
+  return maxx >= r.left && minx <= r.left + r.width && maxy >= r.top && miny <= r.top + r.height;
+}
+
+WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex, bool screen) {
+  Layer& l = layers_[layer];
+  if (l.used > 0) {
+    Batch& last = l.batches[l.used - 1];
+    if (!last.text && last.tex == tex && last.screen == screen) return last;
+  }
+  if (l.used == l.batches.size()) l.batches.emplace_back();
+  Batch& b = l.batches[l.used++];
+  b.tex = tex;
+  b.screen = screen;
+  b.verts.clear();
+  b.text.reset();
+  return b;
+}
+
+WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
+  Layer& l = layers_[layer];
+  if (l.used == l.batches.size()) l.batches.emplace_back();
+  Batch& b = l.batches[l.used++];
+  b.tex = nullptr;
+  b.screen = screen;
+  b.verts.clear();
+  b.text = std::make_unique<sf::Text>();
+  return b;
+}
+
+void WindowBackend::push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]) {
+  for (int i = 0; i < 3; ++i) b.verts.emplace_back(p[i], c[i], t[i]);
+}
+
+void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx,
+                         float sy, float rot, uint32_t colour, int32_t layer, bool screen) {
+  float hw = w * sx * 0.5f, hh = h * sy * 0.5f;
+  float c = 1, s = 0;
+  if (rot != 0) c = std::cos(rot * kPi / 180.f), s = std::sin(rot * kPi / 180.f);
+  sf::Vector2f corner[4] = {turn(-hw, -hh, c, s), turn(hw, -hh, c, s), turn(hw, hh, c, s), turn(-hw, hh, c, s)};
+  float minx = 1e30f, miny = 1e30f, maxx = -1e30f, maxy = -1e30f;
+  for (auto& p : corner) {
+    p += sf::Vector2f(x, y);
+    minx = std::min(minx, p.x), maxx = std::max(maxx, p.x), miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+  }
+  if (!visible(minx, miny, maxx, maxy, screen)) return;
+  sf::Vector2f uv[4] = {{src.left, src.top},
+                        {src.left + src.width, src.top},
+                        {src.left + src.width, src.top + src.height},
+                        {src.left, src.top + src.height}};
+  sf::Color col = rgba(colour);
+  Batch& b = batch(layer, tex, screen);
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) b.verts.emplace_back(corner[i], col, uv[i]);
+}
+
+void WindowBackend::picture(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour,
+                            int32_t layer, bool screen) {
+  const sf::Texture& t = pictures_.at(res);
+  sf::Vector2f size(t.getSize());
+  quad(&t, sf::FloatRect(0, 0, size.x, size.y), x, y, size.x, size.y, sx, sy, rot, colour, layer, screen);
+}
+
+void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot,
+                         uint32_t colour, int32_t layer, bool screen) {
+  const sf::Texture& t = tilesets_.at(tileset);
+  // The caller has checked the frame against the tileset; the frame size comes from the manifest.
+  const Tileset& info = res_->tilesets.at(tileset);
+  float fw = static_cast<float>(info.frame_w), fh = static_cast<float>(info.frame_h);
+  sf::FloatRect src(static_cast<float>(frame % info.columns) * fw, static_cast<float>(frame / info.columns) * fh, fw,
+                    fh);
+  quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
+}
+
+void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
+  const sf::Texture& t = pictures_.at(res);
+  sf::Vector2f size(t.getSize());
+  if (backgrounds_.used == backgrounds_.batches.size()) backgrounds_.batches.emplace_back();
+  Batch& b = backgrounds_.batches[backgrounds_.used++];
+  b.tex = &t;
+  b.screen = true;
+  b.verts.clear();
+  b.text.reset();
+  float c = 1, s = 0;
+  if (rot != 0) c = std::cos(rot * kPi / 180.f), s = std::sin(rot * kPi / 180.f);
+  float hw = kScreenW * 0.5f * sx, hh = kScreenH * 0.5f * sy;
+  sf::Vector2f mid(kScreenW * 0.5f, kScreenH * 0.5f);
+  sf::Vector2f corner[4] = {mid + turn(-hw, -hh, c, s), mid + turn(hw, -hh, c, s), mid + turn(hw, hh, c, s),
+                            mid + turn(-hw, hh, c, s)};
+  // Mode 1 repeats the picture at its own size; every other mode stretches it.
+  float u = mode == 1 ? kScreenW : size.x, v = mode == 1 ? kScreenH : size.y;
+  sf::Vector2f uv[4] = {{0, 0}, {u, 0}, {u, v}, {0, v}};
+  sf::Color col = rgba(colour);
+  const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) b.verts.emplace_back(corner[i], col, uv[i]);
+}
+
+void WindowBackend::triangle(int32_t res, const float q[12], int32_t layer, bool screen) {
+  const sf::Texture& t = pictures_.at(res);
+  Batch& b = batch(layer, &t, screen);
+  for (int i = 0; i < 3; ++i)
+    b.verts.emplace_back(sf::Vector2f(q[i * 4], q[i * 4 + 1]), sf::Color::White, sf::Vector2f(q[i * 4 + 2], q[i * 4 + 3]));
+}
+
+void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, const LineStyle& style,
+                         int32_t layer, bool screen) {
+  float dx = x2 - x1, dy = y2 - y1, len = std::sqrt(dx * dx + dy * dy);
+  if (len <= 0) return;
+  if (!visible(std::min(x1, x2) - style.width, std::min(y1, y2) - style.width, std::max(x1, x2) + style.width,
+               std::max(y1, y2) + style.width, screen))
+    return;
+  sf::Vector2f n(-dy / len * style.width * 0.5f, dx / len * style.width * 0.5f);
+  sf::Color a = rgba(c1), z = rgba(c2);
+  Batch& b = batch(layer, nullptr, screen);
+  auto piece = [&](float t0, float t1) {
+    sf::Vector2f p0(x1 + dx * t0, y1 + dy * t0), p1(x1 + dx * t1, y1 + dy * t1);
+    auto mix = [&](float t) {
+      return sf::Color(static_cast<sf::Uint8>(a.r + (z.r - a.r) * t), static_cast<sf::Uint8>(a.g + (z.g - a.g) * t),
+                       static_cast<sf::Uint8>(a.b + (z.b - a.b) * t), static_cast<sf::Uint8>(a.a + (z.a - a.a) * t));
+    };
+    sf::Color ca = mix(t0), cz = mix(t1);
+    sf::Vector2f p[6] = {p0 + n, p1 + n, p1 - n, p0 + n, p1 - n, p0 - n};
+    sf::Color c[6] = {ca, cz, cz, ca, cz, ca};
+    for (int i = 0; i < 6; ++i) b.verts.emplace_back(p[i], c[i]);
+  };
+  if (style.pattern == 0xFFFFFFFF) {
+    piece(0, 1);
+    return;
+  }
+  // Dashes: each bit of the pattern covers `scale` pixels, bit 0 first.
+  float unit = std::max(style.scale, 1.f);
+  int steps = static_cast<int>(std::ceil(len / unit));
+  for (int i = 0; i < steps && i < 100000; ++i)
+    if (style.pattern >> (i % 32) & 1u) piece(i * unit / len, std::min((i + 1) * unit / len, 1.f));
+}
+
+void WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
+                         int32_t valign, int32_t layer, bool screen) {
+  Batch& b = text_batch(layer, screen);
+  sf::Text& t = *b.text;
+  t.setFont(*font.font);
+  t.setString(sf::String::fromUtf8(utf8, utf8 + std::char_traits<char>::length(utf8)));
+  t.setCharacterSize(static_cast<unsigned>(std::max(font.size, 1)));
+  t.setFillColor(rgba(font.colour));
+  t.setStyle(static_cast<sf::Uint32>(font.style) & 7u);
+  t.setScale(font.sx, font.sy);
+  float px = x, py = y;
+  if (box) {
+    sf::FloatRect r = t.getGlobalBounds();
+    auto place = [](float start, float extent, float size, int32_t mode) {
+      if (mode == 1) return start + extent - size;
+      if (mode == 2 || mode == 3) return start + (extent - size) * 0.5f;
+      return start;
+    };
+    // Bounds start below the pen's top; align the ink, not the pen.
+    px = place(box[0], box[2], r.width, halign) - (r.left - t.getPosition().x);
+    py = place(box[1], box[3], r.height, valign) - (valign == 0 ? 0 : r.top - t.getPosition().y);
+  }
+  t.setPosition(std::round(px), std::round(py));
+}
+
+void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen) {
+  LineStyle thin;
+  const uint32_t green = 0x00FF00FF;
+  world.each_shape([&](cpShape* s, ShapeKind kind) {
+    cpBody* body = cpShapeGetBody(s);
+    auto seg = [&](cpVect a, cpVect b) {
+      line(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(b.x), static_cast<float>(b.y), green,
+           green, thin, layer, screen);
+    };
+    cpBB bb = cpShapeGetBB(s);
+    if (!visible(static_cast<float>(bb.l), static_cast<float>(bb.b), static_cast<float>(bb.r),
+                 static_cast<float>(bb.t), screen))
+      return;
+    if (kind == ShapeKind::Poly) {
+      int polys = cpPolyShapeGetCount(s);
+      for (int i = 0; i < polys; ++i)
+        seg(cpBodyLocalToWorld(body, cpPolyShapeGetVert(s, i)),
+            cpBodyLocalToWorld(body, cpPolyShapeGetVert(s, (i + 1) % polys)));
+      return;
+    }
+    if (kind == ShapeKind::Circle) {
+      double r = cpCircleShapeGetRadius(s);
+      cpVect c = cpBodyLocalToWorld(body, cpCircleShapeGetOffset(s));
+      for (int i = 0; i < 16; ++i) {
+        double a0 = i * 2 * kPi / 16, a1 = (i + 1) * 2 * kPi / 16;
+        seg(cpvadd(c, cpv(r * std::cos(a0), r * std::sin(a0))), cpvadd(c, cpv(r * std::cos(a1), r * std::sin(a1))));
+      }
+      return;
+    }
+    seg(cpBodyLocalToWorld(body, cpSegmentShapeGetA(s)), cpBodyLocalToWorld(body, cpSegmentShapeGetB(s)));
+  });
+}
+
+void WindowBackend::present(InputState& input, bool save, const std::string& file) {
+  window_.clear(sf::Color::Black);
+  sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
+  auto draw_layer = [&](Layer& l) {
+    for (size_t i = 0; i < l.used; ++i) {
+      Batch& b = l.batches[i];
+      window_.setView(b.screen ? screen_view : world_view_);
+      if (b.text) {
+        window_.draw(*b.text);
+      } else if (!b.verts.empty()) {
+        window_.draw(b.verts.data(), b.verts.size(), sf::Triangles, sf::RenderStates(b.tex));
+      }
+      b.text.reset();
+    }
+    l.used = 0;
+  };
+  draw_layer(backgrounds_);
+  for (auto& [id, l] : layers_) draw_layer(l);
+  if (save) {
+    sf::Texture shot;
+    shot.create(window_.getSize().x, window_.getSize().y);
+    shot.update(window_);
+    if (!shot.copyToImage().saveToFile(file)) throw std::runtime_error("screenshot " + file + " not saved");
+  }
+  window_.display();
+
+  input.begin_frame();
+  sf::Event ev;
+  while (window_.pollEvent(ev)) {
+    switch (ev.type) {
+      case sf::Event::Closed: input.request_close(); break;
+      case sf::Event::KeyPressed: input.key(ev.key.code, true); break;
+      case sf::Event::KeyReleased: input.key(ev.key.code, false); break;
+      case sf::Event::MouseButtonPressed:
+      case sf::Event::MouseButtonReleased: {
+        int b = ev.mouseButton.button == sf::Mouse::Left ? 0 : ev.mouseButton.button == sf::Mouse::Right ? 1 : -1;
+        input.button(b, ev.type == sf::Event::MouseButtonPressed);
+        break;
+      }
+      case sf::Event::MouseMoved: {
+        sf::Vector2f p = window_.mapPixelToCoords({ev.mouseMove.x, ev.mouseMove.y}, screen_view);
+        input.cursor(p.x, p.y);
+        break;
+      }
+      case sf::Event::LostFocus:
+        // Keys let go while the window is away would stay down for ever.
+        for (int k = 0; k < InputState::kKeys; ++k) input.key(k, false);
+        input.button(0, false);
+        input.button(1, false);
+        break;
+      default: break;
+    }
+  }
+}
+
+void WindowBackend::music(int32_t track, float volume, const Container& res) {
+  if (track < 0) {
+    music_.stop();
+    music_track_ = -1;
+    return;
+  }
+  if (track == music_track_ && music_.getStatus() == sf::Music::Playing) return;
+  const auto& file = res.music.at(track);
+  if (!music_.openFromFile(file.string()))
+    throw std::runtime_error("music " + std::to_string(track) + " file " + file.string() + " is not a readable OGG");
+  music_.setLoop(true);
+  music_.setVolume(std::clamp(volume, 0.f, 100.f));
+  music_.play();
+  music_track_ = track;
+}
+
+}  // namespace qv::eng

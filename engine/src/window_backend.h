@@ -1,0 +1,67 @@
+// The window back end: an SFML window of the screen size, drawing collected per layer
+// and presented once per frame, keyboard and mouse events, music.
+#pragma once
+
+#include "engine_state.h"
+
+#include <SFML/Audio/Music.hpp>
+#include <SFML/Graphics.hpp>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace qv::eng {
+
+class WindowBackend {
+ public:
+  explicit WindowBackend(const Container& res);
+
+  // Drawing; `screen` selects screen space, else world space through the view.
+  void quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx, float sy,
+            float rot, uint32_t colour, int32_t layer, bool screen);
+  void picture(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour, int32_t layer,
+               bool screen);
+  void tile(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour,
+            int32_t layer, bool screen);
+  void background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour);
+  void triangle(int32_t res, const float xyuv[12], int32_t layer, bool screen);
+  void line(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, const LineStyle& style,
+            int32_t layer, bool screen);
+  void text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
+            int32_t valign, int32_t layer, bool screen);
+  void physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen);
+
+  void set_view(const View& v);
+  // Draws the frame, saves it when asked, shows it and reads the window's events.
+  void present(InputState& input, bool save, const std::string& file);
+  void music(int32_t track, float volume, const Container& res);
+
+ private:
+  struct Batch {
+    const sf::Texture* tex = nullptr;
+    bool screen = false;
+    std::vector<sf::Vertex> verts;  // triangles
+    std::unique_ptr<sf::Text> text;
+  };
+  struct Layer {
+    std::vector<Batch> batches;
+    size_t used = 0;
+  };
+  Batch& batch(int32_t layer, const sf::Texture* tex, bool screen);
+  Batch& text_batch(int32_t layer, bool screen);
+  bool visible(float minx, float miny, float maxx, float maxy, bool screen) const;
+  void push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]);
+
+  sf::RenderWindow window_;
+  const Container* res_;
+  std::map<int32_t, sf::Texture> pictures_, tilesets_;
+  std::map<int32_t, Layer> layers_;
+  Layer backgrounds_;
+  sf::View world_view_;
+  sf::FloatRect world_rect_;
+  sf::Music music_;
+  int32_t music_track_ = -1;
+};
+
+}  // namespace qv::eng
