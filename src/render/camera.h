@@ -1,13 +1,12 @@
 #pragma once
-// Camera hand-over to the engine and camera tracking of the player.
+// The view: CameraSystem hands CameraPosition to the engine at the start of each frame;
+// TrackCameraSystem recomputes it from the entity that carries TrackingCamera.
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
+// Creates CameraPosition (0, 0, zoom 1, 1, rotation 0) and passes it to the engine each frame.
 class CameraSystem : public ECS::System {
  public:
   using ECS::System::System;
@@ -16,9 +15,17 @@ class CameraSystem : public ECS::System {
   void execute() override;
 };
 
+// Puts the tracked entity in the middle of the view, with the tuned zoom.
 class TrackCameraSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "TrackCameraSystem"; }
   void process(Entity e) override;
 };
+
+// One axis of the view's corner: pos less half the extent, in Float64, narrowed to Float32.
+float camera_corner(float pos, int32_t extent);
+
+// The intro level's pixel snapping: truncated toward zero, then 0.5 added.
+// "Arithmetic overflow" when the value has no Int32 truncation.
+float snap_to_half_pixel(float v);

@@ -1,5 +1,52 @@
 #include "render/hud.h"
 
-void ShowDamageSystem::process(Entity) {}
+#include "engine/engine.h"
+#include "game/config.h"
 
-void ShowHPBarSystem::process(Entity) {}
+namespace {
+constexpr uint32_t kUntinted = 0xFFFFFFFFu;
+constexpr int32_t kHudLayer = 100;
+constexpr int32_t kFillLayer = 101;
+constexpr int32_t kWorldLayer = 1;
+constexpr int32_t kBarBackPicture = 9;
+constexpr int32_t kBarFramePicture = 10;
+constexpr int32_t kBarFillPicture = 11;
+constexpr float kFillLeft = 16.0f;
+constexpr float kFillTop = 14.0f;
+constexpr float kFillBottom = 34.0f;
+constexpr float kFillHeight = kFillBottom - kFillTop;
+}  // namespace
+
+HPBarFill hp_bar_fill(float hp) {
+  const float x = hp * 178.0f / 100.0f + kFillLeft;
+  return {x, x - kFillLeft};
+}
+
+void ShowDamageSystem::process(Entity e) {
+  const bool damaged = e.has<Damage>();
+  const int32_t old = e.get<DamagedTimer>().ticks;
+  const GameConfig& config = game_config();
+  if (damaged)
+    e.set(DamagedTimer{config.damage_show_time});
+  else if (old > 0)
+    e.set(DamagedTimer{old - 1});
+  // The colour follows the timer as it stood before this frame's hit, so a hit
+  // shows from the next frame on.
+  e.set(RenderColor{old > 0 ? config.damage_show_color : kUntinted});
+}
+
+void ShowHPBarSystem::process(Entity e) {
+  const float hp = e.get<Health>().hp;
+  SetLayer(kHudLayer);
+  Sprite(kBarBackPicture, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+  Sprite(kBarFramePicture, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+  SetLayer(kFillLayer);
+  // Texture coordinates equal the distance from the top-left corner: the fill is
+  // cut from the picture at its own scale, not stretched.
+  const HPBarFill f = hp_bar_fill(hp);
+  TexturedTriangle(kBarFillPicture, kFillLeft, kFillTop, 0.0f, 0.0f, kFillLeft, kFillBottom, 0.0f, kFillHeight, f.x,
+                   kFillBottom, f.u, kFillHeight);
+  TexturedTriangle(kBarFillPicture, kFillLeft, kFillTop, 0.0f, 0.0f, f.x, kFillTop, f.u, 0.0f, f.x, kFillBottom, f.u,
+                   kFillHeight);
+  SetLayer(kWorldLayer);
+}

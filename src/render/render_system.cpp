@@ -1,3 +1,31 @@
 #include "render/render_system.h"
 
-void RenderSystem::process(Entity) {}
+#include "engine/engine.h"
+
+namespace {
+constexpr int32_t kDefaultLayer = 1;
+constexpr uint32_t kUntinted = 0xFFFFFFFFu;
+}  // namespace
+
+void RenderSystem::process(Entity e) {
+  ECS::World& w = *world;
+  const RenderPosition pos = e.get<RenderPosition>();
+
+  float sx = 1.0f, sy = 1.0f;
+  if (const auto s = w.pool<RenderScale>().get_if(e.id)) sx = s->x, sy = s->y;
+  float rot = 0.0f;
+  if (const auto r = w.pool<RenderRotation>().get_if(e.id)) rot = r->angle;
+
+  // The layer is set on every visit, so each entry lands where its entity asks.
+  const auto layer = w.pool<RenderLayer>().get_if(e.id);
+  SetLayer(layer ? layer->layer : kDefaultLayer);
+
+  uint32_t colour = kUntinted;
+  if (const auto c = w.pool<RenderColor>().get_if(e.id)) colour = c->color;
+
+  if (const auto sprite = w.pool<RenderSprite>().get_if(e.id))
+    Sprite(sprite->sprite.resource, pos.x + sprite->offset_x, pos.y + sprite->offset_y, sx, sy, rot, colour);
+  // During the tile walk the cursor names the entry being visited, so this is that entry.
+  if (const auto tile = w.pool<RenderTile>().get_if(e.id))
+    DrawTiled(tile->tileset, tile->frame, pos.x + tile->offset_x, pos.y + tile->offset_y, sx, sy, rot, colour);
+}

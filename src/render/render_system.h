@@ -1,13 +1,12 @@
 #pragma once
-// Drawing of sprites and tiles.
-#include <cstdint>
-#include <optional>
+// Drawing of the level's sprites and tiles, once per frame, before every other drawing.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
+// Draws each entity that has a RenderPosition and a RenderSprite or RenderTile.
+// Its filter walks the RenderTile entries first (one visit per entry), then the
+// sprites of the entities without tiles.
 class RenderSystem : public ECS::System {
  public:
   using ECS::System::System;
