@@ -1,0 +1,190 @@
+#include "level/level_generator.h"
+
+#include <algorithm>
+
+#include "ecs/error.h"
+#include "game/random.h"
+
+namespace level {
+
+const TemplateInfo& LevelGenerator::template_of(const PlacedRoom& room) const {
+  return templates.at(static_cast<size_t>(room.template_index));
+}
+
+std::string LevelGenerator::marker_message(const std::string& prefix, const std::vector<int32_t>& kinds, int32_t side) {
+  std::string out = prefix + "[";
+  for (size_t i = 0; i < kinds.size(); ++i) out += (i ? ", " : "") + marker_kind_name(kinds[i]);
+  return out + "] found for " + side_name(side);
+}
+
+std::string LevelGenerator::bad_side_message(int32_t side) { return "bad dir " + side_name(side); }
+
+void LevelGenerator::check_templates() const {
+  if (std::none_of(templates.begin(), templates.end(), [](const TemplateInfo& t) { return t.is_startable(); }))
+    throw ECS::Error("no startable templates");
+  std::vector<std::set<std::pair<int32_t, int32_t>>> sets;
+  std::set<std::pair<int32_t, int32_t>> offered;
+  for (const auto& t : templates) {
+    sets.push_back(t.marker_set());
+    offered.insert(sets.back().begin(), sets.back().end());
+  }
+  for (int32_t side = Top; side <= Right; ++side)
+    for (int32_t exit : {NormalExit, FailExit}) {
+      if (!offered.count({side, exit})) continue;
+      const std::vector<int32_t> entries =
+          exit == NormalExit ? std::vector<int32_t>{NormalEnter} : std::vector<int32_t>{NormalEnter, FailEnter};
+      const int32_t o = opposite_dir(side);
+      if (std::none_of(entries.begin(), entries.end(), [&](int32_t k) { return offered.count({o, k}) > 0; }))
+        throw ECS::Error(marker_message("no ", entries, o));
+      int32_t sum = 0;
+      for (int32_t k : entries)
+        for (const auto& s : sets) sum += static_cast<int32_t>(s.count({o, k}));
+      if (sum < 2) throw ECS::Error(marker_message("too little ", entries, o));
+    }
+  // A room entered on the main chain may end it, and the route's finish is drawn
+  // from that room's NormalExit markers: without one the build would fail later.
+  for (const auto& t : templates)
+    if (t.offers_anywhere(NormalEnter) && !t.offers_anywhere(NormalExit))
+      throw ECS::Error("template " + t.path + " has a NormalEnter but no usable NormalExit");
+}
+
+std::optional<PlacedRoom> LevelGenerator::pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
+                                                    int32_t excluded) const {
+  const bool sideways = side == Left || side == Right;
+  const int32_t mirrored_side = sideways ? opposite_dir(side) : side;
+  std::vector<int32_t> candidates;
+  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+    if (i != excluded && templates[static_cast<size_t>(i)].offers(side, kind)) candidates.push_back(i);
+  const size_t plain = candidates.size();
+  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+    if (i != excluded && templates[static_cast<size_t>(i)].offers(mirrored_side, kind)) candidates.push_back(i);
+  if (candidates.empty()) return std::nullopt;
+  const size_t pick = static_cast<size_t>(rng::rand(static_cast<int32_t>(candidates.size())));
+  const bool flipped = pick >= plain;
+  const TemplateInfo& t = templates[static_cast<size_t>(candidates[pick])];
+  const int32_t list_side = flipped && sideways ? opposite_dir(side) : side;
+  std::vector<int32_t> positions;
+  for (const auto& m : t.markers[static_cast<size_t>(list_side)])
+    if (m.kind == kind) positions.push_back(m.position);
+  const int32_t position = rng::sample(positions);
+  const auto [dx, dy] = t.marker_offset(side, position, flipped);
+  return PlacedRoom{candidates[pick], x - dx, y - dy, flipped, depth + 1};
+}
+
+void LevelGenerator::queue_exits(const PlacedRoom& room, int32_t exit_kind, std::deque<OpenExit>& queue) const {
+  const TemplateInfo& t = template_of(room);
+  const int32_t entry = answering_kind(exit_kind);
+  auto add = [&](int32_t side, int32_t x, int32_t y) {
+    queue.push_back({entry, side, x, y, room.depth, room, room.template_index});
+  };
+  for (const auto& m : t.markers[Top])
+    if (m.kind == exit_kind) add(Bottom, room.x + t.marker_offset(Top, m.position, room.flipped).first, room.y - 1);
+  for (const auto& m : t.markers[Bottom])
+    if (m.kind == exit_kind)
+      add(Top, room.x + t.marker_offset(Bottom, m.position, room.flipped).first, room.y + t.height);
+  for (const auto& m : t.markers[room.flipped ? Right : Left])
+    if (m.kind == exit_kind) add(Right, room.x - 1, room.y + m.position);
+  for (const auto& m : t.markers[room.flipped ? Left : Right])
+    if (m.kind == exit_kind) add(Left, room.x + t.width, room.y + m.position);
+}
+
+Cell LevelGenerator::random_marker(const PlacedRoom& room, int32_t kind) const {
+  const TemplateInfo& t = template_of(room);
+  std::vector<Cell> cells;
+  for (const auto& m : t.markers[Top])
+    if (m.kind == kind) cells.push_back({room.x + t.marker_offset(Top, m.position, room.flipped).first, room.y});
+  for (const auto& m : t.markers[Bottom])
+    if (m.kind == kind)
+      cells.push_back({room.x + t.marker_offset(Bottom, m.position, room.flipped).first, room.y + t.height - 1});
+  for (const auto& m : t.markers[room.flipped ? Right : Left])
+    if (m.kind == kind) cells.push_back({room.x, room.y + m.position});
+  for (const auto& m : t.markers[room.flipped ? Left : Right])
+    if (m.kind == kind) cells.push_back({room.x + t.width - 1, room.y + m.position});
+  return rng::sample(cells);
+}
+
+std::optional<PlacedRoom> LevelGenerator::attach(const OpenExit& exit, int32_t kind, int32_t depth) const {
+  const int64_t attempts = 10 * static_cast<int64_t>(templates.size());
+  for (int64_t i = 0; i < attempts; ++i) {
+    auto room = pick_room(kind, exit.side, exit.x, exit.y, depth, exit.excluded);
+    if (!room) return std::nullopt;
+    if (template_of(*room).fits(room->x, room->y, *this)) return room;
+  }
+  return std::nullopt;
+}
+
+bool LevelGenerator::generate_route(int32_t min_rooms) {
+  const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
+  int32_t counted = 0;
+  std::deque<OpenExit> queue;
+  std::vector<PlacedRoom> failed_sources;
+  auto failed_before = [&](const PlacedRoom& r) {
+    return std::find(failed_sources.begin(), failed_sources.end(), r) != failed_sources.end();
+  };
+  auto record_failure = [&](const OpenExit& exit, std::vector<Cell>& dead_ends) {
+    if (exit.depth > 0 && exit.kind == NormalEnter && !failed_before(exit.source)) dead_ends.push_back({exit.x, exit.y});
+    if (!failed_before(exit.source)) failed_sources.push_back(exit.source);
+  };
+
+  std::vector<int32_t> startable;
+  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+    if (templates[static_cast<size_t>(i)].is_startable()) startable.push_back(i);
+  std::optional<PlacedRoom> start;
+  for (int attempt = 0; attempt < 100 && !start; ++attempt) {
+    const int32_t index = rng::sample(startable);
+    const TemplateInfo& t = templates[static_cast<size_t>(index)];
+    const int32_t x = rng::rand(size - t.width);
+    const int32_t y = rng::rand(size - t.height);
+    if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
+  }
+  if (!start) return false;
+  placed_rooms.push_back(*start);
+  queue_exits(*start, NormalExit, queue);
+
+  while (!queue.empty()) {
+    const OpenExit exit = queue.front();
+    queue.pop_front();
+    if (auto room = attach(exit, exit.kind, exit.depth)) {
+      placed_rooms.push_back(*room);
+      if (template_of(*room).is_startable()) ++counted;
+      queue_exits(*room, NormalExit, queue);
+    } else {
+      record_failure(exit, main_dead_ends);
+    }
+  }
+
+  if (counted < min_rooms) {
+    placed_rooms.resize(p0);
+    main_dead_ends.resize(e0);
+    return false;
+  }
+
+  const size_t chain_end = placed_rooms.size();
+  size_t deepest = chain_end;
+  for (size_t i = p0; i < chain_end; ++i)
+    if (placed_rooms[i].depth > 0 && (deepest == chain_end || placed_rooms[i].depth > placed_rooms[deepest].depth))
+      deepest = i;
+  if (deepest != chain_end) {
+    const Cell s = random_marker(placed_rooms[p0], NormalEnter);
+    const Cell f = random_marker(placed_rooms[deepest], NormalExit);
+    routes.push_back({placed_rooms[deepest].depth, s.x, s.y, f.x, f.y});
+  }
+
+  for (size_t i = p0; i < chain_end; ++i) queue_exits(placed_rooms[i], FailExit, queue);
+  while (!queue.empty()) {
+    const OpenExit exit = queue.front();
+    queue.pop_front();
+    auto room = attach(exit, exit.kind, exit.depth);
+    if (!room && exit.kind == FailEnter) room = attach(exit, NormalEnter, 0);
+    if (room) {
+      placed_rooms.push_back(*room);
+      queue_exits(*room, NormalExit, queue);
+      queue_exits(*room, FailExit, queue);
+    } else {
+      record_failure(exit, branch_dead_ends);
+    }
+  }
+  return true;
+}
+
+}  // namespace level

@@ -1,0 +1,78 @@
+#pragma once
+// The route generator: places rooms cut from templates into a square of cells,
+// growing a main chain breadth-first from a random start room, recording its route
+// and attaching fail branches. Every choice draws from the game's one generator.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "level/cell.h"
+#include "level/template_info.h"
+
+namespace level {
+
+struct PlacedRoom {
+  int32_t template_index;  // into LevelGenerator::templates
+  int32_t x, y;
+  bool flipped;
+  int32_t depth;
+  friend bool operator==(const PlacedRoom&, const PlacedRoom&) = default;
+};
+
+struct OpenExit {
+  int32_t kind;  // entry kind the attached room must offer
+  int32_t side;  // side of the attached room on which that entry must lie
+  int32_t x, y;  // target cell just outside the source room
+  int32_t depth;
+  PlacedRoom source;
+  int32_t excluded;  // template the attached room may not use
+};
+
+struct LevelRoute {
+  int32_t depth;
+  int32_t start_x, start_y;
+  int32_t finish_x, finish_y;
+  friend bool operator==(const LevelRoute&, const LevelRoute&) = default;
+};
+
+class LevelGenerator {
+ public:
+  explicit LevelGenerator(int32_t size, std::string folder = "./levels/") : size(size), folder(std::move(folder)) {}
+
+  int32_t size;
+  std::string folder;  // where the templates are listed; ends in '/'
+  std::vector<TemplateInfo> templates;
+  std::vector<PlacedRoom> placed_rooms;
+  std::vector<LevelRoute> routes;
+  std::vector<Cell> main_dead_ends;
+  std::vector<Cell> branch_dead_ends;
+
+  // Collects every "*.json" of the folder except "intro.json", in listing order.
+  void load_templates();
+  // Indexes one template file; a failed layer check only prints a warning line.
+  void load_template_file(const std::string& path);
+  static void check_template_layers(const nlohmann::json& document);
+
+  // Raises an error when the template set cannot be chained.
+  void check_templates() const;
+  bool generate_route(int32_t min_rooms);
+
+  std::optional<PlacedRoom> pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
+                                      int32_t excluded) const;
+  void queue_exits(const PlacedRoom& room, int32_t exit_kind, std::deque<OpenExit>& queue) const;
+  Cell random_marker(const PlacedRoom& room, int32_t kind) const;
+  const TemplateInfo& template_of(const PlacedRoom& room) const;
+
+  static std::string marker_message(const std::string& prefix, const std::vector<int32_t>& kinds, int32_t side);
+  static std::string bad_side_message(int32_t side);
+
+ private:
+  // Up to 10 x (number of templates) tries to attach a room at the exit.
+  std::optional<PlacedRoom> attach(const OpenExit& exit, int32_t kind, int32_t depth) const;
+};
+
+}  // namespace level

@@ -1,0 +1,100 @@
+#include "level/level_template.h"
+
+#include "ecs/checked.h"
+#include "ecs/error.h"
+#include "level/json_read.h"
+
+namespace level {
+
+namespace {
+
+int32_t cell_of(const std::vector<int32_t>& data, int32_t width, int32_t x, int32_t y, const std::string& name) {
+  const int64_t i = static_cast<int64_t>(y) * width + x;
+  if (i < 0 || i >= static_cast<int64_t>(data.size()))
+    throw ECS::Error(name + ": cell (" + std::to_string(x) + ", " + std::to_string(y) + ") lies beyond the layer data");
+  return data[static_cast<size_t>(i)];
+}
+
+// First index holding the code, split into column and row.
+bool find_code(const LevelTemplate& t, int32_t wanted, int32_t& x, int32_t& y) {
+  for (size_t i = 0; i < t.specials.size(); ++i) {
+    if (t.specials[i] != wanted) continue;
+    if (t.width <= 0) throw ECS::Error(t.name + ": width must be above 0 in a file with a start or exit cell");
+    x = static_cast<int32_t>(static_cast<int64_t>(i) % t.width);
+    y = checked::to<int32_t>(static_cast<int64_t>(i) / t.width);
+    return true;
+  }
+  return false;
+}
+
+int32_t mirrored_code(int32_t c) {
+  switch (c) {
+    case code::SlopeRight: return code::SlopeLeft;
+    case code::SlopeLeft: return code::SlopeRight;
+    case code::PlatformLeft: return code::PlatformRight;
+    case code::PlatformRight: return code::PlatformLeft;
+    default: return c;
+  }
+}
+
+int32_t mirrored_background(int32_t b) { return b == 5 ? 6 : b == 6 ? 5 : b; }
+
+}  // namespace
+
+LevelTemplate LevelTemplate::load(const std::string& path) {
+  try {
+    const nlohmann::json doc = parse_json(read_text_file(path));
+    LevelTemplate t;
+    const auto& layers = json_member(doc, "layers");
+    for (const auto& v : json_array(json_member(json_element(layers, 0), "data"))) {
+      const int32_t raw = json_i32(v);
+      t.specials.push_back(raw == 0 ? 0 : raw - 1);
+    }
+    for (const auto& v : json_array(json_member(json_element(layers, 1), "data"))) {
+      const int32_t raw = json_i32(v);
+      t.background.push_back(raw == 0 ? 0 : checked::sub<int32_t>(raw, 32));
+    }
+    t.width = json_i32(json_member(doc, "width"));
+    t.height = json_i32(json_member(doc, "height"));
+    t.name = path;
+    find_code(t, code::Start, t.start_x, t.start_y);
+    find_code(t, code::Exit, t.exit_x, t.exit_y);
+    return t;
+  } catch (const ECS::Error& e) {
+    const std::string what = e.what();
+    if (what.find(path) != std::string::npos) throw;  // already names the file
+    throw ECS::Error(path + ": " + what);
+  }
+}
+
+LevelTemplate LevelTemplate::flipped() const {
+  LevelTemplate f;
+  f.name = name + " (flipped)";
+  f.width = width;
+  f.height = height;
+  f.start_x = checked::sub<int32_t>(checked::sub<int32_t>(width, 1), start_x);
+  f.start_y = start_y;
+  auto mirror = [&](const std::vector<int32_t>& src, int32_t (*swap)(int32_t)) {
+    std::vector<int32_t> out(src.size());
+    if (!src.empty() && width <= 0) throw ECS::Error(name + ": width must be above 0 in a room template");
+    for (size_t i = 0; i < src.size(); ++i) {
+      const int32_t x = static_cast<int32_t>(static_cast<int64_t>(i) % width);
+      const int32_t y = static_cast<int32_t>(static_cast<int64_t>(i) / width);
+      out[i] = swap(cell_of(src, width, width - 1 - x, y, name));
+    }
+    return out;
+  };
+  f.specials = mirror(specials, mirrored_code);
+  f.background = mirror(background, mirrored_background);
+  return f;
+}
+
+int32_t LevelTemplate::code_at(int32_t x, int32_t y) const { return cell_of(specials, width, x, y, name); }
+int32_t LevelTemplate::background_at(int32_t x, int32_t y) const { return cell_of(background, width, x, y, name); }
+
+int32_t LevelTemplate::tile_at(int32_t x, int32_t y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return code::Ground;
+  return code_at(x, y);
+}
+
+}  // namespace level

@@ -1,0 +1,43 @@
+#pragma once
+// One level or room file in memory: the object codes of layer "Specials" and the
+// background numbers of layer "Background", row by row (index y * width + x).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace level {
+
+class LevelMap;
+
+// Object codes of layer 0 (file value minus 1; 0 stays 0).
+namespace code {
+constexpr int32_t Empty = 0, Ground = 1, PlatformUp = 2, PlatformDown = 3, PlatformLeft = 4,
+                  PlatformRight = 5, Ground2 = 6, SlopeRight = 7, SlopeLeft = 8, Skeleton = 9, Ghost = 10,
+                  Portal = 11, PortalPartner = 12, Spikes = 13, Loot = 14, Start = 28, Exit = 29;
+}  // namespace code
+
+struct LevelTemplate {
+  std::vector<int32_t> specials;
+  std::vector<int32_t> background;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t start_x = 0, start_y = 0;
+  int32_t exit_x = 0, exit_y = 0;
+  std::string name;
+
+  // Reads and decodes one file; every fault raises an error naming the file.
+  static LevelTemplate load(const std::string& path);
+
+  // The template mirrored left to right, with slope and sideways-platform codes swapped.
+  LevelTemplate flipped() const;
+  // Code of cell (x, y); cells outside the template read as ground.
+  int32_t tile_at(int32_t x, int32_t y) const;
+  // Writes the template into the map with its top-left cell on (x0, y0).
+  void stamp(LevelMap& map, int32_t x0, int32_t y0) const;
+
+  // Code / background number of an inside cell; beyond the layer data is an error.
+  int32_t code_at(int32_t x, int32_t y) const;
+  int32_t background_at(int32_t x, int32_t y) const;
+};
+
+}  // namespace level

@@ -1,0 +1,85 @@
+// Collecting the room templates of the level folder: the layer check with its
+// warning lines, and the index record of each file.
+#include <filesystem>
+#include <iostream>
+
+#include "ecs/error.h"
+#include "level/json_read.h"
+#include "level/level_generator.h"
+
+namespace level {
+
+namespace {
+
+std::string as_text(const nlohmann::json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+void check_layer_name(const nlohmann::json& layer, const char* wanted, const char* message) {
+  const auto& name = json_member(layer, "name");
+  if (!name.is_string() || name.get<std::string>() != wanted) throw ECS::Error(message + as_text(name));
+}
+
+template <typename Valid>
+void check_layer_data(const nlohmann::json& layer, const char* message, Valid valid) {
+  for (const auto& v : json_array(json_member(layer, "data"))) {
+    const int32_t value = json_i32(v);
+    if (!valid(value)) throw ECS::Error(message + std::to_string(value));
+  }
+}
+
+}  // namespace
+
+void LevelGenerator::check_template_layers(const nlohmann::json& doc) {
+  const auto& layers = json_array(json_member(doc, "layers"));
+  if (layers.size() < 2) throw ECS::Error("not enough layers");
+  check_layer_name(layers[0], "Specials", "wrong layer1 name: ");
+  check_layer_name(layers[1], "Background", "wrong layer2 name: ");
+  check_layer_data(layers[0], "wrong layer0 data: ", [](int32_t v) { return v >= 0 && v <= 32; });
+  check_layer_data(layers[1], "wrong layer1 data: ", [](int32_t v) { return v == 0 || (v >= 33 && v <= 64); });
+}
+
+void LevelGenerator::load_templates() {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder, ec), end;
+  if (ec) return;  // no folder: no templates; the template check reports it
+  std::vector<std::string> paths;
+  for (; it != end; it.increment(ec)) {
+    if (ec) break;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name[0] == '.' || name.size() < 5 || name.compare(name.size() - 5, 5, ".json") != 0) continue;
+    paths.push_back(folder + name);
+  }
+  for (const auto& path : paths)
+    if (path != folder + "intro.json") load_template_file(path);
+}
+
+void LevelGenerator::load_template_file(const std::string& path) {
+  const nlohmann::json doc = [&] {
+    try {
+      return parse_json(read_text_file(path));
+    } catch (const ECS::Error& e) {
+      throw ECS::Error(path + ": " + e.what());
+    }
+  }();
+  try {
+    check_template_layers(doc);
+  } catch (const std::exception& e) {
+    std::cout << path << ": " << e.what() << std::endl;
+  }
+  try {
+    TemplateInfo info(json_i32(json_member(doc, "width")), json_i32(json_member(doc, "height")));
+    std::vector<int32_t> kinds;
+    for (const auto& v : json_array(json_member(json_element(json_member(doc, "layers"), 0), "data"))) {
+      const int32_t value = json_i32(v);
+      kinds.push_back(value >= 29 ? value - 29 : -1);
+    }
+    info.path = path;
+    info.read_border_markers(kinds);
+    templates.push_back(std::move(info));
+  } catch (const ECS::Error& e) {
+    const std::string what = e.what();
+    if (what.find(path) != std::string::npos) throw;
+    throw ECS::Error(path + ": " + what);
+  }
+}
+
+}  // namespace level
