@@ -1,0 +1,14 @@
+#pragma once
+// The one way every system finds the player. Between a rejected level build and
+// its restart the player list may be empty, or name the previous level's player,
+// which that build already destroyed; both read as "no player" here.
+#include <optional>
+
+#include "ecs/ecs.h"
+
+namespace gameplay {
+
+// The first entity of the player list while it is alive; none otherwise.
+std::optional<Entity> find_player(ECS::World& world);
+
+}  // namespace gameplay
