@@ -76,6 +76,8 @@ ArtBook load_all_art(const fs::path& dir) {
 
 int build_container(const std::string& assets_dir, const std::string& out_dir) {
   const fs::path assets(assets_dir), out(out_dir);
+  // A stale manifest must not outlive a failed build: it would mark the folder complete.
+  fs::remove(out / "manifest.json");
   for (const char* sub : {"pictures", "tilesets", "fonts", "music", "raw"}) fs::create_directories(out / sub);
   const ArtBook art = load_all_art(assets / "art");
 

@@ -1,0 +1,177 @@
+// The resource container built into the build folder holds every resource the
+// game addresses, of the right kind, with the frames the animations step through.
+#include <gtest/gtest.h>
+
+#include <SFML/Audio/InputSoundFile.hpp>
+#include <SFML/Graphics/Font.hpp>
+#include <SFML/Graphics/Image.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+const fs::path kFolder = "resources";
+
+nlohmann::json manifest() {
+  std::ifstream f(kFolder / "manifest.json");
+  EXPECT_TRUE(f) << "resources/manifest.json missing in " << fs::current_path();
+  return nlohmann::json::parse(f);
+}
+
+// id -> entry of one section of the manifest.
+std::map<int, nlohmann::json> section(const std::string& name) {
+  std::map<int, nlohmann::json> out;
+  const nlohmann::json all = manifest();
+  for (const auto& e : all.at(name)) {
+    int id = e.at("id").get<int>();
+    EXPECT_FALSE(out.count(id)) << name << " " << id << " listed twice";
+    out[id] = e;
+  }
+  return out;
+}
+
+sf::Image image_of(const nlohmann::json& entry) {
+  sf::Image img;
+  EXPECT_TRUE(img.loadFromFile((kFolder / entry.at("file").get<std::string>()).string())) << entry.dump();
+  return img;
+}
+
+bool frame_has_pixels(const sf::Image& img, int fw, int fh, int n) {
+  int columns = int(img.getSize().x) / fw;
+  int x0 = n % columns * fw, y0 = n / columns * fh;
+  for (int y = y0; y < y0 + fh; ++y)
+    for (int x = x0; x < x0 + fw; ++x)
+      if (img.getPixel(x, y).a > 0) return true;
+  return false;
+}
+
+TEST(ResourceContainer, PicturesExistWithSaneSizes) {
+  auto pictures = section("pictures");
+  for (int id = 0; id <= 18; ++id) ASSERT_TRUE(pictures.count(id)) << "picture " << id;
+
+  struct Size {
+    unsigned min_w, min_h, max_w, max_h;
+  };
+  const Size screen{1280, 720, 4096, 4096}, icon{16, 16, 64, 64};
+  const std::map<int, Size> expected = {
+      {0, screen},  {1, screen},  {8, screen},  {12, screen}, {17, screen},  // backdrops
+      {2, icon},    {4, icon},    {7, icon},    {16, icon},   {18, icon},    // items
+      {5, {64, 64, 200, 200}},                                               // compass dial
+      {6, {40, 4, 200, 200}},                                                // needle
+      {9, {178, 20, 320, 80}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
+      {11, {178, 20, 1024, 64}},                                             // HP fill texture
+      {15, {300, 200, 1280, 720}}, {3, {64, 64, 600, 700}},                  // story panel, lady
+  };
+  for (const auto& [id, size] : expected) {
+    sf::Vector2u s = image_of(pictures[id]).getSize();
+    EXPECT_GE(s.x, size.min_w) << "picture " << id;
+    EXPECT_GE(s.y, size.min_h) << "picture " << id;
+    EXPECT_LE(s.x, size.max_w) << "picture " << id;
+    EXPECT_LE(s.y, size.max_h) << "picture " << id;
+  }
+  // The fill is cut, not stretched, to the bar's width: every pixel of the first 178x20 shows.
+  sf::Image fill = image_of(pictures[11]);
+  for (unsigned y = 0; y < 20; ++y)
+    for (unsigned x = 0; x < 178; ++x) ASSERT_EQ(fill.getPixel(x, y).a, 255) << x << "," << y;
+}
+
+TEST(ResourceContainer, TilesetsHoldEveryFrameTheGameDraws) {
+  auto tilesets = section("tilesets");
+  // tileset -> frames that must show something, and the least frame count.
+  std::vector<int> level_frames;
+  for (int n = 0; n <= 12; ++n) level_frames.push_back(n);
+  for (int n = 16; n <= 47; ++n) level_frames.push_back(n);
+  const std::map<int, std::pair<std::vector<int>, int>> expected = {
+      {0, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10}},                       // ghost
+      {2, {{0, 1, 2, 3, 4, 5}, 6}},                                    // hero and brother
+      {3, {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14}, 15}},       // skeleton
+      {1, {level_frames, 48}}, {4, {level_frames, 48}}, {6, {level_frames, 48}},
+  };
+  for (const auto& [id, want] : expected) {
+    ASSERT_TRUE(tilesets.count(id)) << "tileset " << id;
+    const auto& e = tilesets[id];
+    int fw = e.at("frame_width").get<int>(), fh = e.at("frame_height").get<int>();
+    ASSERT_GT(fw, 0);
+    ASSERT_GT(fh, 0);
+    sf::Image img = image_of(e);
+    EXPECT_EQ(img.getSize().x % fw, 0u) << "tileset " << id;
+    EXPECT_EQ(img.getSize().y % fh, 0u) << "tileset " << id;
+    int frames = int(img.getSize().x / fw) * int(img.getSize().y / fh);
+    EXPECT_GE(frames, want.second) << "tileset " << id;
+    for (int n : want.first) {
+      if (n < frames) {
+        EXPECT_TRUE(frame_has_pixels(img, fw, fh, n)) << "tileset " << id << " frame " << n;
+      }
+    }
+    if (id == 1 || id == 4 || id == 6) {
+      EXPECT_EQ(fw, 64) << "level tiles are one cell";
+      EXPECT_EQ(fh, 64) << "level tiles are one cell";
+    }
+  }
+}
+
+TEST(ResourceContainer, FontsMusicAndTuningRecord) {
+  auto fonts = section("fonts");
+  for (int id : {0, 1}) {
+    ASSERT_TRUE(fonts.count(id)) << "font " << id;
+    sf::Font font;
+    EXPECT_TRUE(font.loadFromFile((kFolder / fonts[id].at("file").get<std::string>()).string())) << "font " << id;
+  }
+  auto music = section("music");
+  for (int id = 0; id <= 3; ++id) {
+    ASSERT_TRUE(music.count(id)) << "music " << id;
+    sf::InputSoundFile track;
+    ASSERT_TRUE(track.openFromFile((kFolder / music[id].at("file").get<std::string>()).string())) << "music " << id;
+    EXPECT_GE(track.getDuration().asSeconds(), 10.0f) << "music " << id;
+    EXPECT_LE(track.getDuration().asSeconds(), 90.0f) << "music " << id;
+  }
+  auto raw = section("raw");
+  ASSERT_TRUE(raw.count(0));
+  std::ifstream copy(kFolder / raw[0].at("file").get<std::string>());
+  std::ifstream source(fs::path(QV_SOURCE_DIR) / "assets" / "tuning.json");
+  std::string a((std::istreambuf_iterator<char>(copy)), {}), b((std::istreambuf_iterator<char>(source)), {});
+  EXPECT_EQ(a, b) << "raw 0 is the tuning record, byte for byte";
+}
+
+// Broken sources stop the build with a message that names the fault.
+TEST(ResourceTool, BrokenSourcesFailWithAClearMessage) {
+  const fs::path tool = fs::current_path() / "tools" / "make_resources";
+  ASSERT_TRUE(fs::exists(tool));
+  const fs::path dir = fs::temp_directory_path() / ("qv_assets_" + std::to_string(::getpid()));
+  struct Case {
+    std::string catalogue, art, expected;
+  };
+  const std::vector<Case> cases = {
+      {"picture 0 art nowhere\n", "", "no sprite named nowhere"},
+      {"picture 0 art dot\n", "sprite dot\nab\nend\n", "unknown colour symbol 'a'"},
+      {"picture 0 art dot\n", "color a ffffff\nsprite dot\naa\na\nend\n", "row width differs"},
+      {"picture 0 art dot\npicture 0 art dot\n", "sprite dot\n.\nend\n", "picture 0 listed twice"},
+      {"sound 0 x\n", "", "unknown resource kind sound"},
+      {"music 0 song.txt\n", "", "cannot read"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "art");
+    std::ofstream(dir / "catalogue.txt") << c.catalogue;
+    std::ofstream(dir / "art" / "a.txt") << c.art;
+    std::string cmd = tool.string() + " " + dir.string() + " " + (dir / "out").string() + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string output;
+    char buf[256];
+    while (fgets(buf, sizeof buf, p)) output += buf;
+    int status = pclose(p);
+    EXPECT_NE(status, 0) << c.catalogue;
+    EXPECT_NE(output.find(c.expected), std::string::npos) << output;
+    EXPECT_FALSE(fs::exists(dir / "out" / "manifest.json")) << "no manifest for a failed build";
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
