@@ -1,0 +1,98 @@
+#include "game/globals.h"
+
+#include "engine/engine.h"
+#include "game/modal.h"
+
+int32_t level_tileset(int32_t level) {
+  if (level == 1) return res::kIntroLevelTiles;
+  if (level == 2 || level == 5) return res::kLevelTiles;
+  return res::kDeepLevelTiles;
+}
+
+int32_t item_sprite(int32_t kind) {
+  if (kind < 0 || kind >= static_cast<int32_t>(item_sprites.size())) throw ECS::Error("Index out of bounds");
+  return item_sprites[static_cast<size_t>(kind)];
+}
+
+void play_music(size_t index) {
+  const MusicHandle& m = music_tracks.at(index);
+  Music(m.id, m.volume);
+}
+
+std::vector<std::string>& program_arguments() {
+  static std::vector<std::string> args;
+  return args;
+}
+
+std::vector<Entity>& player_list() {
+  static std::vector<Entity> list;
+  return list;
+}
+
+std::vector<Entity>& brother_list() {
+  static std::vector<Entity> list;
+  return list;
+}
+
+Entity player() {
+  if (player_list().empty()) throw ECS::Error("Index out of bounds");
+  return player_list().front();
+}
+
+Entity brother() {
+  if (brother_list().empty()) throw ECS::Error("Index out of bounds");
+  return brother_list().front();
+}
+
+std::string font_role_name(FontRole role) {
+  switch (role) {
+    case FontRole::Debug: return "Debug";
+    case FontRole::Inventory: return "Inventory";
+    case FontRole::Level: return "Level";
+    case FontRole::Modals: return "Modals";
+  }
+  return std::to_string(static_cast<int32_t>(role));
+}
+
+const FontEntry& FontTable::fetch(FontRole role) const {
+  for (const auto& [r, e] : entries_)
+    if (r == role) return e;
+  throw ECS::Error("Missing hash key: " + font_role_name(role));
+}
+
+void FontTable::put(FontRole role, const FontEntry& entry) {
+  for (auto& [r, e] : entries_)
+    if (r == role) {
+      e = entry;
+      return;
+    }
+  entries_.emplace_back(role, entry);
+}
+
+bool FontTable::has(FontRole role) const {
+  for (const auto& [r, e] : entries_)
+    if (r == role) return true;
+  return false;
+}
+
+FontTable& font_table() {
+  static FontTable table;
+  return table;
+}
+
+GuiPanelState& gui_panel_state() {
+  static GuiPanelState state;
+  return state;
+}
+
+void reset_gui_panel_state() { gui_panel_state() = GuiPanelState{}; }
+
+void reset_program_globals() {
+  program_arguments().clear();
+  player_list().clear();
+  brother_list().clear();
+  font_table().clear();
+  reset_gui_panel_state();
+  clear_shown_modals();
+  clear_game_config();
+}

@@ -1,0 +1,93 @@
+#include "game/modal.h"
+
+#include <set>
+
+#include "engine/engine.h"
+#include "game/globals.h"
+
+namespace {
+
+std::set<int32_t>& shown_modals() {
+  static std::set<int32_t> shown;
+  return shown;
+}
+
+// The last screens of the game: music instead of the centred picture, and
+// only the quit request leaves them.
+bool is_final_screen(int32_t id) {
+  return id == static_cast<int32_t>(Modal::Won3) || id == static_cast<int32_t>(Modal::KilledByPressure) ||
+         id == static_cast<int32_t>(Modal::KilledBySpikes) || id == static_cast<int32_t>(Modal::KilledByMonster);
+}
+
+constexpr uint32_t kUntinted = 0xFFFFFFFFu;
+constexpr int32_t kEnter = 58;
+constexpr int32_t kQuitRequest = -1;
+constexpr int32_t kWentDown = 2;
+
+// Opens a panel inside the current one and makes it current.
+void open_panel(float px, float py, float w, float h, int32_t mode_w, int32_t mode_h) {
+  GuiPanelState& gui = gui_panel_state();
+  gui.counter += 1;
+  Panel(gui.counter, gui.current, px, py, w, h, mode_w, mode_h);
+  for (int32_t i = 0; i < 6; ++i) gui.coords[static_cast<size_t>(i)] = GetGUICoord(i);
+  gui.current = gui.counter;
+}
+
+void draw_screen(int32_t id, const std::string& text) {
+  Background(id == static_cast<int32_t>(Modal::Welcome1) ? res::kModalTitleBackground : res::kModalBackground, 1.0f,
+             1.0f, 0.0f, 0, kUntinted);
+  if (is_final_screen(id)) {
+    play_music(4);
+  } else {
+    Sprite(res::kModalPicture, static_cast<float>(EngineGet(1)) * 0.5f, static_cast<float>(EngineGet(2)) * 0.5f, 1.0f,
+           1.0f, 0.0f, kUntinted);
+  }
+  if (const auto kind = modal_icon_kind(id)) Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, kUntinted);
+  if (id == static_cast<int32_t>(Modal::GotoThirdLevel)) {
+    DrawTiled(hero_tileset, 1, 450.0f, 540.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+    DrawTiled(hero_tileset, 5, 500.0f, 500.0f, -1.5f, 1.5f, 0.0f, 0xFFFFFF96u);
+  } else if (id == static_cast<int32_t>(Modal::GotoFirstLevel)) {
+    Sprite(res::kModalPortal, 850.0f, 450.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+  }
+  const FontEntry& font = font_table().fetch(FontRole::Modals);
+
+  GuiPanelState& gui = gui_panel_state();
+  const GuiPanelState saved = gui;
+  open_panel(150.0f, 100.0f, static_cast<float>(EngineGet(1)), static_cast<float>(EngineGet(2)), 2, 2);
+  for (const auto& line : modal_lines(text)) draw_modal_line(line, font);
+  gui.current = saved.current;
+  gui.coords = saved.coords;
+}
+
+}  // namespace
+
+void draw_modal_line(const std::string& text, const FontEntry& font) {
+  GuiPanelState& gui = gui_panel_state();
+  const GuiPanelState saved = gui;
+  open_panel(10.0f, 5.0f, 300.0f, 35.0f, 1, 4);
+  DrawTextBoxed(font.handle, text.c_str(), gui.coords[0], gui.coords[1], gui.coords[2], gui.coords[3], 0, 0);
+  gui.current = saved.current;
+  gui.coords = saved.coords;
+}
+
+void show_modal(int32_t id) {
+  if (id < static_cast<int32_t>(Modal::AlwaysShown)) {
+    if (shown_modals().count(id)) return;
+    shown_modals().insert(id);
+  }
+  const std::string& text = modal_text(id);
+  // The world stands still while the story is told.
+  EngineSet(9, 0);
+  for (;;) {
+    draw_screen(id, text);
+    EngineProcess();
+    reset_gui_panel_state();
+    if (KeyState(kQuitRequest) == kWentDown) break;
+    if (!is_final_screen(id) && KeyState(kEnter) == kWentDown) break;
+  }
+  EngineSet(9, 1000);
+}
+
+bool modal_shown(int32_t id) { return shown_modals().count(id) > 0; }
+
+void clear_shown_modals() { shown_modals().clear(); }
