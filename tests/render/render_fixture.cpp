@@ -1,0 +1,49 @@
+#include "render/render_fixture.h"
+
+#include <cstdio>
+
+std::string describe(const qv::headless::Call& c) {
+  std::string out = c.fn;
+  for (int k = 0; k < c.n_ints; ++k) {
+    out += ' ';
+    out += std::to_string(c.i(k));
+  }
+  for (int k = 0; k < c.n_floats; ++k) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, " %g", c.f(k));
+    out += buf;
+  }
+  if (!c.text.empty()) {
+    out += " '";
+    out += c.text;
+    out += '\'';
+  }
+  return out;
+}
+
+std::vector<std::string> drawn(const std::vector<std::string>& names) {
+  static const std::vector<std::string> drawing = {"SetLayer", "Sprite", "DrawTiled", "TexturedTriangle", "DrawText",
+                                                   "DrawTextBoxed", "DebugPhysicsRender", "Camera"};
+  const std::vector<std::string>& wanted = names.empty() ? drawing : names;
+  std::vector<std::string> out;
+  for (const auto& c : qv::headless::take_calls())
+    for (const auto& n : wanted)
+      if (c.is(n)) out.push_back(describe(c));
+  return out;
+}
+
+void RenderTest::SetUp() {
+  qv::headless::reset();
+  EngineInit("resources");
+  config.camera = 1.0;
+  config.damage_show_time = 10;
+  config.damage_show_color = 0xFF0000FFu;
+  config.tile_size = 64;
+  config.throw_flower_delay = 30;
+  config.throw_flower_speed = 500;
+  config.throw_rope_speed = 900;
+  set_game_config(config);
+  qv::headless::take_calls();
+}
+
+void RenderTest::TearDown() { clear_game_config(); }
