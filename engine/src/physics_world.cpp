@@ -368,7 +368,7 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
     c.v[1] = point.y;
     c.v[2] = normal.x;
     c.v[3] = normal.y;
-    c.v[4] = impulse / dt_;
+    c.v[4] = impulse;
     c.v[5] = depth;
     c.v[6] = (kind & 1) ? 1.0 : 0.0;
     return c;

@@ -1,0 +1,200 @@
+// Start-up, the resource container, the frame step, scripted input and call recording.
+#include "engine/engine.h"
+#include "engine/test_container.h"
+#include "qv/headless.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+using ::testing::HasSubstr;
+using qv::test::TestContainer;
+
+namespace {
+
+std::string error_of(auto&& f) {
+  try {
+    f();
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+class EngineFrame : public ::testing::Test {
+ protected:
+  void SetUp() override { qv::headless::reset(); }
+};
+
+TEST_F(EngineFrame, ScriptedKeysGoDownThenHoldAndCloseIsSticky) {
+  qv::headless::set_script(
+      "# frame command\n"
+      "2 down Enter\n"
+      "4 up 58\n"
+      "3 tap A\n"
+      "5 click left\n"
+      "5 cursor 100 200.5\n"
+      "6 close\n");
+  struct Want {
+    int32_t enter, a, mouse, close;
+  };
+  const Want frames[] = {{0, 0, 0, 0}, {2, 0, 0, 0}, {1, 2, 0, 0}, {0, 0, 0, 0},
+                         {0, 0, 2, 0}, {0, 0, 0, 2}, {0, 0, 0, 2}, {0, 0, 0, 2}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    EngineProcess();
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    EXPECT_EQ(KeyState(58), frames[f].enter);
+    EXPECT_EQ(KeyState(0), frames[f].a);
+    EXPECT_EQ(MouseState(0), frames[f].mouse);
+    EXPECT_EQ(KeyState(-1), frames[f].close);
+  }
+  EXPECT_FLOAT_EQ(MouseGet(0), 100.f);
+  EXPECT_FLOAT_EQ(MouseGet(1), 200.5f);
+  EXPECT_EQ(KeyState(500), 0);
+}
+
+TEST_F(EngineFrame, FrameLimitRequestsClose) {
+  qv::headless::set_frame_limit(3);
+  EngineProcess();
+  EngineProcess();
+  EXPECT_EQ(KeyState(-1), 0);
+  EngineProcess();
+  EXPECT_EQ(KeyState(-1), 2);
+  EngineProcess();
+  EXPECT_EQ(KeyState(-1), 2);
+  EXPECT_EQ(qv::headless::frame(), 4);
+}
+
+TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
+  EXPECT_THAT(error_of([] { qv::headless::set_script("1 down A\n2 jump A\n"); }),
+              HasSubstr("input script line 2: unknown command \"jump\""));
+  EXPECT_THAT(error_of([] { qv::headless::set_script("x down A\n"); }), HasSubstr("line 1"));
+  EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
+}
+
+TEST_F(EngineFrame, ScreenSizeAndViewExtent) {
+  EXPECT_EQ(EngineGet(1), 1280);
+  EXPECT_EQ(EngineGet(2), 720);
+  EXPECT_EQ(EngineGet(100), 1280);
+  EXPECT_EQ(EngineGet(101), 720);
+  EngineSet(13, 671);
+  EXPECT_EQ(EngineGet(13), 671);
+}
+
+TEST_F(EngineFrame, ContainerGivesRawBytesAndFonts) {
+  TestContainer c;
+  EngineInit(c.path().c_str());
+  int32_t size = -1;
+  const char* bytes = static_cast<const char*>(RawResource(0, &size));
+  ASSERT_EQ(size, 7);
+  EXPECT_EQ(std::string(bytes, size), "{\"a\":1}");
+  int32_t f1 = FontCreate(0, 12, 255, 0, 1, 1);
+  int32_t f2 = FontCreate(1, 36, 255, 0, 1, 1);
+  EXPECT_NE(f1, f2);
+  DrawText(f2, "Игра на конкурс", 10, 10);
+  Music(0, 100);
+  Music(-1, 0);
+}
+
+TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
+  EXPECT_THAT(error_of([] { EngineInit("/nonexistent/qv_resources"); }),
+              HasSubstr("resource container \"/nonexistent/qv_resources\" not found"));
+  EXPECT_THAT(error_of([] { EngineInit("qv_no_such_folder"); }),
+              HasSubstr("resource container \"qv_no_such_folder\" not found"));
+  {
+    TestContainer c(R"({"pictures": [{"id": 4, "file": "pictures/4.png"}]})");
+    qv::headless::reset();
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("pictures/4.png not found"));
+  }
+  {
+    TestContainer c("{ broken");
+    qv::headless::reset();
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("manifest.json is not valid JSON"));
+  }
+  TestContainer c;
+  qv::headless::reset();
+  EngineInit(c.path().c_str());
+  int32_t size = 0;
+  EXPECT_THAT(error_of([&] { RawResource(3, &size); }), HasSubstr("raw resource 3 is not in the resource container"));
+  EXPECT_THAT(error_of([] { FontCreate(7, 12, 255, 0, 1, 1); }), HasSubstr("font 7 is not in the resource container"));
+  EXPECT_THAT(error_of([] { Sprite(9, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("picture 9"));
+  EXPECT_THAT(error_of([] { DrawTiled(2, 2, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("has no frame 2 (it has 2)"));
+  EXPECT_THAT(error_of([] { Music(5, 100); }), HasSubstr("music 5 is not in the resource container"));
+  EXPECT_THAT(error_of([] { DrawText(42, "x", 0, 0); }), HasSubstr("no font 42"));
+}
+
+TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
+  TestContainer c;
+  EngineInit(c.path().c_str());
+  int32_t font = FontCreate(0, 24, 255, 0, 1, 1);
+  qv::headless::take_calls();
+  SetLayer(1);
+  Sprite(0, 12, 17, -1, 1, 90, 0xFFFFFF96);
+  DrawTiled(2, 1, 5, 6, 1, 1, 0, 0xFFFFFFFF);
+  SetLayer(100);
+  DrawTextBoxed(font, "3", 0, 50, 60, 30, 3, 2);
+  EngineSet(9, 0);
+  SetLayer(1);
+  Line(1, 2, 3, 4, 0x808000FF, 0x808000FF);
+  EngineProcess();
+  auto calls = qv::headless::take_calls();
+  ASSERT_EQ(calls.size(), 9u);
+  EXPECT_TRUE(calls[1].is("Sprite"));
+  EXPECT_EQ(calls[1].i(0), 0);
+  EXPECT_EQ(calls[1].i(1), 0xFFFFFF96);
+  EXPECT_DOUBLE_EQ(calls[1].f(0), 12);
+  EXPECT_DOUBLE_EQ(calls[1].f(2), -1);
+  EXPECT_DOUBLE_EQ(calls[1].f(4), 90);
+  EXPECT_EQ(calls[1].layer, 1);
+  EXPECT_FALSE(calls[1].screen);
+  EXPECT_TRUE(calls[2].is("DrawTiled"));
+  EXPECT_EQ(calls[2].i(1), 1);
+  EXPECT_TRUE(calls[4].is("DrawTextBoxed"));
+  EXPECT_EQ(calls[4].text, "3");
+  EXPECT_TRUE(calls[4].screen);
+  EXPECT_TRUE(calls[7].is("Line"));
+  EXPECT_TRUE(calls[7].screen) << "setting 9 at 0 puts everything in screen space";
+  EXPECT_TRUE(calls[8].is("EngineProcess"));
+  EXPECT_EQ(calls[8].frame, 0);
+  EXPECT_TRUE(qv::headless::take_calls().empty());
+}
+
+TEST_F(EngineFrame, PanelsCoverTheScreenAndLinePanelsStackDownwards) {
+  // As a story screen lays out its lines: a screen panel, then line panels inside it.
+  Panel(1, 0, 150, 100, 1280, 720, 2, 2);
+  float screen[4] = {GetGUICoord(0), GetGUICoord(1), GetGUICoord(2), GetGUICoord(3)};
+  EXPECT_FLOAT_EQ(GetGUICoord(4), 1280);
+  EXPECT_FLOAT_EQ(GetGUICoord(5), 720);
+  float last_y = -1;
+  for (int line = 0; line < 14; ++line) {
+    Panel(2 + line, 1, 10, 5, 300, 35, 1, 4);
+    float x = GetGUICoord(0), y = GetGUICoord(1), w = GetGUICoord(2), h = GetGUICoord(3);
+    EXPECT_GE(x, screen[0]);
+    EXPECT_GT(y, last_y);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_LE(y + h, screen[1] + screen[3]) << "line " << line << " leaves the screen panel";
+    EXPECT_LE(x + w, 1280);
+    last_y = y;
+  }
+  EXPECT_THROW(Panel(30, 99, 0, 0, 1, 1, 2, 2), std::runtime_error);
+  EngineProcess();
+  EXPECT_THROW(Panel(3, 1, 0, 0, 1, 1, 2, 2), std::runtime_error) << "panels last one frame";
+}
+
+TEST_F(EngineFrame, HeapFigureGrows) {
+#ifndef QV_SANITIZE
+  uint64_t before = qv::engine::heap_total_bytes();
+  auto* block = new char[1 << 20];
+  block[0] = 1;
+  EXPECT_GE(qv::engine::heap_total_bytes(), before + (1 << 20));
+  delete[] block;
+#else
+  EXPECT_EQ(qv::engine::heap_total_bytes(), 0u);
+#endif
+}
+
+}  // namespace
