@@ -1,0 +1,355 @@
+// Systems, groups, removers and the per-frame run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "ecs/system_filters.h"
+#include "game/trees.h"
+#include "render/debug_overlay.h"
+
+namespace {
+
+using ECS::type_id;
+
+std::string error_of(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (const ECS::Error& e) {
+    return e.what();
+  }
+  return "<no error>";
+}
+
+// A system whose steps are given by the test.
+class Probe : public ECS::System {
+ public:
+  Probe(ECS::World& w, std::string name, std::vector<std::string>* log, std::optional<ECS::Filter> f = std::nullopt)
+      : ECS::System(w), name_(std::move(name)), log_(log), filter_(std::move(f)) {}
+  std::string_view class_name() const override { return name_; }
+  void init() override { log_->push_back("init " + name_); }
+  std::optional<ECS::Filter> filter(ECS::World&) const override {
+    log_->push_back("filter " + name_);
+    return filter_;
+  }
+  void process(Entity e) override {
+    if (on_process) on_process(e);
+  }
+  void execute() override {
+    log_->push_back("execute " + name_);
+    if (on_execute) on_execute();
+  }
+  std::function<void(Entity)> on_process;
+  std::function<void()> on_execute;
+
+ private:
+  std::string name_;
+  std::vector<std::string>* log_;
+  std::optional<ECS::Filter> filter_;
+};
+
+TEST(Systems, InitOrderAddTeardownAndMessages) {
+  ECS::World w;
+  std::vector<std::string> log;
+  ECS::Systems root(w);
+  EXPECT_EQ(error_of([&] { root.execute(); }), "[] wasn't initialized");
+  auto basic = std::make_unique<ECS::BasicSystems>(w);
+  basic->add_new<Probe>("A", &log);
+  basic->add_new<Probe>("B", &log);
+  ECS::BasicSystems& basic_ref = *basic;
+  root.add(std::move(basic));
+  root.add_new<Probe>("C", &log);
+  EXPECT_EQ(error_of([&] { basic_ref.execute(); }), "[A, B] wasn't initialized");
+  EXPECT_EQ(error_of([&] { root.teardown(); }), "ECS::Systems not initialized");
+
+  root.init();
+  // A child group is complete before its later siblings get their init steps.
+  EXPECT_EQ(log, (std::vector<std::string>{"init A", "init B", "filter A", "filter B", "init C", "filter C"}));
+  EXPECT_EQ(root.filters.size(), 2u);
+  EXPECT_FALSE(root.filters[0]);
+  EXPECT_EQ(error_of([&] { root.init(); }), "ECS::Systems already initialized");
+
+  // Adding to an initialised group runs the init at once and extends the filters.
+  log.clear();
+  root.add_new<Probe>("D", &log);
+  EXPECT_EQ(log, (std::vector<std::string>{"init D", "filter D"}));
+  EXPECT_EQ(root.filters.size(), root.children.size());
+
+  // An initialised group is refused before anything changes.
+  auto other = std::make_unique<ECS::GameSystems>(w);
+  other->init();
+  EXPECT_EQ(error_of([&] { root.add(std::move(other)); }), "GameSystems already initialized");
+  EXPECT_EQ(root.children.size(), 3u);
+  EXPECT_EQ(root.filters.size(), 3u);
+
+  log.clear();
+  root.execute();
+  EXPECT_EQ(log, (std::vector<std::string>{"execute A", "execute B", "execute C", "execute D"}));
+  root.teardown();
+  EXPECT_FALSE(basic_ref.initialized);
+  EXPECT_EQ(error_of([&] { root.teardown(); }), "ECS::Systems not initialized");
+  root.init();  // runs every init step again
+  EXPECT_TRUE(basic_ref.initialized);
+
+  // A parent whose child group was initialised on its own fails at that child.
+  ECS::Systems parent(w);
+  auto child = std::make_unique<ECS::PhysicSystems>(w);
+  child->init();
+  parent.add(std::move(child));
+  EXPECT_EQ(error_of([&] { parent.init(); }), "PhysicSystems already initialized");
+  EXPECT_FALSE(parent.initialized);
+}
+
+TEST(Systems, NestedGroupRestoresTheRunningGroup) {
+  ECS::World w;
+  std::vector<std::string> log;
+  ECS::Systems root(w);
+  auto inner = std::make_unique<ECS::BasicSystems>(w);
+  Probe& in_inner = inner->add_new<Probe>("I", &log);
+  root.add(std::move(inner));
+  Probe& after = root.add_new<Probe>("J", &log);
+  std::vector<ECS::Systems*> seen;
+  in_inner.on_execute = [&] { seen.push_back(w.current_systems); };
+  after.on_execute = [&] { seen.push_back(w.current_systems); };
+  root.init();
+  root.execute();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0], root.children[0].get());
+  EXPECT_EQ(seen[1], &root);
+  EXPECT_EQ(w.current_systems, nullptr);
+}
+
+TEST(Systems, RemoverEmptiesItsPool) {
+  ECS::World w;
+  Entity e = w.new_entity();
+  ECS::RemoveAllOf made_only(w, type_id<UseSkullEvent>);  // never added to a group: still lets entries exist
+  e.add<UseSkullEvent>();
+  for (int i = 0; i < 20; ++i) w.new_entity().add<UseSkullEvent>();
+  auto& pool = w.pool<UseSkullEvent>();
+  made_only.execute();
+  EXPECT_EQ(pool.count, 0);
+  EXPECT_EQ(pool.capacity, 32);
+  EXPECT_EQ(pool.cursor.entity, 0u);
+  EXPECT_FALSE(e.has<UseSkullEvent>());
+  made_only.execute();  // empty pool: nothing to do, nothing raised
+  e.set(Inventory{.statues = 2});
+  ECS::RemoveAllOf singleton(w, type_id<Inventory>);
+  singleton.execute();
+  EXPECT_FALSE(e.has<Inventory>());
+  EXPECT_EQ(w.singleton_pointer<Inventory>()->statues, 2);
+  EXPECT_EQ(error_of([&] { ECS::RemoveAllOf(w, ECS::kBaseComponentTypeId); }),
+            "unregistered component type: ECS::Component");
+}
+
+TEST(Systems, DebugOverlayToggle) {
+  ECS::World w;
+  ECS::Systems g(w);
+  DrawDebugSystem& debug = g.add_new<DrawDebugSystem>();
+  g.add_new<ECS::RemoveAllOf>(type_id<InvertDebugRender>);
+  g.init();
+  EXPECT_FALSE(debug.active);
+  const std::vector<int> requests = {0, 3, 0, 1, 1, 0};
+  const std::vector<bool> expected = {false, true, true, false, true, true};
+  for (size_t f = 0; f < requests.size(); ++f) {
+    for (int i = 0; i < requests[f]; ++i) w.new_entity().add<InvertDebugRender>();
+    g.execute();
+    EXPECT_EQ(debug.active, expected[f]) << "frame " << f;
+  }
+}
+
+// Runs one walk over the pool of T in which each visit may change the pool;
+// returns the value read in each visit (through the walk's cursor).
+template <class T, class V>
+std::vector<V> walk(ECS::World& w, const std::function<void(Entity, int)>& step, V (*value)(const T&)) {
+  std::vector<V> seen;
+  int n = 0;
+  ECS::Filter(w).all_of<T>().each_entity([&](Entity e) {
+    seen.push_back(value(e.get<T>()));
+    step(e, n++);
+    auto& p = w.pool<T>();
+    EXPECT_TRUE(p.cursor.entity == 0 || (p.cursor.slot < p.count && p.entities[p.cursor.slot] == p.cursor.entity));
+  });
+  return seen;
+}
+
+float hp(const Health& h) { return h.hp; }
+float amount(const Damage& d) { return d.amount; }
+
+std::vector<float> sorted(std::vector<float> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// Steps that remove from the pool they walk must neither skip nor repeat entries.
+TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
+  auto setup = [](ECS::World& w, std::vector<Entity>& es) {
+    for (int i = 0; i < 10; ++i) es.push_back(w.new_entity().add(Health{.hp = float(i)}).add<PartOfLevel>());
+  };
+  {  // the visited entry removes itself
+    ECS::World w;
+    std::vector<Entity> es;
+    setup(w, es);
+    auto seen = walk<Health>(w, [](Entity e, int) { e.remove<Health>(); }, hp);
+    EXPECT_EQ(sorted(seen), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(w.count<Health>(), 0);
+  }
+  {  // another entry: an already visited one, and one still pending (which then is not visited)
+    ECS::World w;
+    std::vector<Entity> es;
+    setup(w, es);
+    auto seen = walk<Health>(w, [&](Entity, int n) {
+      if (n == 2) {
+        es[0].remove<Health>();
+        es[6].remove<Health>();
+      }
+    }, hp);
+    EXPECT_EQ(sorted(seen), (std::vector<float>{0, 1, 2, 3, 4, 5, 7, 8, 9}));
+    EXPECT_EQ(w.count<Health>(), 8);
+  }
+  {  // destroy inside the step, the visited entity and another
+    ECS::World w;
+    std::vector<Entity> es;
+    setup(w, es);
+    auto seen = walk<Health>(w, [&](Entity e, int n) {
+      e.destroy();
+      if (n == 0) es[9].destroy();
+    }, hp);
+    EXPECT_EQ(sorted(seen), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(w.count<Health>(), 0);
+    EXPECT_EQ(w.count<PartOfLevel>(), 0);
+  }
+  {  // add inside the step: new entries wait for the next walk
+    ECS::World w;
+    std::vector<Entity> es;
+    setup(w, es);
+    auto seen = walk<Health>(w, [&](Entity e, int n) {
+      w.new_entity().add(Health{.hp = 100.0f + n});
+      if (n % 2) e.remove<Health>();
+    }, hp);
+    EXPECT_EQ(sorted(seen), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    EXPECT_EQ(w.count<Health>(), 15);
+    auto next = walk<Health>(w, [](Entity, int) {}, hp);
+    EXPECT_EQ(next.size(), 15u);
+  }
+}
+
+TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
+  // Entity i holds i % 3 + 1 entries; amounts are unique: 10 * i + k.
+  auto setup = [](ECS::World& w, std::vector<Entity>& es, std::vector<float>& all) {
+    for (int i = 0; i < 8; ++i) es.push_back(w.new_entity().add<PartOfLevel>());
+    for (int k = 0; k < 3; ++k)
+      for (int i = 0; i < 8; ++i)
+        if (k <= i % 3) {
+          es[i].add(Damage{.amount = float(10 * i + k)});
+          all.push_back(float(10 * i + k));
+        }
+  };
+  {  // the visited entity removes all its entries: it is visited once
+    ECS::World w;
+    std::vector<Entity> es;
+    std::vector<float> all;
+    setup(w, es, all);
+    auto seen = walk<Damage>(w, [](Entity e, int) { e.remove<Damage>(); }, amount);
+    EXPECT_EQ(seen.size(), 8u);
+    std::map<int, int> per_entity;
+    for (float a : seen) per_entity[int(a) / 10]++;
+    EXPECT_EQ(per_entity.size(), 8u);
+    EXPECT_EQ(w.count<Damage>(), 0);
+  }
+  {  // removal of other entities' entries (one visited, one pending)
+    ECS::World w;
+    std::vector<Entity> es;
+    std::vector<float> all;
+    setup(w, es, all);
+    auto seen = walk<Damage>(w, [&](Entity, int n) {
+      if (n == 3) {
+        es[0].remove<Damage>();
+        es[5].remove<Damage>();
+      }
+    }, amount);
+    std::vector<float> expected;
+    for (float a : all)
+      if (int(a) / 10 != 5) expected.push_back(a);
+    EXPECT_EQ(sorted(seen), sorted(expected));
+  }
+  {  // destroy inside the step and add inside the step
+    ECS::World w;
+    std::vector<Entity> es;
+    std::vector<float> all;
+    setup(w, es, all);
+    auto seen = walk<Damage>(w, [&](Entity e, int) {
+      w.new_entity().add(Damage{.amount = 1000});
+      e.add(Damage{.amount = 2000});
+      e.destroy();
+    }, amount);
+    EXPECT_EQ(seen.size(), 8u);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1000.0f), 0);
+    EXPECT_EQ(w.count<Damage>(), 8);
+  }
+}
+
+TEST(Systems, FilterTableAndTrees) {
+  ECS::World w;
+  auto root = build_root_systems(w);
+  auto game = build_game_systems(w);
+  ASSERT_EQ(root->children.size(), 2u);
+  auto* basic = dynamic_cast<ECS::Systems*>(root->children[0].get());
+  auto* physic = dynamic_cast<ECS::Systems*>(root->children[1].get());
+  ASSERT_TRUE(basic && physic);
+  EXPECT_EQ(basic->class_name(), "BasicSystems");
+  EXPECT_EQ(physic->class_name(), "PhysicSystems");
+  EXPECT_EQ(basic->children.size(), 4u);
+  EXPECT_EQ(physic->children.size(), 20u);
+  EXPECT_EQ(game->children.size(), 71u);
+  EXPECT_EQ(basic->not_initialized_message(),
+            "[EngineSystem, ShouldQuitSystem, CameraSystem, RenderSystem] wasn't initialized");
+  EXPECT_EQ(w.entity_counter(), 2u);  // the input entity
+
+  std::vector<std::string> removed;
+  std::vector<std::string> leaves;
+  for (ECS::Systems* g : {basic, physic, static_cast<ECS::Systems*>(game.get())})
+    for (auto& c : g->children) {
+      if (auto* r = dynamic_cast<ECS::RemoveAllOf*>(c.get()))
+        removed.emplace_back(ECS::component_name(r->component_type));
+      else
+        leaves.emplace_back(c->class_name());
+    }
+  EXPECT_EQ(removed.size(), 29u);
+  EXPECT_EQ(leaves.size(), 66u);
+  EXPECT_EQ(removed.front(), "PhysicsBodyAddRequest");
+  EXPECT_EQ(removed.back(), "PlayerOnCrashingFloorEvent");
+  // Every single-frame type has its remover, and so has Damage.
+  for (int32_t i = 0; i < ECS::kComponentCount; ++i)
+    if (ECS::kComponentKinds[i] & ECS::kSingleFrame) {
+      EXPECT_TRUE(w.pools()[i]->has_remover) << ECS::kComponentNames[i];
+    }
+  EXPECT_TRUE(w.pool<Damage>().has_remover);
+  EXPECT_FALSE(w.pool<QuitEvent>().has_remover);
+  for (const auto& row : ECS::system_filter_table())
+    EXPECT_NE(std::find(leaves.begin(), leaves.end(), row.class_name), leaves.end()) << row.class_name;
+
+  // The filter pass of each group, as its init builds it (the init steps start the engine).
+  auto filters = [&](ECS::Systems* g) {
+    g->filters.clear();
+    for (auto& c : g->children) g->filters.push_back(c->filter(w));
+    return std::count_if(g->filters.begin(), g->filters.end(), [](auto& f) { return f.has_value(); });
+  };
+  EXPECT_EQ(filters(basic), 1);
+  EXPECT_EQ(filters(physic), 9);
+  EXPECT_EQ(filters(game.get()), 43);
+  EXPECT_EQ(filters(root.get()), 0);
+  const ECS::Filter& positions = *physic->filters[6];
+  EXPECT_EQ(positions.all_of_list, std::vector<int32_t>{type_id<PhysicsBodyComponent>});
+  EXPECT_EQ(positions.any_of_list[0],
+            (std::vector<int32_t>{type_id<PhysicsPositionRequest>, type_id<PhysicsPositionComponent>}));
+  const ECS::Filter& control = *physic->filters[10];
+  EXPECT_EQ(control.any_of_list[0], (std::vector<int32_t>{type_id<PhysicsApplyControlRequest>, type_id<PhysicsApplyControl>}));
+  EXPECT_EQ(physic->filters[8]->multiple_type, type_id<PhysicsApplyForceRequest>);
+
+}
+
+}  // namespace
