@@ -1,0 +1,104 @@
+#pragma once
+// A bare world with the removers of every per-frame type the player, damage and
+// enemy steps make, a small tuning record, and helpers that run one system the
+// way its group would: over its filter, with the walked pool's cursor in place.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "game/config.h"
+#include "game/globals.h"
+
+class GameplayWorld : public ::testing::Test {
+ protected:
+  GameplayWorld() {
+    for (int32_t type : {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
+                         ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<MovePlayerEvent>,
+                         ECS::type_id<JumpPlayerEvent>, ECS::type_id<RelativeSpeed>, ECS::type_id<UnderPressure>,
+                         ECS::type_id<Damage>, ECS::type_id<PlayerOnFloorEvent>,
+                         ECS::type_id<PlayerOnMovingFloorEvent>, ECS::type_id<PlayerHitByEnemyEvent>,
+                         ECS::type_id<PlayerOnSpikesEvent>, ECS::type_id<EnemyOnWaypoint>})
+      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    config.player_walk_force = 100;
+    config.player_air_walk_force = 30;
+    config.player_stop_force = 80;
+    config.player_speed = 50;
+    config.speedcontrol_scale = 20;
+    config.speedcontrol_zero = 2;
+    config.player_jump_force = 10;
+    config.player_jump_force_acc = 4;
+    config.player_max_jump_force = 20;
+    config.gravity = 9.8;
+    config.monster_damage = 20;
+    config.monster_hit_force = 1000;
+    config.spikes_damage = 10;
+    config.spikes_jump = 700;
+    config.pressure_damage = 60;
+    config.enemy_force = 5;
+    config.enemy_speed = 100;
+    config.ghost_speed = 120;
+    config.ghost_range = 400;
+    config.tile_size = 64;
+    set_game_config(config);
+    world.new_entity().set<GameState>({0});
+    player_list().clear();
+  }
+  ~GameplayWorld() override {
+    clear_game_config();
+    player_list().clear();
+  }
+
+  // Takes a changed record into use.
+  void apply_config() { set_game_config(config); }
+
+  void set_tick(int32_t tick) { world.singleton_pointer<GameState>()->tick = tick; }
+
+  // One run of a system over its filter.
+  template <class S>
+  void run(S& system) {
+    std::optional<ECS::Filter> filter = system.filter(world);
+    ASSERT_TRUE(filter.has_value());
+    filter->each_entity([&](Entity e) { system.process(e); });
+  }
+  template <class S>
+  void run() {
+    S system(world);
+    system.init();
+    run(system);
+  }
+
+  // Every value of a MultipleComponents type the entity holds, in slot order.
+  template <class T>
+  std::vector<T> all_of(Entity e) {
+    std::vector<T> out;
+    ECS::Pool<T>& pool = world.template pool<T>();
+    for (int32_t s = 0; s < pool.count; ++s)
+      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
+    return out;
+  }
+  std::vector<PhysicsApplyForceRequest> forces(Entity e) { return all_of<PhysicsApplyForceRequest>(e); }
+  std::vector<PhysicsPositionRequest> positions(Entity e) { return all_of<PhysicsPositionRequest>(e); }
+
+  // Empties every per-frame pool, as the removers do at the end of their group.
+  void end_frame() {
+    for (auto& r : removers) r->execute();
+  }
+
+  // A contact record between two entities with the given normal and magnitude.
+  template <class Event>
+  Entity contact(Entity a, Entity b, double nx, double ny, double magnitude = 0) {
+    Event ev;
+    ev.entity_a = a;
+    ev.entity_b = b;
+    ev.normal_x = nx;
+    ev.normal_y = ny;
+    ev.magnitude = magnitude;
+    return world.new_entity().add<Event>(ev);
+  }
+
+  ECS::World world;
+  GameConfig config;
+  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+};
