@@ -6,6 +6,11 @@ namespace qv::headless {
 
 void reset() { qv::eng::reset_engine(true, true); }
 
+void reset_window() {
+  qv::eng::reset_engine(false, true);
+  qv::eng::engine().headless = false;
+}
+
 void set_script(const std::string& text) { qv::eng::engine().script = qv::eng::InputScript::parse(text); }
 
 void set_frame_limit(int64_t n) { qv::eng::engine().frame_limit = n; }

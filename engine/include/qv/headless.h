@@ -40,6 +40,9 @@ struct Call {
 // environment says. Call it first in every test that uses the engine.
 void reset();
 
+// As reset(), but selects the window back end (needs a display; for the one windowed test).
+void reset_window();
+
 // Scripted input, in the format of README.md ("Input script"); replaces the current
 // script. Throws std::runtime_error naming the line on a malformed script.
 void set_script(const std::string& text);
