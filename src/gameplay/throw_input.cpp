@@ -1,7 +1,93 @@
 #include "gameplay/throw_input.h"
 
-void FlowerThrowingSystem::execute() {}
+#include <optional>
 
-void RopeThrowingSystem::execute() {}
+#include "ecs/checked.h"
+#include "engine/engine.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "gameplay/rope.h"
 
-void CancelRopeSystem::execute() {}
+namespace {
+
+constexpr int32_t kLeftButton = 0;
+constexpr int32_t kRightButton = 1;
+constexpr int32_t kClicked = 2;
+constexpr int32_t kScreenWidth = 1;
+constexpr int32_t kScreenHeight = 2;
+constexpr int32_t kFlowerMaterial = 7;
+constexpr int32_t kHookMaterial = 3;
+
+// The player who may throw now: present, not reloading, and without a request
+// already waiting (a hook request stays on the player until the next frame's throw,
+// and the player holds one request at a time).
+std::optional<Entity> ready_thrower() {
+  if (player_list().empty()) return std::nullopt;
+  const Entity p = player_list().front();
+  if (p.has<ThrowDelay>() || p.has<ShouldThrow>()) return std::nullopt;
+  return p;
+}
+
+// The aimed point, or none when the cursor is on the player: no direction to throw in.
+std::optional<ThrowTarget> aim(Entity thrower) {
+  const RenderPosition pos = thrower.get<RenderPosition>();
+  const ThrowTarget t =
+      throw_target(pos, MouseGet(0), MouseGet(1), EngineGet(kScreenWidth), EngineGet(kScreenHeight));
+  if (t.x == pos.x && t.y == pos.y) return std::nullopt;
+  return t;
+}
+
+void request_throw(Entity thrower, ThrowTarget t, int32_t material, double speed) {
+  thrower.world->pool<ShouldThrow>().add(thrower.id, ShouldThrow{.target_x = t.x,
+                                                                 .target_y = t.y,
+                                                                 .delay = game_config().throw_flower_delay,
+                                                                 .material = material,
+                                                                 .speed = speed});
+}
+
+}  // namespace
+
+ThrowTarget throw_target(RenderPosition player, float mouse_x, float mouse_y, int32_t screen_w, int32_t screen_h) {
+  const float dx = static_cast<float>(static_cast<double>(mouse_x) - static_cast<double>(screen_w) * 0.5);
+  const float dy = static_cast<float>(static_cast<double>(mouse_y) - static_cast<double>(screen_h) * 0.5);
+  return {player.x + dx, player.y + dy};
+}
+
+void FlowerThrowingSystem::execute() {
+  if (MouseState(kLeftButton) != kClicked) return;
+  Inventory& inv = *world->singleton_pointer<Inventory>();
+  if (inv.flowers <= 0) return;
+  const auto thrower = ready_thrower();
+  if (!thrower) return;
+  const auto target = aim(*thrower);
+  if (!target) return;  // the flower is kept
+  inv.flowers = checked::sub(inv.flowers, 1);
+  request_throw(*thrower, *target, kFlowerMaterial, game_config().throw_flower_speed);
+}
+
+void RopeThrowingSystem::execute() {
+  if (MouseState(kRightButton) != kClicked) return;
+  if (world->count<RopeUser>() > 0) return;  // a hook flies or a rope is anchored
+  if (world->singleton_pointer<Inventory>()->rope <= 0) return;
+  const auto thrower = ready_thrower();
+  if (!thrower) return;
+  const auto target = aim(*thrower);
+  if (!target) return;
+  // The tuning record has one delay for both throws; the rope is paid when taken back.
+  request_throw(*thrower, *target, kHookMaterial, game_config().throw_rope_speed);
+}
+
+void CancelRopeSystem::execute() {
+  const auto rope = world->pool<RopeUser>().first_entity();
+  if (!rope) return;
+  if (player_list().empty()) return;
+  const Entity p = player_list().front();
+  bool cancel = MouseState(kRightButton) == kClicked || !p.has<PhysicsPositionComponent>();
+  if (!cancel) {
+    rope->get<RopeUser>();
+    cancel = distance_from_player_in_tiles(*rope) > rope->get<Inventory>().rope;
+  }
+  if (!cancel) return;
+  rope->get<RopeUser>();
+  cancel_rope(*rope);
+}

@@ -1,27 +1,37 @@
 #pragma once
-// Debug overlay.
+// Debug overlay: the engine's physics outlines, the collector's allocation rate and
+// the entry count of every non-empty component pool. Switched on and off with P.
+#include <chrono>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
 class DrawDebugSystem : public ECS::System {
  public:
-  using ECS::System::System;
+  // Monotonic time since an arbitrary start, and the collector's running total of bytes.
+  using Clock = std::function<std::chrono::nanoseconds()>;
+  using HeapTotal = std::function<uint64_t()>;
+
+  explicit DrawDebugSystem(ECS::World& world);
+  DrawDebugSystem(ECS::World& world, Clock clock, HeapTotal heap_total);
+
   std::string_view class_name() const override { return "DrawDebugSystem"; }
   void init() override;
   void execute() override;
 
   bool toggled_by_debug_requests() const override { return true; }
 
-  // Collector's total-allocation figure and the time it was sampled.
-  struct AllocationSample {
-    uint64_t total_bytes = 0;
-    double seconds = 0;
-  };
-  int32_t counter = 0;
-  AllocationSample sample;
+  // 64 bits: with the overlay off for a while, one interval can exceed 2 GiB.
+  uint64_t allocated_in_last_interval = 0;
+  uint64_t last_total_allocated = 0;
+  std::chrono::nanoseconds last_sample_time{};
+
+ private:
+  // Takes a new sample when more than a second has passed since the last one.
+  void sample();
+
+  Clock clock_;
+  HeapTotal heap_total_;
 };

@@ -1,13 +1,12 @@
 #pragma once
-// Inventory display.
+// The player's items in the top-left corner: icons, counts and the rope left.
 #include <cstdint>
-#include <optional>
+#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
+// Creates the Inventory (one statuette) and draws it every frame on layer 100.
 class ShowInventory : public ECS::System {
  public:
   using ECS::System::System;
@@ -15,3 +14,10 @@ class ShowInventory : public ECS::System {
   void init() override;
   void execute() override;
 };
+
+// The rope the player could still pay out: owned rope less the rope out now.
+// "Arithmetic overflow" outside the Int32 range.
+int32_t rope_left(const Inventory& inventory, ECS::World& world);
+
+// The rope label: the number followed directly by "м.".
+std::string rope_label(int32_t left);

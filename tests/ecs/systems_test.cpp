@@ -145,10 +145,16 @@ TEST(Systems, RemoverEmptiesItsPool) {
             "unregistered component type: ECS::Component");
 }
 
+// The overlay's toggle without its drawing, which needs a running engine and fonts.
+struct QuietDebugSystem : DrawDebugSystem {
+  using DrawDebugSystem::DrawDebugSystem;
+  void execute() override {}
+};
+
 TEST(Systems, DebugOverlayToggle) {
   ECS::World w;
   ECS::Systems g(w);
-  DrawDebugSystem& debug = g.add_new<DrawDebugSystem>();
+  DrawDebugSystem& debug = g.add_new<QuietDebugSystem>();
   g.add_new<ECS::RemoveAllOf>(type_id<InvertDebugRender>);
   g.init();
   EXPECT_FALSE(debug.active);
