@@ -1,2 +1,14 @@
-int run_game(int argc, char** argv);
-int main(int argc, char** argv) { return run_game(argc, argv); }
+#include <cstdio>
+
+#include "game/fatal_report.h"
+#include "game/run_game.h"
+
+// The heap is the collector's from the first allocation on (the engine layer
+// routes every allocation through it), before main runs.
+int main(int argc, char** argv) {
+  install_fatal_report();
+  const int status = run_game(argc, argv);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  return status;
+}

@@ -1,17 +1,42 @@
 #include "game/frame_systems.h"
 
-void EngineSystem::init() {
+#include "ecs/checked.h"
+#include "engine/engine.h"
+#include "game/engine_startup.h"
+#include "game/globals.h"
+
+void EngineSystem::init() { start_engine(); }
+
+void EngineSystem::execute() {
+  EngineProcess();
+  reset_gui_panel_state();
 }
 
-void EngineSystem::execute() {}
-
-void ShouldQuitSystem::execute() {}
+void ShouldQuitSystem::execute() {
+  if (KeyState(-1) == 0) return;
+  world->new_entity().add(QuitEvent{});
+}
 
 void ProcessGameState::init() {
   world->new_entity().set(GameState{.tick = 0});
   world->new_entity().set(GameLevel{.level = 0});
 }
 
-void ProcessGameState::execute() {}
+void ProcessGameState::execute() {
+  GameState* state = world->singleton_pointer<GameState>();
+  state->tick = checked::add(state->tick, int32_t{1});
+  // The background, drawn next, goes to layer 1.
+  SetLayer(100);
+  SetLayer(1);
+}
 
-void ShowBackgroundSystem::execute() {}
+int32_t background_picture(int32_t level) {
+  if (level == 1) return res::kBackgroundIntro;
+  if (level == 3 || level == 4) return res::kBackgroundDeep;
+  return res::kBackgroundDefault;
+}
+
+void ShowBackgroundSystem::execute() {
+  const int32_t level = world->get_singleton<GameLevel>().level;
+  Background(background_picture(level), 1.0f, 1.0f, 0.0f, 0, 0xFFFFFFFFu);
+}

@@ -1,5 +1,5 @@
 #pragma once
-// Frame systems: engine step, quit check, game clock and background.
+// Frame systems: engine start-up and frame step, quit check, game clock and background.
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -30,6 +30,9 @@ class ProcessGameState : public ECS::System {
   void init() override;
   void execute() override;
 };
+
+// Background picture of a level number.
+int32_t background_picture(int32_t level);
 
 class ShowBackgroundSystem : public ECS::System {
  public:

@@ -1,24 +1,36 @@
 #include "game/key_react.h"
 
-void KeyReactSystem::execute() {}
+#include "engine/engine.h"
+
+namespace {
+constexpr int32_t kWentDown = 2;
+}
+
+void KeyReactSystem::execute() {
+  // A later entry of the same component type replaces an earlier one, so the
+  // table order settles which of two keys held together wins.
+  for (const auto& [key, value] : pressed_key_bindings)
+    if (KeyState(key) == kWentDown) input.set(value);
+  for (const auto& [key, value] : held_key_bindings)
+    if (KeyState(key) != 0) input.set(value);
+}
+
 KeyBindings make_pressed_key_bindings() {
   KeyBindings t;
-  t.insert(36, QuitEvent{});
-  t.insert(15, InvertDebugRender{});
-  t.insert(15, InvertDebugRender{});
-  t.insert(15, InvertDebugRender{});
-  t.insert(85, UseStatueEvent{});
-  t.insert(86, UseSkullEvent{});
+  t.insert(36, QuitEvent{});  // Escape
+  t.bind_debug_key();         // P
+  t.insert(85, UseStatueEvent{});  // F1
+  t.insert(86, UseSkullEvent{});   // F2
   return t;
 }
 
 KeyBindings make_held_key_bindings() {
   KeyBindings t;
-  t.insert(0, MovePlayerEvent{.direction = -1});
-  t.insert(3, MovePlayerEvent{.direction = 1});
-  t.insert(22, JumpPlayerEvent{});
-  t.insert(71, MovePlayerEvent{.direction = -1});
-  t.insert(72, MovePlayerEvent{.direction = 1});
-  t.insert(73, JumpPlayerEvent{});
+  t.bind_move(0, -1);  // A
+  t.bind_move(3, 1);   // D
+  t.bind_jump(22);     // W
+  t.bind_move(71, -1); // Left
+  t.bind_move(72, 1);  // Right
+  t.bind_jump(73);     // Up
   return t;
 }

@@ -21,6 +21,12 @@ class KeyBindings {
       }
     entries_.emplace_back(key, std::move(value));
   }
+  // A key that walks the player in a direction (-1 left, 1 right).
+  void bind_move(int32_t key, int32_t direction) { insert(key, MovePlayerEvent{.direction = direction}); }
+  void bind_jump(int32_t key) { insert(key, JumpPlayerEvent{}); }
+  // P switches the debug overlay.
+  void bind_debug_key() { insert(15, InvertDebugRender{}); }
+
   size_t size() const { return entries_.size(); }
   auto begin() const { return entries_.begin(); }
   auto end() const { return entries_.end(); }

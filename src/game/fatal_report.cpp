@@ -1,0 +1,52 @@
+#include "game/fatal_report.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <typeinfo>
+
+#if defined(__GNUC__) && !defined(__clang__) && __has_include(<backtrace.h>)
+#define BOOST_STACKTRACE_USE_BACKTRACE
+#endif
+#include <boost/stacktrace.hpp>
+
+namespace {
+
+std::string demangle(const char* name) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+  return status == 0 && d ? std::string(d.get()) : std::string(name);
+}
+
+[[noreturn]] void report_and_exit() {
+  std::cerr << fatal_report_head() << '\n' << boost::stacktrace::stacktrace();
+  std::cout.flush();
+  std::cerr.flush();
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+std::string fatal_report_head() {
+  std::string message = "terminate called without an active exception";
+  std::string kind = "unknown";
+  if (const std::exception_ptr e = std::current_exception()) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+      message = ex.what();
+      kind = demangle(typeid(ex).name());
+    } catch (...) {
+      message = "unknown error";
+    }
+  }
+  return "Unhandled exception: " + message + " (" + kind + ")";
+}
+
+void install_fatal_report() { std::set_terminate(report_and_exit); }
