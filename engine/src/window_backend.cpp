@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <stdexcept>
 
 namespace qv::eng {
@@ -21,7 +23,8 @@ sf::Vector2f turn(float dx, float dy, float c, float s) { return {dx * c + dy * 
 
 WindowBackend::WindowBackend(const Container& res)
     : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close), res_(&res) {
-  window_.setFramerateLimit(60);
+  const char* uncapped = std::getenv("QV_UNCAPPED");
+  if (!uncapped || std::string(uncapped) != "1") window_.setFramerateLimit(60);
   window_.setKeyRepeatEnabled(false);
   for (const auto& [id, p] : res.pictures) {
     sf::Texture& t = pictures_[id];
