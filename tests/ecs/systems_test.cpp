@@ -10,7 +10,6 @@
 #include "ecs/ecs.h"
 #include "ecs/system_filters.h"
 #include "game/trees.h"
-#include "render/debug_overlay.h"
 
 namespace {
 
@@ -151,10 +150,19 @@ struct QuietDebugSystem : DrawDebugSystem {
   void execute() override {}
 };
 
+// The overlay's own drawing belongs to it; here only the group's toggle is watched.
+class Overlay : public Probe {
+ public:
+  using Probe::Probe;
+  bool toggled_by_debug_requests() const override { return true; }
+  void init() override { active = false; }
+};
+
 TEST(Systems, DebugOverlayToggle) {
   ECS::World w;
+  std::vector<std::string> log;
   ECS::Systems g(w);
-  DrawDebugSystem& debug = g.add_new<QuietDebugSystem>();
+  Overlay& debug = g.add_new<Overlay>("DrawDebugSystem", &log);
   g.add_new<ECS::RemoveAllOf>(type_id<InvertDebugRender>);
   g.init();
   EXPECT_FALSE(debug.active);
@@ -162,8 +170,10 @@ TEST(Systems, DebugOverlayToggle) {
   const std::vector<bool> expected = {false, true, true, false, true, true};
   for (size_t f = 0; f < requests.size(); ++f) {
     for (int i = 0; i < requests[f]; ++i) w.new_entity().add<InvertDebugRender>();
+    log.clear();
     g.execute();
     EXPECT_EQ(debug.active, expected[f]) << "frame " << f;
+    EXPECT_EQ(log.size(), expected[f] ? 1u : 0u) << "frame " << f;  // draws only while active
   }
 }
 
