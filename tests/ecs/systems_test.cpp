@@ -144,12 +144,6 @@ TEST(Systems, RemoverEmptiesItsPool) {
             "unregistered component type: ECS::Component");
 }
 
-// The overlay's toggle without its drawing, which needs a running engine and fonts.
-struct QuietDebugSystem : DrawDebugSystem {
-  using DrawDebugSystem::DrawDebugSystem;
-  void execute() override {}
-};
-
 // The overlay's own drawing belongs to it; here only the group's toggle is watched.
 class Overlay : public Probe {
  public:
