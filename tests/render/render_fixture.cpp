@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/globals.h"
+
 std::string describe(const qv::headless::Call& c) {
   std::string out = c.fn;
   for (int k = 0; k < c.n_ints; ++k) {
@@ -43,7 +45,17 @@ void RenderTest::SetUp() {
   config.throw_flower_speed = 500;
   config.throw_rope_speed = 900;
   set_game_config(config);
+  font_table().clear();
+  debug_font = FontCreate(0, 12, 255, 0, 1.0f, 1.0f);
+  inventory_font = FontCreate(0, 24, 255, 0, 1.0f, 1.0f);
+  font_table().put(FontRole::Debug, FontEntry{.handle = debug_font, .size = 12});
+  font_table().put(FontRole::Inventory, FontEntry{.handle = inventory_font, .size = 24});
+  player_list().clear();
   qv::headless::take_calls();
 }
 
-void RenderTest::TearDown() { clear_game_config(); }
+void RenderTest::TearDown() {
+  clear_game_config();
+  font_table().clear();
+  player_list().clear();
+}

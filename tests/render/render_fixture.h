@@ -35,6 +35,8 @@ class RenderTest : public ::testing::Test {
 
   ECS::World world;
   GameConfig config{};
+  int32_t debug_font = 0;
+  int32_t inventory_font = 0;
 
  private:
   std::vector<std::unique_ptr<ECS::Systems>> groups_;
