@@ -1,11 +1,19 @@
 #include "physics/collisions.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/engine.h"
 
 namespace {
 
-// Polls one body for contacts with bodies of `other_material` and turns each
-// one the table wants into an event entity.
+// Material numbers that get a group of their own; the game's are 0 to 12.
+constexpr int32_t kGrouped = 32;
+
+bool grouped(int32_t material) { return material >= 0 && material < kGrouped; }
+
+// Polls one body for contacts with bodies of the pair's second material and
+// turns each one the table wants into an event entity.
 void poll_body(ECS::World& world, Entity polled, int32_t body, const MaterialPair& pair, const ContactRule& rule) {
   const ECS::Pool<PhysicsBodyRemoveRequest>& removals = world.pool<PhysicsBodyRemoveRequest>();
   Collision record;
@@ -35,14 +43,37 @@ void ProcessCollisionsSystem::execute() {
   if (!maps.pairs) return;
   const ECS::Pool<PhysicsBodyComponent>& bodies = w.pool<PhysicsBodyComponent>();
   const ECS::Pool<PhysicsBodyRemoveRequest>& removals = w.pool<PhysicsBodyRemoveRequest>();
+  // Neither pool changes during the step (events go to pools of their own), so
+  // the bodies that may be polled are sorted out once, by material, keeping
+  // slot order: the walk per table entry then visits only its own material.
+  const int32_t count = bodies.count;
+  auto pollable = [&](int32_t slot) { return !removals.has(bodies.entities[static_cast<size_t>(slot)]); };
+  group_start_.assign(kGrouped + 1, 0);
+  for (int32_t s = 0; s < count; ++s) {
+    const int32_t m = bodies.data[static_cast<size_t>(s)].material;
+    if (grouped(m) && pollable(s)) ++group_start_[static_cast<size_t>(m) + 1];
+  }
+  for (int32_t m = 0; m < kGrouped; ++m) group_start_[m + 1] += group_start_[m];
+  slots_by_material_.resize(static_cast<size_t>(group_start_[kGrouped]));
+  std::array<int32_t, kGrouped> fill;
+  std::copy(group_start_.begin(), group_start_.begin() + kGrouped, fill.begin());
+  for (int32_t s = 0; s < count; ++s) {
+    const int32_t m = bodies.data[static_cast<size_t>(s)].material;
+    if (grouped(m) && pollable(s)) slots_by_material_[static_cast<size_t>(fill[static_cast<size_t>(m)]++)] = s;
+  }
+
+  auto poll_slot = [&](int32_t s, const MaterialPair& pair, const ContactRule& rule) {
+    const uint64_t id = bodies.entities[static_cast<size_t>(s)];
+    poll_body(w, Entity{id, &w}, bodies.data[static_cast<size_t>(s)].body, pair, rule);
+  };
   for (const auto& [pair, rule] : maps.contacts()) {
-    // Events go to other pools, so the body pool stays as it is during the walk.
-    const int32_t count = bodies.count;
-    for (int32_t slot = 0; slot < count; ++slot) {
-      const PhysicsBodyComponent& b = bodies.data[static_cast<size_t>(slot)];
-      const uint64_t id = bodies.entities[static_cast<size_t>(slot)];
-      if (b.material != pair.material_a || removals.has(id)) continue;
-      poll_body(w, Entity{id, &w}, b.body, pair, rule);
+    if (grouped(pair.material_a)) {
+      const size_t m = static_cast<size_t>(pair.material_a);
+      for (int32_t k = group_start_[m]; k < group_start_[m + 1]; ++k)
+        poll_slot(slots_by_material_[static_cast<size_t>(k)], pair, rule);
+    } else {
+      for (int32_t s = 0; s < count; ++s)
+        if (bodies.data[static_cast<size_t>(s)].material == pair.material_a && pollable(s)) poll_slot(s, pair, rule);
     }
   }
 }

@@ -126,6 +126,24 @@ TEST_F(CollisionsTest, PlayerAndBrotherOnOneLootGiveTwoEventsPlayerFirst) {
   EXPECT_EQ(world.count<BrotherTouch>(), 0);
 }
 
+TEST_F(CollisionsTest, WithinAnEntryEventsFollowBodySlotOrder) {
+  const Entity first = with_body(material::enemy, 0, 0);
+  const Entity second = with_body(material::enemy, 500, 0);
+  with_body(material::flower, 28, 0);
+  with_body(material::flower, 528, 0);
+  frame();
+  // The first skeleton's body is made anew and so moves behind the second's in the body pool.
+  first.add(PhysicsBodyRemoveRequest{false});
+  frame();
+  first.add(PhysicsBodyAddRequest{material::enemy, 0, 0});
+  clear_events();
+  settle_then_frame();
+  const auto hits = events<EnemyHitByFlower>();
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0].entity_a, second);
+  EXPECT_EQ(hits[1].entity_a, first);
+}
+
 TEST_F(CollisionsTest, PendingRemovalOrWrongMaterialMakesNoEvent) {
   enum Fault { none, removal_on_polled, removal_on_other, other_says_other_material };
   struct Case {
