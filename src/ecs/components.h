@@ -166,7 +166,7 @@ enum Kind : uint32_t {
   X(53, IsTeleporting, ECS::kPlain, (double target_x = 0; double target_y = 0;))                                 \
   X(54, AfterTeleport, ECS::kPlain, (double x = 0; double y = 0;))                                               \
   X(55, SavedPhysicsMaterial, ECS::kPlain, (int32_t material = 0;))                                              \
-  X(56, BrotherAI, ECS::kPlain, (bool seeks_loot = false; bool reached_player = false;))                         \
+  X(56, BrotherAI, ECS::kPlain, (bool seeks_loot = false; bool reached_loot = false;))                           \
   X(57, MarkedByBrother, ECS::kTag, ())                                                                          \
   X(58, RopeUser, ECS::kTag, ())                                                                                 \
   X(59, RopeGrapple, ECS::kTag, ())                                                                              \
