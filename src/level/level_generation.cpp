@@ -1,0 +1,142 @@
+#include "level/level_generation.h"
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "ecs/error.h"
+#include "game/random.h"
+#include "level/level_generator.h"
+#include "level/level_template.h"
+
+namespace level {
+
+namespace {
+
+int32_t span(const LevelRoute& r) { return std::abs(r.start_x - r.finish_x) + std::abs(r.start_y - r.finish_y); }
+
+void clear_generation(LevelGenerator& g) {
+  g.placed_rooms.clear();
+  g.routes.clear();
+  g.main_dead_ends.clear();
+  g.branch_dead_ends.clear();
+}
+
+// Chains rooms until a generation passes; the generator then holds it.
+void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationStats* stats) {
+  for (int32_t generation = 1;; ++generation) {
+    if (generation > max_generations)
+      throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
+                       std::to_string(max_generations) + " generations");
+    while (g.generate_route(5)) {
+    }
+    while (g.generate_route(1)) {
+    }
+    while (g.generate_route(0)) {
+    }
+    for (int i = 0; i < 100; ++i) g.generate_route(0);
+    if (g.routes.empty()) throw ECS::Error("Empty enumerable");
+    const LevelRoute* deepest = &g.routes.front();
+    for (const auto& r : g.routes)
+      if (r.depth > deepest->depth) deepest = &r;
+    const size_t dead_ends = g.main_dead_ends.size() + g.branch_dead_ends.size();
+    if (stats) {
+      *stats = {generation, static_cast<int32_t>(g.routes.size()), static_cast<int32_t>(g.placed_rooms.size()),
+                deepest->depth, span(*deepest), static_cast<int32_t>(dead_ends)};
+    }
+    if (deepest->depth >= 10 && span(*deepest) >= 50 && dead_ends <= 60) return;
+    clear_generation(g);
+  }
+}
+
+void finish_border(LevelMap& map) {
+  for (int32_t x = 0; x < map.width; ++x)
+    for (int32_t y = 0; y < map.height; ++y) {
+      const bool border = x == 0 || y == 0 || x == map.width - 1;
+      map.set_solid(x, y, border);
+      map.tiles(x, y) = border ? tile::Covered : 0;
+    }
+  for (int32_t x = 0; x < map.width; ++x) map.tiles(x, map.height - 1) = tile::BottomSpikes;
+  map.spikes.push_back({0, map.height - 1, map.width});
+}
+
+void place_portals_and_loot(LevelMap& map, const LevelGenerator& g) {
+  const LevelRoute& first = g.routes.front();
+  map.start_x = first.start_x;
+  map.start_y = first.start_y;
+  map.add_portal(Final, first.finish_x, first.finish_y, 0, 0);
+  std::vector<Cell> side_route_starts;
+  for (const auto& r : g.routes) {
+    map.interesting_points.push_back({r.start_x, r.start_y});
+    if (r == first) continue;
+    map.add_portal(OneWay, r.finish_x, r.finish_y, map.start_x, map.start_y);
+    side_route_starts.push_back({r.start_x, r.start_y});
+  }
+  if (side_route_starts.empty()) side_route_starts.push_back({map.start_x, map.start_y});
+  for (const Cell& c : g.main_dead_ends) {
+    if (rng::rand_float() < 0.1) {
+      const Cell& to = rng::sample(side_route_starts);
+      map.add_portal(OneWay, c.x, c.y, to.x, to.y);
+    } else {
+      map.loot_points.push_back({c.x, c.y, rng::rand_float() < 0.33});
+    }
+  }
+  for (const Cell& c : g.branch_dead_ends) {
+    if (rng::rand_float() < 0.33)
+      map.add_portal(OneWay, c.x, c.y, map.start_x, map.start_y);
+    else
+      map.loot_points.push_back({c.x, c.y, rng::rand_float() < 0.5});
+  }
+  std::vector<LootPoint> kept;
+  for (const auto& p : map.loot_points) {
+    if (p.x == 0 || p.x == map.width - 1 || p.y == 0 || p.y == map.height - 1) continue;
+    bool on_portal = false;
+    for (const auto& link : map.portals) on_portal = on_portal || (link.x == p.x && link.y == p.y);
+    if (!on_portal) kept.push_back(p);
+  }
+  map.loot_points = std::move(kept);
+  for (const auto& p : map.loot_points) {
+    map.tiles(p.x, p.y) = 0;
+    map.set_solid(p.x, p.y, false);
+  }
+}
+
+}  // namespace
+
+LevelMap level_file_map(const std::string& path) {
+  const LevelTemplate t = LevelTemplate::load(path);
+  if (t.width > kLevelSize || t.height > kLevelSize)
+    throw ECS::Error(path + ": a level file may have at most " + std::to_string(kLevelSize) + " x " +
+                     std::to_string(kLevelSize) + " cells");
+  LevelMap map(kLevelSize, kLevelSize);
+  t.stamp(map, 0, 0);
+  map.start_x = t.start_x;
+  map.start_y = t.start_y;
+  map.add_portal(Final, t.exit_x, t.exit_y, 0, 0);
+  return map;
+}
+
+LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats) {
+  LevelGenerator g(kLevelSize, folder);
+  g.load_templates();
+  g.check_templates();
+  std::vector<std::pair<LevelTemplate, LevelTemplate>> copies;  // by template index
+  copies.reserve(g.templates.size());
+  for (const auto& info : g.templates) {
+    LevelTemplate t = LevelTemplate::load(info.path);
+    LevelTemplate f = t.flipped();
+    copies.emplace_back(std::move(t), std::move(f));
+  }
+  generate_accepted(g, max_generations, stats);
+
+  LevelMap map(kLevelSize, kLevelSize);
+  finish_border(map);
+  for (const auto& room : g.placed_rooms) {
+    const auto& pair = copies.at(static_cast<size_t>(room.template_index));
+    (room.flipped ? pair.second : pair.first).stamp(map, room.x, room.y);
+  }
+  place_portals_and_loot(map, g);
+  return map;
+}
+
+}  // namespace level

@@ -1,0 +1,33 @@
+#pragma once
+// Filling a level map: from one level file, or generated from the room templates
+// until a generation passes the acceptance rules.
+#include <cstdint>
+#include <string>
+
+#include "level/level_map.h"
+
+namespace level {
+
+constexpr int32_t kLevelSize = 100;
+// Generations thrown away before the template set is declared unusable.
+constexpr int32_t kMaxGenerations = 1000;
+
+// What one generated build went through, for tests and measurements.
+struct GenerationStats {
+  int32_t generations = 0;  // including the accepted one
+  int32_t routes = 0;
+  int32_t rooms = 0;
+  int32_t deepest_depth = 0;
+  int32_t deepest_span = 0;  // |dx| + |dy| from start to finish of the deepest route
+  int32_t dead_ends = 0;
+};
+
+// The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
+LevelMap level_file_map(const std::string& path);
+
+// A generated map from the templates listed in `folder`: rooms, border, bottom
+// spikes, final and side-route portals, dead ends turned into portals or loot.
+LevelMap generate_level_map(const std::string& folder = "./levels/", int32_t max_generations = kMaxGenerations,
+                            GenerationStats* stats = nullptr);
+
+}  // namespace level
