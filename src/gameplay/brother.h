@@ -1,10 +1,7 @@
 #pragma once
-// The brother.
-#include <cstdint>
-#include <optional>
+// The brother: waits at the exit of the third level, follows the player and
+// fetches loot on the later ones.
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
 
@@ -13,6 +10,9 @@ class BrotherAISystem : public ECS::System {
   using ECS::System::System;
   std::string_view class_name() const override { return "BrotherAISystem"; }
   void process(Entity e) override;
+  // Marks the nearest loot within reach of both the brother at `brother` and the
+  // player at `player`, if there is one.
+  void find_target(const PhysicsPositionComponent& brother, const PhysicsPositionComponent& player);
 };
 
 class ProcessBrotherTouch : public ECS::System {

@@ -1,12 +1,25 @@
 #pragma once
 // Loot, inventory items and their use.
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "ecs/ecs.h"
+
+// Kinds of loot; also the index of each item's picture.
+enum class LootKind : int32_t { Statuette = 0, SugarSkull = 1, Flower = 2, Compass = 3, Rope = 4 };
+
+namespace inventory {
+
+// Changes the carried items by `count` of `kind`. The counts have no lower bound;
+// the compass is held for any count from 0 up; rope counts `rope_piece` tiles per
+// item and a negative count lowers it to 0 at most. Other kinds change nothing.
+// "Arithmetic overflow" when a sum or product leaves the Int32 range.
+void add(Inventory& inventory, int32_t kind, int32_t count);
+
+// The screen shown when loot of the kind is picked up; none for an unknown kind.
+int32_t pickup_screen(int32_t kind);
+
+}  // namespace inventory
 
 class MakeSomethingLootable : public ECS::System {
  public:

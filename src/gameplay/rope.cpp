@@ -1,34 +1,100 @@
 #include "gameplay/rope.h"
 
-#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "ecs/checked.h"
+#include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "gameplay/items.h"
 
-void ProcessGrappling::process(Entity) {}
+namespace {
 
-void RenderRopeSystem::process(Entity) {}
+constexpr int32_t kRopeLayer = 2;
+constexpr uint32_t kSolid = 0xFFFFFFFFu;
+constexpr uint32_t kRopeCore = 0x808000FFu;
+constexpr uint32_t kRopeEdge = 0xFFFF00FFu;
 
-void ProcessRopeForce::process(Entity) {}
+std::optional<PhysicsPositionComponent> player_position(ECS::World& world) {
+  return Entity{player().id, &world}.get_if<PhysicsPositionComponent>();
+}
+
+void rope_line(double ax, double ay, double px, double py, uint32_t colour) {
+  Line(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(px), static_cast<float>(py), colour, colour);
+}
+
+}  // namespace
 
 int32_t distance_from_player_in_tiles(Entity rope) {
-  const auto p = player().get_if<PhysicsPositionComponent>();
-  const auto r = rope.get_if<PhysicsPositionComponent>();
-  if (!p || !r) return 0;
-  // A hook whose body has not been read back yet still stands at the origin.
-  if (r->x == 0 && r->y == 0) return 0;
-  const double d = std::hypot(p->x - r->x, p->y - r->y) / game_config().tile_size;
-  return checked::to<int32_t>(d);
+  const std::optional<PhysicsPositionComponent> p = player_position(*rope.world);
+  if (!p) return 0;
+  const std::optional<PhysicsPositionComponent> r = rope.get_if<PhysicsPositionComponent>();
+  if (!r) return 0;
+  // A hook whose body has not been read back yet.
+  if (r->x == 0.0 && r->y == 0.0) return 0;
+  const double dx = p->x - r->x;
+  const double dy = p->y - r->y;
+  return checked::to<int32_t>(std::sqrt(dx * dx + dy * dy) / static_cast<double>(game_config().tile_size));
 }
 
 void cancel_rope(Entity rope) {
   const int32_t paid_out = distance_from_player_in_tiles(rope);
-  const int32_t owned = rope.get<Inventory>().rope;
-  rope.world->singleton_pointer<Inventory>()->rope = std::max(0, checked::sub(owned, paid_out));
+  ECS::World& world = *rope.world;
+  world.get_singleton<Inventory>();
+  inventory::add(*world.singleton_pointer<Inventory>(), static_cast<int32_t>(LootKind::Rope),
+                 checked::sub(0, paid_out));
   if (rope.has<PhysicsBodyComponent>())
-    rope.set(PhysicsBodyRemoveRequest{.destroy_entity = true});
+    rope.set<PhysicsBodyRemoveRequest>({true});
   else
     rope.destroy();
+}
+
+void ProcessGrappling::process(Entity v) {
+  const Entity hook{v.get<HookCatchWall>().entity_a.id, world};
+  // A hook already taken back leaves nothing to anchor.
+  const std::optional<PhysicsPositionComponent> at = hook.get_if<PhysicsPositionComponent>();
+  if (!at) return;
+  const Entity anchor = world->new_entity();
+  anchor.add<PhysicsPositionComponent>(*at);
+  anchor.add<PartOfLevel>();
+  anchor.add<RopeUser>();
+  anchor.add<RopeGrapple>();
+  hook.set<PhysicsBodyRemoveRequest>({true});
+}
+
+void RenderRopeSystem::process(Entity r) {
+  const PhysicsPositionComponent a = r.get<PhysicsPositionComponent>();
+  // Not drawn before the hook's body has been read back once.
+  if (a.x == 0.0 && a.y == 0.0) return;
+  const std::optional<PhysicsPositionComponent> p = player_position(*world);
+  if (!p) return;
+  SetLayer(kRopeLayer);
+  LineSettings(5.0f, kSolid, 1.0f);
+  rope_line(a.x, a.y, p->x, p->y, kRopeCore);
+  rope_line(a.x - 1.0, a.y, p->x - 1.0, p->y, kRopeEdge);
+  rope_line(a.x + 1.0, a.y, p->x + 1.0, p->y, kRopeEdge);
+  rope_line(a.x, a.y - 1.0, p->x, p->y - 1.0, kRopeEdge);
+  rope_line(a.x, a.y + 1.0, p->x, p->y + 1.0, kRopeEdge);
+  LineSettings(1.0f, kSolid, 1.0f);
+}
+
+void ProcessRopeForce::process(Entity anchor) {
+  const PhysicsPositionComponent a = anchor.get<PhysicsPositionComponent>();
+  const std::optional<PhysicsPositionComponent> p = player_position(*world);
+  if (!p) return;
+  const double dx = a.x - p->x;
+  const double dy = a.y - p->y;
+  const double d = std::sqrt(dx * dx + dy * dy);
+  // At the anchor itself there is no direction to pull in.
+  if (d == 0.0) return;
+  const double k = game_config().rope_base_force / d;
+  const PhysicsApplyForceRequest pull{k * dx, k * dy, 0.0, 0.0, 0.0};
+  const Entity pl{player().id, world};
+  ECS::Pool<PhysicsApplyForceRequest>& forces = world->pool<PhysicsApplyForceRequest>();
+  // The pull takes the place of the player's last force of this frame.
+  if (forces.has(pl.id))
+    forces.update(pl.id, pull);
+  else
+    pl.add<PhysicsApplyForceRequest>(pull);
 }
