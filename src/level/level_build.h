@@ -1,8 +1,27 @@
 #pragma once
 // Building the level of the current level number.
-#include "ecs/ecs.h"
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Destroys the entities of the previous level and builds the next one for the
-// current GameLevel: the command-line level file when one was given, else a
-// generated level (use_intro asks for the fixed first level).
-void load_level(ECS::World& world, bool use_intro);
+#include "ecs/ecs.h"
+#include "level/level_generation.h"
+
+// Destroys the entities of the previous level, empties the physics world and
+// builds the next one for the current GameLevel: the level file named by the
+// first command-line argument when there is one, else a level generated from
+// the templates in "./levels/". The fixed first level "./levels/intro.json" is
+// played only when named that way, so `use_intro` changes nothing.
+void load_level(ECS::World& world, bool use_intro = false);
+
+namespace level {
+
+// The same build from a given folder and argument list.
+void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
+                     int32_t max_generations = kMaxGenerations);
+
+// "<folder><name>.json" for a level named on the command line; a name that is
+// not a plain file name is an error.
+std::string level_file_path(const std::string& folder, const std::string& name);
+
+}  // namespace level
