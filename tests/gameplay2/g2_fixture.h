@@ -1,0 +1,134 @@
+#pragma once
+// A bare world for the item, throwing, portal, brother and rope steps: the headless
+// engine on the built resources (story screens are drawn and left with Enter), the
+// removers of the per-frame types these steps make, a small tuning record, and the
+// singletons the steps read.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "engine/engine.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "game/modal.h"
+#include "qv/headless.h"
+
+class G2World : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qv::headless::reset();
+    EngineInit("resources");
+    font_table().clear();
+    const int32_t font = FontCreate(0, 24, 255, 0, 1.0f, 1.0f);
+    font_table().put(FontRole::Modals, FontEntry{.handle = font, .size = 24});
+    font_table().put(FontRole::Inventory, FontEntry{.handle = font, .size = 24});
+    // Enter in every frame: each story screen leaves after one pass.
+    std::string script;
+    for (int f = 1; f <= 400; ++f) script += std::to_string(f) + " tap Enter\n";
+    qv::headless::set_script(script);
+    clear_shown_modals();
+    for (int32_t type : {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
+                         ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<PhysicsBodyAddRequest>,
+                         ECS::type_id<ShouldThrow>, ECS::type_id<UseSkullEvent>, ECS::type_id<UseStatueEvent>,
+                         ECS::type_id<PlayerHitLootEvent>, ECS::type_id<EnemyHitByFlower>,
+                         ECS::type_id<JumpToPortal>, ECS::type_id<BrotherTouch>, ECS::type_id<HookCatchWall>})
+      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    config.tile_size = 64;
+    config.rope_piece = 10;
+    config.throw_flower_speed = 500;
+    config.throw_flower_delay = 30;
+    config.throw_rope_speed = 900;
+    config.rope_base_force = 300;
+    config.teleport_speed = 600;  // 10 px per frame
+    config.brother_range = 300;
+    config.ghost_speed = 120;
+    set_game_config(config);
+    holder = world.new_entity();
+    holder.set<GameState>({0});
+    holder.set<GameLevel>({2});
+    holder.set<Inventory>({.statues = 1, .skulls = 0, .flowers = 0, .compass = false, .rope = 0});
+    player_list().clear();
+    brother_list().clear();
+    qv::headless::take_calls();
+  }
+  void TearDown() override {
+    clear_game_config();
+    player_list().clear();
+    brother_list().clear();
+    font_table().clear();
+    clear_shown_modals();
+  }
+
+  void apply_config() { set_game_config(config); }
+  void set_tick(int32_t tick) { world.singleton_pointer<GameState>()->tick = tick; }
+  void set_level(int32_t level) { world.singleton_pointer<GameLevel>()->level = level; }
+  Inventory& inv() { return *world.singleton_pointer<Inventory>(); }
+
+  // The player with a body of material 0 at (x, y).
+  Entity make_player(double x, double y) {
+    const Entity p = world.new_entity();
+    p.add(PhysicsBodyComponent{.material = 0, .body = 1})
+        .add(PhysicsPositionComponent{.x = x, .y = y})
+        .add(RenderPosition{static_cast<float>(x), static_cast<float>(y)})
+        .add(Health{100.0f})
+        .add(RenderColor{0xFFFFFFFFu})
+        .add(Teleportable{})
+        .add(OneSideTeleportable{});
+    player_list().push_back(p);
+    return p;
+  }
+
+  Entity at(double x, double y) { return world.new_entity().add(PhysicsPositionComponent{.x = x, .y = y}); }
+
+  // One run of a system over its filter, as its group would run it.
+  template <class S>
+  void run(S& system) {
+    std::optional<ECS::Filter> filter = system.filter(world);
+    ASSERT_TRUE(filter.has_value());
+    filter->each_entity([&](Entity e) { system.process(e); });
+  }
+  template <class S>
+  void run() {
+    S system(world);
+    system.init();
+    run(system);
+  }
+
+  template <class T>
+  std::vector<T> all_of(Entity e) {
+    std::vector<T> out;
+    ECS::Pool<T>& pool = world.template pool<T>();
+    for (int32_t s = 0; s < pool.count; ++s)
+      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
+    return out;
+  }
+
+  void end_frame() {
+    for (auto& r : removers) r->execute();
+  }
+
+  template <class Event>
+  Entity contact(Entity a, Entity b) {
+    Event ev;
+    ev.entity_a = a;
+    ev.entity_b = b;
+    return world.new_entity().add<Event>(ev);
+  }
+
+  // Story screens shown since the last call: one engine frame per screen pass.
+  int64_t screens_since(int64_t& mark) {
+    const int64_t now = qv::headless::frame();
+    const int64_t n = now - mark;
+    mark = now;
+    return n;
+  }
+
+  ECS::World world;
+  GameConfig config;
+  Entity holder;
+  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+};
