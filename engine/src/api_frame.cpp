@@ -50,8 +50,10 @@ void EngineProcess() {
     e.window->present(e.input, e.frame == e.screenshot_frame, e.screenshot_file);
   } else {
     e.input.begin_frame();
-    e.script.apply(e.frame, e.input);
   }
+  // A script drives the window too (on top of the real keyboard), so screenshots of
+  // scripted play can be taken under a virtual display.
+  e.script.apply(e.frame, e.input);
   if (e.frame_limit > 0 && e.frame >= e.frame_limit) e.input.request_close();
   e.panels.clear();
   e.last_panel = {};
