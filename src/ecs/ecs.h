@@ -35,10 +35,7 @@ bool Entity::has() const {
 
 template <class T>
 T Entity::get() const {
-  const ECS::Pool<T>& p = world->pool<T>();
-  std::optional<T> v = p.get_if(id);
-  if (!v) throw ECS::Error(p.not_present_message(id));
-  return *v;
+  return world->pool<T>().get(id);
 }
 
 template <class T>

@@ -92,26 +92,6 @@ Filter& Filter::exclude(const std::vector<int32_t>& types) {
   return *this;
 }
 
-bool Filter::satisfy(Entity e) const {
-  World& w = *world;
-  for (int32_t t : all_of_list)
-    if (!w.pool_for(t).has(e.id)) return false;
-  for (const auto& group : any_of_list) {
-    bool held = false;
-    for (int32_t t : group)
-      if (w.pool_for(t).has(e.id)) {
-        held = true;
-        break;
-      }
-    if (!held) return false;
-  }
-  for (int32_t t : exclude_list)
-    if (w.pool_for(t).has(e.id)) return false;
-  for (const auto& p : predicates)
-    if (!p(e)) return false;
-  return true;
-}
-
 Filter::WalkChoice Filter::choose_walk() const {
   WalkChoice c;
   if (multiple_type) {

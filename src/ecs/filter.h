@@ -41,7 +41,25 @@ class Filter {
     return exclude(std::vector<int32_t>{type_id<T>...});
   }
 
-  bool satisfy(Entity e) const;
+  QV_HOT bool satisfy(Entity e) const {
+    World& w = *world;
+    for (int32_t t : all_of_list)
+      if (!w.pool_for(t).has(e.id)) return false;
+    for (const auto& group : any_of_list) {
+      bool held = false;
+      for (int32_t t : group)
+        if (w.pool_for(t).has(e.id)) {
+          held = true;
+          break;
+        }
+      if (!held) return false;
+    }
+    for (int32_t t : exclude_list)
+      if (w.pool_for(t).has(e.id)) return false;
+    for (const auto& p : predicates)
+      if (!p(e)) return false;
+    return true;
+  }
 
   // First entity that satisfies the filter, or none. Moves the cursors of the pools walked.
   std::optional<Entity> find_entity() const;

@@ -1,125 +1,196 @@
 #pragma once
-// Entity id -> slot map with open addressing and linear probing.
-// Ids are dense and never reused, so a cheap mix that keeps runs of
-// consecutive ids in consecutive buckets gives short probes and good locality;
-// deletion shifts the following cluster back, so no tombstones accumulate.
+// Entity id -> slot map. Ids are dense and never reused, so the map is a paged
+// sparse array indexed by id: 4 bytes per id, pages made when an id of theirs is
+// first stored and given back when their last id leaves, so the pages in use
+// follow the live ids as the counter moves on. Ids beyond the paged range
+// (reachable only through a test hook) go to a small open-addressing table.
 #include <cstdint>
-#include <cstring>
 #include <memory>
+#include <vector>
 
 namespace ECS {
 
+// Open addressing with linear probing and backward-shift deletion.
+class FlatIdMap {
+ public:
+  int32_t find(uint64_t id) const {
+    if (size_ == 0) return -1;
+    for (size_t b = bucket(id);; b = (b + 1) & mask_) {
+      const Bucket& k = buckets_[b];
+      if (k.key == id) return k.slot;
+      if (k.key == 0) return -1;
+    }
+  }
+  // Returns true when the id was new.
+  bool put(uint64_t id, int32_t slot) {
+    if ((size_ + 1) * 2 > capacity_) grow();
+    for (size_t b = bucket(id);; b = (b + 1) & mask_) {
+      Bucket& k = buckets_[b];
+      if (k.key == id) {
+        k.slot = slot;
+        return false;
+      }
+      if (k.key == 0) {
+        k = {id, slot};
+        ++size_;
+        return true;
+      }
+    }
+  }
+  bool erase(uint64_t id) {
+    if (size_ == 0) return false;
+    size_t b = bucket(id);
+    for (;; b = (b + 1) & mask_) {
+      if (buckets_[b].key == 0) return false;
+      if (buckets_[b].key == id) break;
+    }
+    size_t gap = b;
+    for (size_t cur = (gap + 1) & mask_; buckets_[cur].key != 0; cur = (cur + 1) & mask_) {
+      const size_t home = bucket(buckets_[cur].key);
+      const bool stays = gap <= cur ? (home > gap && home <= cur) : (home > gap || home <= cur);
+      if (!stays) {
+        buckets_[gap] = buckets_[cur];
+        gap = cur;
+      }
+    }
+    buckets_[gap].key = 0;
+    --size_;
+    return true;
+  }
+  void clear() {
+    for (size_t i = 0; i < capacity_ && size_ > 0; ++i)
+      if (buckets_[i].key != 0) {
+        buckets_[i].key = 0;
+        --size_;
+      }
+  }
+  size_t size() const { return size_; }
+
+ private:
+  struct Bucket {
+    uint64_t key = 0;  // 0: empty (no entity has id 0)
+    int32_t slot = 0;
+  };
+  size_t bucket(uint64_t id) const { return static_cast<size_t>(id ^ (id >> 10) ^ (id >> 20)) & mask_; }
+  void grow() {
+    const size_t old_cap = capacity_;
+    std::unique_ptr<Bucket[]> old = std::move(buckets_);
+    capacity_ = old_cap == 0 ? 16 : old_cap * 2;
+    mask_ = capacity_ - 1;
+    buckets_ = std::make_unique<Bucket[]>(capacity_);
+    size_ = 0;
+    for (size_t i = 0; i < old_cap; ++i)
+      if (old[i].key != 0) put(old[i].key, old[i].slot);
+  }
+  std::unique_ptr<Bucket[]> buckets_;
+  size_t capacity_ = 0, mask_ = 0, size_ = 0;
+};
+
 class IdMap {
  public:
+  static constexpr int kPageBits = 12;
+  static constexpr uint64_t kPageSize = uint64_t(1) << kPageBits;
+  static constexpr uint64_t kPagedLimit = uint64_t(1) << 32;
+
   IdMap() = default;
   IdMap(const IdMap&) = delete;
   IdMap& operator=(const IdMap&) = delete;
 
   // Slot of the id, or -1 when absent.
-  int32_t find(uint64_t id) const {
-    if (size_ == 0) return -1;
-    size_t b = bucket(id);
-    while (true) {
-      const uint64_t k = keys_[b];
-      if (k == id) return values_[b];
-      if (k == 0) return -1;
-      b = (b + 1) & mask_;
+  __attribute__((always_inline)) int32_t find(uint64_t id) const {
+    if (id < kPagedLimit) {
+      const uint64_t p = id >> kPageBits;
+      if (p >= pages_.size()) return -1;
+      const Page* page = pages_[p].get();
+      return page ? page->slots[id & (kPageSize - 1)] : -1;
     }
+    return far_.find(id);
   }
 
   bool contains(uint64_t id) const { return find(id) >= 0; }
 
   // Insert or replace.
   void put(uint64_t id, int32_t slot) {
-    if ((size_ + 1) * 2 > capacity_) grow();
-    size_t b = bucket(id);
-    while (true) {
-      const uint64_t k = keys_[b];
-      if (k == id) {
-        values_[b] = slot;
-        return;
-      }
-      if (k == 0) {
-        keys_[b] = id;
-        values_[b] = slot;
+    if (id < kPagedLimit) {
+      Page& page = page_for(id >> kPageBits);
+      int32_t& s = page.slots[id & (kPageSize - 1)];
+      if (s < 0) {
+        ++page.live;
         ++size_;
-        return;
       }
-      b = (b + 1) & mask_;
+      s = slot;
+      return;
     }
+    if (far_.put(id, slot)) ++size_;
   }
 
   // Replace the slot of an id known to be present; a no-op otherwise.
   void reassign(uint64_t id, int32_t slot) {
-    if (size_ == 0) return;
-    size_t b = bucket(id);
-    while (true) {
-      const uint64_t k = keys_[b];
-      if (k == id) {
-        values_[b] = slot;
-        return;
+    if (id < kPagedLimit) {
+      const uint64_t p = id >> kPageBits;
+      if (p < pages_.size() && pages_[p]) {
+        int32_t& s = pages_[p]->slots[id & (kPageSize - 1)];
+        if (s >= 0) s = slot;
       }
-      if (k == 0) return;
-      b = (b + 1) & mask_;
+      return;
     }
+    if (far_.find(id) >= 0) far_.put(id, slot);
   }
 
   void erase(uint64_t id) {
-    if (size_ == 0) return;
-    size_t b = bucket(id);
-    while (true) {
-      const uint64_t k = keys_[b];
-      if (k == 0) return;
-      if (k == id) break;
-      b = (b + 1) & mask_;
+    if (id < kPagedLimit) {
+      const uint64_t p = id >> kPageBits;
+      if (p >= pages_.size() || !pages_[p]) return;
+      Page& page = *pages_[p];
+      int32_t& s = page.slots[id & (kPageSize - 1)];
+      if (s < 0) return;
+      s = -1;
+      --size_;
+      if (--page.live == 0) release(p);
+      return;
     }
-    // Backward-shift deletion: pull later members of the cluster into the gap
-    // when their home bucket does not lie cyclically in (gap, current].
-    size_t gap = b;
-    size_t cur = (gap + 1) & mask_;
-    while (keys_[cur] != 0) {
-      const size_t home = bucket(keys_[cur]);
-      const bool stays = gap <= cur ? (home > gap && home <= cur) : (home > gap || home <= cur);
-      if (!stays) {
-        keys_[gap] = keys_[cur];
-        values_[gap] = values_[cur];
-        gap = cur;
-      }
-      cur = (cur + 1) & mask_;
-    }
-    keys_[gap] = 0;
-    --size_;
+    if (far_.erase(id)) --size_;
   }
 
-  void clear() {
-    if (size_ == 0) return;
-    std::memset(keys_.get(), 0, capacity_ * sizeof(uint64_t));
-    size_ = 0;
+  // Empties the map given the ids that may be in it (the pool's live entities):
+  // cost follows the number of entries, not the pages ever used.
+  void clear(const uint64_t* ids, size_t n) {
+    for (size_t i = 0; i < n && size_ > 0; ++i) erase(ids[i]);
   }
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
  private:
-  size_t bucket(uint64_t id) const { return static_cast<size_t>(id ^ (id >> 10) ^ (id >> 20)) & mask_; }
+  struct Page {
+    Page() {
+      for (auto& s : slots) s = -1;
+    }
+    int32_t slots[kPageSize];
+    int32_t live = 0;
+  };
 
-  void grow() {
-    const size_t old_cap = capacity_;
-    std::unique_ptr<uint64_t[]> old_keys = std::move(keys_);
-    std::unique_ptr<int32_t[]> old_values = std::move(values_);
-    capacity_ = old_cap == 0 ? 32 : old_cap * 2;
-    mask_ = capacity_ - 1;
-    keys_ = std::make_unique<uint64_t[]>(capacity_);  // zero-filled: 0 is the empty key
-    values_ = std::make_unique<int32_t[]>(capacity_);
-    size_ = 0;
-    for (size_t i = 0; i < old_cap; ++i)
-      if (old_keys[i] != 0) put(old_keys[i], old_values[i]);
+  Page& page_for(uint64_t p) {
+    if (p >= pages_.size()) pages_.resize(p + 1);
+    if (!pages_[p]) {
+      if (!spare_.empty()) {  // spare pages hold only -1
+        pages_[p] = std::move(spare_.back());
+        spare_.pop_back();
+      } else {
+        pages_[p] = std::make_unique<Page>();
+      }
+    }
+    return *pages_[p];
   }
 
-  std::unique_ptr<uint64_t[]> keys_;
-  std::unique_ptr<int32_t[]> values_;
-  size_t capacity_ = 0;
-  size_t mask_ = 0;
+  void release(uint64_t p) {
+    if (spare_.size() < 4) spare_.push_back(std::move(pages_[p]));
+    pages_[p].reset();
+  }
+
+  std::vector<std::unique_ptr<Page>> pages_;
+  std::vector<std::unique_ptr<Page>> spare_;
+  FlatIdMap far_;
   size_t size_ = 0;
 };
 

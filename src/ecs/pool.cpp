@@ -40,7 +40,7 @@ void BasePool::clear() {
     count = 0;
     return;
   }
-  index.clear();
+  index.clear(entities.data(), static_cast<size_t>(count));
   count = 0;
   cursor.entity = 0;
   for (PoolWalk* w = walk; w; w = w->outer) w->visited = w->pending = 0;
@@ -156,4 +156,10 @@ std::string BasePool::cant_remove_singleton_message() const { return "can't remo
 
 void BasePool::missing_key(uint64_t id) { throw Error("Missing hash key: " + std::to_string(id)); }
 
+}  // namespace ECS
+
+namespace ECS {
+void BasePool::raise_not_present(uint64_t id) const { throw Error(not_present_message(id)); }
+void BasePool::raise_already_added(uint64_t id) const { throw Error(already_added_message(id)); }
+void BasePool::raise_never_deleted() const { throw Error(never_deleted_message()); }
 }  // namespace ECS

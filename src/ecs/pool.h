@@ -13,6 +13,9 @@
 #include "ecs/error.h"
 #include "ecs/id_map.h"
 
+// Hot paths stay inlined into the walks and steps that call them.
+#define QV_HOT __attribute__((always_inline)) inline
+
 namespace ECS {
 
 class World;
@@ -58,7 +61,7 @@ class BasePool {
   std::string pool_name() const;
 
   // Presence: cursor first, then index; a singleton answers its set flag.
-  bool has(uint64_t id) const {
+  QV_HOT bool has(uint64_t id) const {
     if (singleton()) return count > 0;
     if (cursor.entity == id) return true;
     return index.contains(id);
@@ -91,6 +94,10 @@ class BasePool {
   std::string cant_remove_message(uint64_t id) const;
   std::string cant_remove_singleton_message() const;
   [[noreturn]] static void missing_key(uint64_t id);
+  // Cold paths: build the message and raise it.
+  [[noreturn]] void raise_not_present(uint64_t id) const;
+  [[noreturn]] void raise_already_added(uint64_t id) const;
+  [[noreturn]] void raise_never_deleted() const;
 
   // Test hook: the largest capacity before doubling overflows is 2^30 slots.
   void set_capacity_for_test(int32_t c) { capacity = c; }
@@ -125,9 +132,9 @@ class Pool final : public BasePool {
       set_singleton(value);
     } else {
       if constexpr (!is_multiple<T>)
-        if (has(id)) throw Error(already_added_message(id));
+        if (has(id)) raise_already_added(id);
       if constexpr (is_single_frame<T>)
-        if (!has_remover) throw Error(never_deleted_message());
+        if (!has_remover) raise_never_deleted();
       append(id, value);
     }
   }
@@ -137,12 +144,13 @@ class Pool final : public BasePool {
     if constexpr (is_singleton<T>) {
       set_singleton(value);
     } else {
-      if (has(id)) {
-        update(id, value);
+      const int32_t s = cursor.entity == id ? cursor.slot : index.find(id);
+      if (s >= 0) {
+        if constexpr (!kEmpty) data[static_cast<size_t>(s)] = value;
         return;
       }
       if constexpr (is_single_frame<T>)
-        if (!has_remover) throw Error(never_deleted_message());
+        if (!has_remover) raise_never_deleted();
       append(id, value);
     }
   }
@@ -170,7 +178,7 @@ class Pool final : public BasePool {
     (void)value;
   }
 
-  std::optional<T> get_if(uint64_t id) const {
+  QV_HOT std::optional<T> get_if(uint64_t id) const {
     if constexpr (is_singleton<T>) {
       if (count == 0) return std::nullopt;
       return value_at(0);
@@ -178,6 +186,19 @@ class Pool final : public BasePool {
       if (cursor.entity == id) return value_at(cursor.slot);
       const int32_t s = index.find(id);
       if (s < 0) return std::nullopt;
+      return value_at(s);
+    }
+  }
+
+  // The entity's value; "<Name> not present on entity ..." when it has none.
+  QV_HOT T get(uint64_t id) const {
+    if constexpr (is_singleton<T>) {
+      if (count == 0) raise_not_present(id);
+      return value_at(0);
+    } else {
+      if (cursor.entity == id) return value_at(cursor.slot);
+      const int32_t s = index.find(id);
+      if (s < 0) raise_not_present(id);
       return value_at(s);
     }
   }

@@ -20,12 +20,9 @@ Entity World::new_entity() {
   return Entity{c, this};
 }
 
-BasePool& World::pool_for(int32_t id) {
-  if (!is_component_type(id)) throw Error("unregistered component type: " + std::string(component_name(id)));
-  return *pools_[static_cast<size_t>(id - kComponentIdBase)];
+void World::unregistered(int32_t id) {
+  throw Error("unregistered component type: " + std::string(component_name(id)));
 }
-
-const BasePool& World::pool_for(int32_t id) const { return const_cast<World*>(this)->pool_for(id); }
 
 BasePool& World::register_remover(int32_t id) {
   BasePool& p = pool_for(id);
@@ -37,7 +34,7 @@ BasePool& World::register_remover(int32_t id) {
 
 void Entity::destroy() const {
   for (ECS::BasePool* p : world->pools()) {
-    if (p->singleton()) continue;
+    if (p->count == 0 || p->singleton()) continue;
     if (p->has(id)) p->remove_entity(id);
   }
 }

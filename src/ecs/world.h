@@ -18,14 +18,14 @@ class Systems;
 // Set of entity ids (the all-pools scan's visited set).
 class IdSet {
  public:
-  bool contains(uint64_t id) const { return map_.contains(id); }
+  bool contains(uint64_t id) const { return map_.find(id) >= 0; }
   void insert(uint64_t id) { map_.put(id, 0); }
   void clear() { map_.clear(); }
   size_t size() const { return map_.size(); }
-  bool empty() const { return map_.empty(); }
+  bool empty() const { return map_.size() == 0; }
 
  private:
-  IdMap map_;
+  FlatIdMap map_;
 };
 
 namespace detail {
@@ -45,8 +45,15 @@ class World {
   Entity new_entity();
 
   // Pool of a type known only at run time; "unregistered component type: ..." otherwise.
-  BasePool& pool_for(int32_t type_id);
-  const BasePool& pool_for(int32_t type_id) const;
+  QV_HOT BasePool& pool_for(int32_t type_id) {
+    if (!is_component_type(type_id)) unregistered(type_id);
+    return *pools_[static_cast<size_t>(type_id - kComponentIdBase)];
+  }
+  QV_HOT const BasePool& pool_for(int32_t type_id) const {
+    if (!is_component_type(type_id)) unregistered(type_id);
+    return *pools_[static_cast<size_t>(type_id - kComponentIdBase)];
+  }
+  [[noreturn]] static void unregistered(int32_t type_id);
 
   // Marks the pool as emptied by a remover and returns it.
   BasePool& register_remover(int32_t type_id);

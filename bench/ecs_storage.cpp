@@ -1,0 +1,429 @@
+// Component storage against the physical floor (a plain vector of the values)
+// and the naive form (an unordered_map from id to value), at 1k, 100k and 1M
+// entities. Prints ns per operation and the ratios after the runs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "ecs/ecs.h"
+
+namespace {
+
+constexpr int kSizes[] = {1000, 100000, 1000000};
+
+std::vector<uint32_t> shuffled(int n, uint32_t seed) {
+  std::vector<uint32_t> v(static_cast<size_t>(n));
+  std::iota(v.begin(), v.end(), 0u);
+  std::mt19937 rng(seed);
+  std::shuffle(v.begin(), v.end(), rng);
+  return v;
+}
+
+// A world with n entities holding RenderPosition, PlayerSpeed and Health (ids 1..n).
+struct Filled {
+  std::unique_ptr<ECS::World> world = std::make_unique<ECS::World>();
+  std::vector<Entity> entities;
+  std::vector<uint32_t> order;
+  explicit Filled(int n) : order(shuffled(n, 7)) {
+    for (int i = 0; i < n; ++i) {
+      Entity e = world->new_entity();
+      e.add(RenderPosition{.x = float(i), .y = 1}).add(PlayerSpeed{}).add(Health{.hp = 1});
+      entities.push_back(e);
+    }
+  }
+};
+
+Filled& filled(int n) {
+  static std::map<int, std::unique_ptr<Filled>> cache;
+  auto& slot = cache[n];
+  if (!slot) slot = std::make_unique<Filled>(n);
+  return *slot;
+}
+
+struct Plain {
+  std::vector<RenderPosition> values;
+  std::unordered_map<uint64_t, RenderPosition> map;
+  explicit Plain(int n) {
+    for (int i = 0; i < n; ++i) {
+      values.push_back(RenderPosition{.x = float(i), .y = 1});
+      map.emplace(uint64_t(i + 1), RenderPosition{.x = float(i), .y = 1});
+    }
+  }
+};
+
+Plain& plain(int n) {
+  static std::map<int, std::unique_ptr<Plain>> cache;
+  auto& slot = cache[n];
+  if (!slot) slot = std::make_unique<Plain>(n);
+  return *slot;
+}
+
+void per_item(benchmark::State& state, int64_t n) { state.SetItemsProcessed(state.iterations() * n); }
+
+// ---- add ----
+void BM_Add_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ECS::World>();
+    state.ResumeTiming();
+    for (int i = 0; i < n; ++i) w->new_entity().add(RenderPosition{.x = float(i)});
+    benchmark::DoNotOptimize(w->count<RenderPosition>());
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  per_item(state, n);
+}
+void BM_Add_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    std::vector<RenderPosition> v;
+    for (int i = 0; i < n; ++i) v.push_back(RenderPosition{.x = float(i)});
+    benchmark::DoNotOptimize(v.data());
+  }
+  per_item(state, n);
+}
+void BM_Add_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    std::unordered_map<uint64_t, RenderPosition> m;
+    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), RenderPosition{.x = float(i)});
+    benchmark::DoNotOptimize(m.size());
+  }
+  per_item(state, n);
+}
+
+// ---- set (overwrite, random order) ----
+void BM_Set_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  for (auto _ : state)
+    for (uint32_t i : f.order) f.entities[i].set(RenderPosition{.x = 2});
+  per_item(state, n);
+}
+void BM_Set_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state) {
+    for (uint32_t i : order) p.values[i] = RenderPosition{.x = 2};
+    benchmark::ClobberMemory();
+  }
+  per_item(state, n);
+}
+void BM_Set_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state)
+    for (uint32_t i : order) p.map[uint64_t(i + 1)] = RenderPosition{.x = 2};
+  per_item(state, n);
+}
+
+// ---- get off the cursor (random order) ----
+void BM_GetOffCursor_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  for (auto _ : state) {
+    float sum = 0;
+    for (uint32_t i : f.order) sum += f.entities[i].get<RenderPosition>().x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_GetOffCursor_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state) {
+    float sum = 0;
+    for (uint32_t i : order) sum += p.values[i].x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_GetOffCursor_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state) {
+    float sum = 0;
+    for (uint32_t i : order) sum += p.map.find(uint64_t(i + 1))->second.x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+
+// ---- get on the cursor (the entity just visited) ----
+void BM_GetOnCursor_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  auto& pool = f.world->pool<RenderPosition>();
+  for (auto _ : state) {
+    float sum = 0;
+    for (int32_t s = 0; s < n; ++s) {
+      pool.cursor = {pool.entities[size_t(s)], s};
+      sum += Entity{pool.entities[size_t(s)], f.world.get()}.get<RenderPosition>().x;
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_GetOnCursor_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  for (auto _ : state) {
+    float sum = 0;
+    for (int i = 0; i < n; ++i) sum += p.values[size_t(i)].x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+
+// ---- has (random order, half of the ids absent) ----
+void BM_Has_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  for (auto _ : state) {
+    int hits = 0;
+    for (uint32_t i : f.order) hits += Entity{uint64_t(i) * 2 + 1, f.world.get()}.has<RenderPosition>();
+    benchmark::DoNotOptimize(hits);
+  }
+  per_item(state, n);
+}
+void BM_Has_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto& order = filled(n).order;
+  std::vector<uint8_t> present(size_t(n) * 2 + 2, 0);
+  for (int i = 1; i <= n; ++i) present[size_t(i)] = 1;
+  for (auto _ : state) {
+    int hits = 0;
+    for (uint32_t i : order) hits += present[size_t(i) * 2 + 1];
+    benchmark::DoNotOptimize(hits);
+  }
+  per_item(state, n);
+}
+void BM_Has_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state) {
+    int hits = 0;
+    for (uint32_t i : order) hits += p.map.count(uint64_t(i) * 2 + 1) != 0;
+    benchmark::DoNotOptimize(hits);
+  }
+  per_item(state, n);
+}
+
+// ---- remove every entry (random order) ----
+void BM_Remove_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto order = shuffled(n, 9);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ECS::World>();
+    std::vector<Entity> es;
+    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(RenderPosition{}));
+    state.ResumeTiming();
+    for (uint32_t i : order) es[i].remove<RenderPosition>();
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  per_item(state, n);
+}
+// The floor: swap-remove with the slot known from a side array.
+void BM_Remove_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto order = shuffled(n, 9);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<RenderPosition> v(static_cast<size_t>(n));
+    std::vector<uint32_t> owner(static_cast<size_t>(n)), slot(static_cast<size_t>(n));
+    std::iota(owner.begin(), owner.end(), 0u);
+    std::iota(slot.begin(), slot.end(), 0u);
+    state.ResumeTiming();
+    for (uint32_t id : order) {
+      const uint32_t s = slot[id], last = uint32_t(v.size() - 1);
+      v[s] = v[last];
+      owner[s] = owner[last];
+      slot[owner[s]] = s;
+      v.pop_back();
+    }
+    benchmark::DoNotOptimize(v.data());
+  }
+  per_item(state, n);
+}
+void BM_Remove_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto order = shuffled(n, 9);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unordered_map<uint64_t, RenderPosition> m;
+    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), RenderPosition{});
+    state.ResumeTiming();
+    for (uint32_t i : order) m.erase(uint64_t(i + 1));
+  }
+  per_item(state, n);
+}
+
+// ---- destroy entities holding three components ----
+void BM_Destroy_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto order = shuffled(n, 11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<ECS::World>();
+    std::vector<Entity> es;
+    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(RenderPosition{}).add(PlayerSpeed{}).add(Health{}));
+    state.ResumeTiming();
+    for (uint32_t i : order) es[i].destroy();
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  per_item(state, n);
+}
+void BM_Destroy_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const auto order = shuffled(n, 11);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::unordered_map<uint64_t, RenderPosition> a;
+    std::unordered_map<uint64_t, PlayerSpeed> b;
+    std::unordered_map<uint64_t, Health> c;
+    for (int i = 0; i < n; ++i) {
+      a.emplace(uint64_t(i + 1), RenderPosition{});
+      b.emplace(uint64_t(i + 1), PlayerSpeed{});
+      c.emplace(uint64_t(i + 1), Health{});
+    }
+    state.ResumeTiming();
+    for (uint32_t i : order) {
+      a.erase(uint64_t(i + 1));
+      b.erase(uint64_t(i + 1));
+      c.erase(uint64_t(i + 1));
+    }
+  }
+  per_item(state, n);
+}
+
+// ---- dense walk over one pool ----
+void BM_Walk_ECS(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  ECS::Filter filter(*f.world);
+  filter.all_of<RenderPosition>();
+  for (auto _ : state) {
+    float sum = 0;
+    filter.each_entity([&](Entity e) { sum += e.get<RenderPosition>().x; });
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_Walk_Pool(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Filled& f = filled(n);
+  const auto& pool = f.world->pool<RenderPosition>();
+  for (auto _ : state) {
+    float sum = 0;
+    for (int32_t s = 0; s < pool.count; ++s) sum += pool.data[size_t(s)].x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_Walk_Vector(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  for (auto _ : state) {
+    float sum = 0;
+    for (const auto& v : p.values) sum += v.x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+void BM_Walk_UnorderedMap(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  for (auto _ : state) {
+    float sum = 0;
+    for (const auto& kv : p.map) sum += kv.second.x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : kSizes) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Add_ECS)->Apply(sizes);
+BENCHMARK(BM_Add_Vector)->Apply(sizes);
+BENCHMARK(BM_Add_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_Set_ECS)->Apply(sizes);
+BENCHMARK(BM_Set_Vector)->Apply(sizes);
+BENCHMARK(BM_Set_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_GetOffCursor_ECS)->Apply(sizes);
+BENCHMARK(BM_GetOffCursor_Vector)->Apply(sizes);
+BENCHMARK(BM_GetOffCursor_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_GetOnCursor_ECS)->Apply(sizes);
+BENCHMARK(BM_GetOnCursor_Vector)->Apply(sizes);
+BENCHMARK(BM_Has_ECS)->Apply(sizes);
+BENCHMARK(BM_Has_Vector)->Apply(sizes);
+BENCHMARK(BM_Has_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_Remove_ECS)->Apply(sizes);
+BENCHMARK(BM_Remove_Vector)->Apply(sizes);
+BENCHMARK(BM_Remove_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_Destroy_ECS)->Apply(sizes);
+BENCHMARK(BM_Destroy_UnorderedMap)->Apply(sizes);
+BENCHMARK(BM_Walk_ECS)->Apply(sizes);
+BENCHMARK(BM_Walk_Pool)->Apply(sizes);
+BENCHMARK(BM_Walk_Vector)->Apply(sizes);
+BENCHMARK(BM_Walk_UnorderedMap)->Apply(sizes);
+
+// Keeps ns per item of every run for the ratio table.
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns_per_item;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end() && it->second.value > 0) ns_per_item[r.benchmark_name()] = 1e9 / it->second.value;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const char* ops[] = {"Add", "Set", "GetOffCursor", "GetOnCursor", "Has", "Remove", "Destroy", "Walk"};
+  std::printf("\n%-14s %9s %10s %10s %10s %12s %12s\n", "operation", "n", "ECS ns", "vector ns", "umap ns",
+              "ECS/vector", "ECS/umap");
+  for (const char* op : ops)
+    for (int n : kSizes) {
+      const std::string suffix = "/" + std::to_string(n);
+      auto get = [&](const char* form) {
+        auto it = reporter.ns_per_item.find(std::string("BM_") + op + "_" + form + suffix);
+        return it == reporter.ns_per_item.end() ? 0.0 : it->second;
+      };
+      const double e = get("ECS"), v = get("Vector"), u = get("UnorderedMap");
+      if (e == 0) continue;
+      std::printf("%-14s %9d %10.2f %10.2f %10.2f %12.2f %12.2f\n", op, n, e, v, u, v > 0 ? e / v : 0.0,
+                  u > 0 ? e / u : 0.0);
+    }
+  benchmark::Shutdown();
+  return 0;
+}
