@@ -1,3 +1,4 @@
+#include "physics/materials.h"
 #include "gameplay/throw_input.h"
 
 #include <optional>
@@ -15,8 +16,6 @@ constexpr int32_t kRightButton = 1;
 constexpr int32_t kClicked = 2;
 constexpr int32_t kScreenWidth = 1;
 constexpr int32_t kScreenHeight = 2;
-constexpr int32_t kFlowerMaterial = 7;
-constexpr int32_t kHookMaterial = 3;
 
 // The player who may throw now: present, not reloading, and without a request
 // already waiting (a hook request stays on the player until the next frame's throw,
@@ -62,7 +61,7 @@ void FlowerThrowingSystem::execute() {
   const auto target = aim(*thrower);
   if (!target) return;  // the flower is kept
   inv.flowers = checked::sub(inv.flowers, 1);
-  request_throw(*thrower, *target, kFlowerMaterial, game_config().throw_flower_speed);
+  request_throw(*thrower, *target, material::flower, game_config().throw_flower_speed);
 }
 
 void RopeThrowingSystem::execute() {
@@ -74,7 +73,7 @@ void RopeThrowingSystem::execute() {
   const auto target = aim(*thrower);
   if (!target) return;
   // The tuning record has one delay for both throws; the rope is paid when taken back.
-  request_throw(*thrower, *target, kHookMaterial, game_config().throw_rope_speed);
+  request_throw(*thrower, *target, material::hook, game_config().throw_rope_speed);
 }
 
 void CancelRopeSystem::execute() {
