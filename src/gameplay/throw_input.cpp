@@ -1,4 +1,3 @@
-#include "physics/materials.h"
 #include "gameplay/throw_input.h"
 
 #include <optional>
@@ -8,6 +7,7 @@
 #include "game/config.h"
 #include "game/globals.h"
 #include "gameplay/rope.h"
+#include "physics/materials.h"
 
 namespace {
 
