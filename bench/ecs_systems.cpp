@@ -1,0 +1,169 @@
+// One frame of a group of 10 systems over 10k and 100k entities with 2-4
+// components each (one MultipleComponents filter, one any_of filter), against a
+// hand-written loop doing the same work over the same pools.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "ecs/ecs.h"
+
+namespace {
+
+float g_sink = 0;
+
+// A system with a fixed filter whose step reads one component and writes another.
+template <class Read, class Write>
+class Step : public ECS::System {
+ public:
+  Step(ECS::World& w, std::function<ECS::Filter(ECS::World&)> make) : ECS::System(w), make_(std::move(make)) {}
+  std::string_view class_name() const override { return "Step"; }
+  std::optional<ECS::Filter> filter(ECS::World& w) const override { return make_(w); }
+  void process(Entity e) override;
+  std::function<ECS::Filter(ECS::World&)> make_;
+  int64_t visits = 0;
+};
+
+template <class Read, class Write>
+void Step<Read, Write>::process(Entity e) {
+  ++visits;
+  if constexpr (std::is_same_v<Read, RenderPosition>) {
+    const RenderPosition p = e.get<RenderPosition>();
+    if constexpr (std::is_same_v<Write, RenderRotation>) e.get_pointer<RenderRotation>()->angle += p.x;
+    else g_sink += p.x;
+  } else if constexpr (std::is_same_v<Read, PlayerSpeed>) {
+    e.get_pointer<PlayerSpeed>()->vx += 1;
+  } else if constexpr (std::is_same_v<Read, Damage>) {
+    e.get_pointer<Health>()->hp -= e.get<Damage>().amount;
+  } else if constexpr (std::is_same_v<Read, RenderTile>) {
+    e.get_pointer<RenderTile>()->frame += 1;
+  } else {
+    g_sink += 1;
+  }
+}
+
+struct Scene {
+  std::unique_ptr<ECS::World> world = std::make_unique<ECS::World>();
+  std::unique_ptr<ECS::Systems> group;
+  std::vector<ECS::System*> systems;
+  int64_t visits_per_frame = 0;
+
+  explicit Scene(int n) {
+    ECS::World& w = *world;
+    for (int i = 0; i < n; ++i) {
+      Entity e = w.new_entity();
+      e.add(RenderPosition{.x = float(i)}).add(Health{.hp = 100});
+      if (i % 2 == 0) e.add(RenderRotation{}).add(PlayerSpeed{});
+      if (i % 4 == 0) e.add(Damage{.amount = 1}).add(Damage{.amount = 2});
+      if (i % 3 == 0) e.add(RenderTile{});
+      if (i % 5 == 0) e.add(RenderSprite{});
+    }
+    group = std::make_unique<ECS::Systems>(w);
+    using F = ECS::Filter;
+    auto add = [&](auto* tag, auto make) {
+      using S = std::remove_pointer_t<decltype(tag)>;
+      systems.push_back(&group->add_new<S>(std::function<F(ECS::World&)>(make)));
+    };
+    add((Step<RenderPosition, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition, Health>(); });
+    add((Step<RenderPosition, RenderRotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition, RenderRotation>(); });
+    add((Step<PlayerSpeed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<PlayerSpeed, Health>(); });
+    add((Step<Damage, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Damage, Health>(); });  // MultipleComponents
+    add((Step<RenderTile, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderTile, RenderPosition>(); });
+    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition>().any_of<RenderSprite, RenderTile>(); });
+    add((Step<RenderPosition, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Health, RenderPosition>().exclude<RenderTile>(); });
+    add((Step<PlayerSpeed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<PlayerSpeed, RenderRotation, RenderPosition>(); });
+    add((Step<RenderPosition, RenderRotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderRotation, RenderPosition, Health>(); });
+    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderSprite, Health>(); });
+    group->init();
+    group->execute();
+    for (ECS::System* s : systems) visits_per_frame += static_cast<Step<void, void>*>(s)->visits;
+  }
+};
+
+Scene& scene(int n) {
+  static std::map<int, std::unique_ptr<Scene>> cache;
+  auto& s = cache[n];
+  if (!s) s = std::make_unique<Scene>(n);
+  return *s;
+}
+
+void BM_GroupFrame(benchmark::State& state) {
+  Scene& s = scene(int(state.range(0)));
+  for (auto _ : state) s.group->execute();
+  state.SetItemsProcessed(state.iterations() * s.visits_per_frame);
+}
+
+// The same ten loops written by hand over the pools, without filters or dispatch.
+void BM_HandLoop(benchmark::State& state) {
+  Scene& s = scene(int(state.range(0)));
+  ECS::World& w = *s.world;
+  auto& pos = w.pool<RenderPosition>();
+  auto& rot = w.pool<RenderRotation>();
+  auto& hp = w.pool<Health>();
+  auto& speed = w.pool<PlayerSpeed>();
+  auto& dmg = w.pool<Damage>();
+  auto& tile = w.pool<RenderTile>();
+  auto& sprite = w.pool<RenderSprite>();
+  auto slot = [](const ECS::BasePool& p, uint64_t id) { return p.index.find(id); };
+  for (auto _ : state) {
+    float sink = 0;
+    for (int32_t i = 0; i < pos.count; ++i)  // all_of RenderPosition, Health
+      if (slot(hp, pos.entities[i]) >= 0) sink += pos.data[i].x;
+    for (int32_t i = 0; i < rot.count; ++i)
+      if (int32_t p = slot(pos, rot.entities[i]); p >= 0) rot.data[i].angle += pos.data[p].x;
+    for (int32_t i = 0; i < speed.count; ++i)
+      if (slot(hp, speed.entities[i]) >= 0) speed.data[i].vx += 1;
+    for (int32_t i = 0; i < dmg.count; ++i)
+      if (int32_t h = slot(hp, dmg.entities[i]); h >= 0) hp.data[h].hp -= dmg.data[i].amount;
+    for (int32_t i = 0; i < tile.count; ++i)
+      if (slot(pos, tile.entities[i]) >= 0) tile.data[i].frame += 1;
+    for (int32_t i = 0; i < tile.count; ++i)
+      if (slot(pos, tile.entities[i]) >= 0) sink += 1;
+    for (int32_t i = 0; i < sprite.count; ++i)
+      if (slot(pos, sprite.entities[i]) >= 0 && slot(tile, sprite.entities[i]) < 0) sink += 1;
+    for (int32_t i = 0; i < hp.count; ++i)
+      if (int32_t p = slot(pos, hp.entities[i]); p >= 0 && slot(tile, hp.entities[i]) < 0) sink += pos.data[p].x;
+    for (int32_t i = 0; i < speed.count; ++i)
+      if (slot(rot, speed.entities[i]) >= 0 && slot(pos, speed.entities[i]) >= 0) speed.data[i].vx += 1;
+    for (int32_t i = 0; i < rot.count; ++i)
+      if (int32_t p = slot(pos, rot.entities[i]); p >= 0 && slot(hp, rot.entities[i]) >= 0)
+        rot.data[i].angle += pos.data[p].x;
+    for (int32_t i = 0; i < sprite.count; ++i)
+      if (slot(hp, sprite.entities[i]) >= 0) sink += 1;
+    benchmark::DoNotOptimize(sink);
+  }
+  state.SetItemsProcessed(state.iterations() * s.visits_per_frame);
+}
+
+BENCHMARK(BM_GroupFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+class Collect : public benchmark::ConsoleReporter {
+ public:
+  std::map<std::string, double> ns;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      auto it = r.counters.find("items_per_second");
+      if (it != r.counters.end() && it->second.value > 0) ns[r.benchmark_name()] = 1e9 / it->second.value;
+    }
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Collect reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  std::printf("\n%9s %14s %18s %8s\n", "entities", "group ns/visit", "hand loop ns/visit", "ratio");
+  for (int n : {10000, 100000}) {
+    const double g = reporter.ns["BM_GroupFrame/" + std::to_string(n)];
+    const double h = reporter.ns["BM_HandLoop/" + std::to_string(n)];
+    if (g > 0 && h > 0) std::printf("%9d %14.2f %18.2f %8.2f\n", n, g, h, g / h);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
