@@ -1,0 +1,180 @@
+#pragma once
+// The whole game on a small room file of fixtures/, named on the command line as
+// a player would name a level, in the real physics world of the headless engine,
+// driven by scripted keys. Frame k is the k-th pass of the main loop after the
+// room was built. The game runs in a folder of its own whose "levels" is the
+// fixtures folder; the resources are found beside the test program.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "game/modal.h"
+#include "game/level_flow.h"
+#include "game/run_game.h"
+#include "level/level_build.h"
+#include "qv/headless.h"
+
+class Scene : public ::testing::Test {
+
+ public:
+  Scene() {
+    namespace fs = std::filesystem;
+    home = fs::current_path();
+    const fs::path run = home / "gameplay1_rooms";
+    fs::create_directories(run);
+    if (!fs::exists(run / "levels")) fs::create_directory_symlink(QV_SOURCE_DIR "/tests/gameplay1/fixtures", run / "levels");
+    fs::current_path(run);
+    qv::headless::reset();
+    qv::headless::set_recording(false);
+  }
+  ~Scene() override {
+    reset_program_globals();
+    clear_shown_modals();
+    std::filesystem::current_path(home);
+  }
+
+  // Starts the game on a room, past the two welcome screens. A level number
+  // above 1 or a tuning change rebuilds the room with them.
+  void start(const std::string& room, int32_t level = 1, const std::function<void(GameConfig&)>& tune = {}) {
+    qv::headless::set_script("1 tap Enter\n3 tap Enter\n");
+    StartOptions options;
+    options.arguments = {room};
+    options.seed = {{12345, 678}};
+    game = start_game(options);
+    if (level != 1 || tune) {
+      if (tune) {
+        GameConfig c = game_config();
+        tune(c);
+        set_game_config(c);
+      }
+      world().singleton_pointer<GameLevel>()->level = level;
+      load_level(world(), false);
+    }
+    base = qv::headless::frame();
+    T = game_config().tile_size;
+  }
+
+  // Key script in frames of the room: lines "<frame> <command> <key>".
+  // With screens_dismissed, Enter is tapped every other engine frame so that
+  // story screens coming up during play are dismissed (the game binds no Enter).
+  void keys(const std::string& lines, bool screens_dismissed = false, int64_t close_at = 0) {
+    std::istringstream in(lines);
+    std::ostringstream out;
+    std::string line;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      int64_t f;
+      std::string rest;
+      if (!(words >> f)) continue;
+      std::getline(words, rest);
+      out << base + f << rest << "\n";
+    }
+    if (screens_dismissed)
+      for (int64_t f = base + 1; f < base + 20000; f += 2) out << f << " tap Enter\n";
+    if (close_at) out << base + close_at << " close\n";
+    qv::headless::set_script(out.str());
+  }
+
+  // One pass of the main loop, as run_frame makes it, with a look at the
+  // frame's contacts between the physics and the game systems; false once the
+  // game has ended.
+  bool frame() {
+    ++frames;
+    ECS::World& w = world();
+    game.root->execute();
+    const ECS::Pool<PlayerOnFloorEvent>& floor = w.pool<PlayerOnFloorEvent>();
+    const ECS::Pool<PlayerOnMovingFloorEvent>& moving = w.pool<PlayerOnMovingFloorEvent>();
+    last_magnitude = 0;
+    for (int32_t s = 0; s < floor.count; ++s) last_magnitude = std::max(last_magnitude, floor.data[s].magnitude);
+    for (int32_t s = 0; s < moving.count; ++s) last_magnitude = std::max(last_magnitude, moving.data[s].magnitude);
+    game.game->execute();
+    if (w.count<NextLevel>() > 0) {
+      destroy_carriers<NextLevel>(w);
+      next_level(w);
+    }
+    if (w.count<RestartLevel>() > 0) restart_level(w);
+    if (w.count<QuitEvent>() > 0) {
+      game.root->teardown();
+      return false;
+    }
+    return true;
+  }
+  void frames_n(int n) {
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(frame());
+  }
+
+  // What one frame left on the player: his state and the requests he made.
+  struct Snap {
+    PhysicsPositionComponent body;
+    PlayerSpeed speed;
+    bool standing = false, ramp = false, crawling = false, left = false;
+    int32_t tile = 0;
+    float scale_x = 0;
+    float hp = 0;
+    std::vector<PhysicsApplyForceRequest> forces;
+    std::vector<PhysicsPositionRequest> holds;
+  };
+  Snap snap() {
+    const Entity p = player();
+    Snap s;
+    s.body = p.get<PhysicsPositionComponent>();
+    s.speed = p.get_if<PlayerSpeed>().value_or(PlayerSpeed{});
+    s.standing = p.has<IsStanding>();
+    s.ramp = p.has<IsOnRamp>();
+    s.crawling = p.has<IsCrawling>();
+    s.left = p.get<LookDirection>().left;
+    s.tile = p.get<RenderTile>().frame;
+    s.scale_x = p.get<RenderScale>().x;
+    s.hp = p.get<Health>().hp;
+    s.forces = entries<PhysicsApplyForceRequest>(p);
+    s.holds = entries<PhysicsPositionRequest>(p);
+    return s;
+  }
+  // Runs n frames and keeps what each left.
+  std::vector<Snap> record(int n) {
+    std::vector<Snap> out;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_TRUE(frame());
+      out.push_back(snap());
+    }
+    return out;
+  }
+  template <class C>
+  std::vector<C> entries(Entity e) {
+    std::vector<C> out;
+    const ECS::Pool<C>& pool = world().pool<C>();
+    for (int32_t s = 0; s < pool.count; ++s)
+      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
+    return out;
+  }
+
+  ECS::World& world() { return *game.world; }
+  Entity player() { return player_list().at(0); }
+  PhysicsPositionComponent body() { return player().get<PhysicsPositionComponent>(); }
+  // Position in tiles.
+  double tx() { return body().x / T; }
+  double ty() { return body().y / T; }
+
+  // The first entity holding T.
+  template <class C>
+  Entity first_with() {
+    const auto found = ECS::Filter(world()).all_of<C>().find_entity();
+    EXPECT_TRUE(found.has_value());
+    return found.value_or(Entity{});
+  }
+
+  std::filesystem::path home;
+  Game game;
+  int64_t base = 0;
+  int frames = 0;
+  double last_magnitude = 0;  // the largest floor contact magnitude of the last frame
+  double T = 64;
+};
