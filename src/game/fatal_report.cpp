@@ -22,7 +22,9 @@ std::string demangle(const char* name) {
   return status == 0 && d ? std::string(d.get()) : std::string(name);
 }
 
-[[noreturn]] void report_and_exit() {
+}  // namespace
+
+[[noreturn]] void report_current_error_and_exit() {
   std::cerr << fatal_report_head() << '\n' << boost::stacktrace::stacktrace();
   std::cout.flush();
   std::cerr.flush();
@@ -30,8 +32,6 @@ std::string demangle(const char* name) {
   std::fflush(stderr);
   std::_Exit(1);
 }
-
-}  // namespace
 
 std::string fatal_report_head() {
   std::string message = "terminate called without an active exception";
@@ -49,4 +49,4 @@ std::string fatal_report_head() {
   return "Unhandled exception: " + message + " (" + kind + ")";
 }
 
-void install_fatal_report() { std::set_terminate(report_and_exit); }
+void install_fatal_report() { std::set_terminate(report_current_error_and_exit); }

@@ -10,3 +10,7 @@ void install_fatal_report();
 
 // The report's text for the error being handled (without the trace).
 std::string fatal_report_head();
+
+// Prints the report of the error being handled with the current call trace
+// and ends the process with status 1.
+[[noreturn]] void report_current_error_and_exit();
