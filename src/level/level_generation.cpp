@@ -22,6 +22,8 @@ void clear_generation(LevelGenerator& g) {
   g.branch_dead_ends.clear();
 }
 
+}  // namespace
+
 // Chains rooms until a generation passes; the generator then holds it.
 void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationStats* stats) {
   for (int32_t generation = 1;; ++generation) {
@@ -48,6 +50,8 @@ void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationSta
     clear_generation(g);
   }
 }
+
+namespace {
 
 void finish_border(LevelMap& map) {
   for (int32_t x = 0; x < map.width; ++x)
@@ -116,19 +120,32 @@ LevelMap level_file_map(const std::string& path) {
   return map;
 }
 
-LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats) {
+LevelGenerator load_checked_templates(const std::string& folder) {
   LevelGenerator g(kLevelSize, folder);
   g.load_templates();
   g.check_templates();
-  std::vector<std::pair<LevelTemplate, LevelTemplate>> copies;  // by template index
+  return g;
+}
+
+TemplateCopies load_template_copies(const LevelGenerator& g) {
+  TemplateCopies copies;
   copies.reserve(g.templates.size());
   for (const auto& info : g.templates) {
     LevelTemplate t = LevelTemplate::load(info.path);
     LevelTemplate f = t.flipped();
     copies.emplace_back(std::move(t), std::move(f));
   }
-  generate_accepted(g, max_generations, stats);
+  return copies;
+}
 
+LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats) {
+  LevelGenerator g = load_checked_templates(folder);
+  const TemplateCopies copies = load_template_copies(g);
+  generate_accepted(g, max_generations, stats);
+  return finish_generated_map(g, copies);
+}
+
+LevelMap finish_generated_map(const LevelGenerator& g, const TemplateCopies& copies) {
   LevelMap map(kLevelSize, kLevelSize);
   finish_border(map);
   for (const auto& room : g.placed_rooms) {

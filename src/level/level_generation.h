@@ -3,8 +3,12 @@
 // until a generation passes the acceptance rules.
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "level/level_generator.h"
 #include "level/level_map.h"
+#include "level/level_template.h"
 
 namespace level {
 
@@ -21,6 +25,17 @@ struct GenerationStats {
   int32_t deepest_span = 0;  // |dx| + |dy| from start to finish of the deepest route
   int32_t dead_ends = 0;
 };
+
+// Each template as loaded and its mirrored copy, by template index.
+using TemplateCopies = std::vector<std::pair<LevelTemplate, LevelTemplate>>;
+
+// The steps of a generated level, in order: the templates indexed and checked,
+// their cells loaded, rooms chained until a generation is accepted, the map
+// finished from the rooms and routes.
+LevelGenerator load_checked_templates(const std::string& folder);
+TemplateCopies load_template_copies(const LevelGenerator& generator);
+void generate_accepted(LevelGenerator& generator, int32_t max_generations, GenerationStats* stats = nullptr);
+LevelMap finish_generated_map(const LevelGenerator& generator, const TemplateCopies& copies);
 
 // The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
 LevelMap level_file_map(const std::string& path);

@@ -48,27 +48,93 @@ void LevelGenerator::check_templates() const {
       throw ECS::Error("template " + t.path + " has a NormalEnter but no usable NormalExit");
 }
 
+LevelGenerator::Offers LevelGenerator::offers() const {
+  Offers out;
+  for (int32_t side = Top; side <= Right; ++side)
+    for (int32_t kind = 0; kind < 4; ++kind)
+      for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+        if (templates[static_cast<size_t>(i)].offers(side, kind)) out[static_cast<size_t>(side * 4 + kind)].push_back(i);
+  return out;
+}
+
 std::optional<PlacedRoom> LevelGenerator::pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
                                                     int32_t excluded) const {
+  return pick_room(offers(), kind, side, x, y, depth, excluded);
+}
+
+std::optional<PlacedRoom> LevelGenerator::pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x,
+                                                    int32_t y, int32_t depth, int32_t excluded) const {
+  if (kind < 0 || kind > 3 || side < Top || side > Right) {
+    if (side < Top || side > Right) throw ECS::Error(bad_side_message(side));
+    return std::nullopt;  // no template offers such an entry
+  }
   const bool sideways = side == Left || side == Right;
   const int32_t mirrored_side = sideways ? opposite_dir(side) : side;
-  std::vector<int32_t> candidates;
-  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
-    if (i != excluded && templates[static_cast<size_t>(i)].offers(side, kind)) candidates.push_back(i);
-  const size_t plain = candidates.size();
-  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
-    if (i != excluded && templates[static_cast<size_t>(i)].offers(mirrored_side, kind)) candidates.push_back(i);
-  if (candidates.empty()) return std::nullopt;
-  const size_t pick = static_cast<size_t>(rng::rand(static_cast<int32_t>(candidates.size())));
-  const bool flipped = pick >= plain;
-  const TemplateInfo& t = templates[static_cast<size_t>(candidates[pick])];
-  const int32_t list_side = flipped && sideways ? opposite_dir(side) : side;
-  std::vector<int32_t> positions;
-  for (const auto& m : t.markers[static_cast<size_t>(list_side)])
-    if (m.kind == kind) positions.push_back(m.position);
-  const int32_t position = rng::sample(positions);
+  // Plain candidates first, then the mirrored ones, the excluded template left out of both.
+  const auto& plain = offers[static_cast<size_t>(side * 4 + kind)];
+  const auto& mirrored = offers[static_cast<size_t>(mirrored_side * 4 + kind)];
+  auto without_excluded = [&](const std::vector<int32_t>& list) {
+    return static_cast<int32_t>(list.size()) - static_cast<int32_t>(std::count(list.begin(), list.end(), excluded));
+  };
+  const int32_t n_plain = without_excluded(plain), n = n_plain + without_excluded(mirrored);
+  if (n == 0) return std::nullopt;
+  int32_t pick = rng::rand(n);
+  const bool flipped = pick >= n_plain;
+  if (flipped) pick -= n_plain;
+  int32_t index = -1;
+  for (int32_t candidate : flipped ? mirrored : plain)
+    if (candidate != excluded && pick-- == 0) {
+      index = candidate;
+      break;
+    }
+  const TemplateInfo& t = templates[static_cast<size_t>(index)];
+  const auto& list = t.markers[static_cast<size_t>(flipped && sideways ? opposite_dir(side) : side)];
+  int32_t marker = rng::rand(static_cast<int32_t>(
+      std::count_if(list.begin(), list.end(), [&](const TemplateMarker& m) { return m.kind == kind; })));
+  int32_t position = 0;
+  for (const auto& m : list)
+    if (m.kind == kind && marker-- == 0) {
+      position = m.position;
+      break;
+    }
   const auto [dx, dy] = t.marker_offset(side, position, flipped);
-  return PlacedRoom{candidates[pick], x - dx, y - dy, flipped, depth + 1};
+  return PlacedRoom{index, x - dx, y - dy, flipped, depth + 1};
+}
+
+bool LevelGenerator::overlaps(int32_t x, int32_t y, int32_t width, int32_t height) const {
+  if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) {
+    // Inside the square (the fit test checks the bounds first): any covered cell overlaps.
+    for (int32_t cx = x; cx < x + width; ++cx)
+      for (int32_t cy = y; cy < y + height; ++cy)
+        if (occupied_[static_cast<size_t>(cx) * static_cast<size_t>(size) + static_cast<size_t>(cy)]) return true;
+    return false;
+  }
+  for (const auto& r : placed_rooms) {
+    const TemplateInfo& t = template_of(r);
+    if (r.x < x + width && x < r.x + t.width && r.y < y + height && y < r.y + t.height) return true;
+  }
+  return false;
+}
+
+void LevelGenerator::occupy(const PlacedRoom& r) {
+  const TemplateInfo& t = template_of(r);
+  for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
+    for (int32_t cy = std::max(r.y, 0); cy < std::min(r.y + t.height, size); ++cy)
+      occupied_[static_cast<size_t>(cx) * static_cast<size_t>(size) + static_cast<size_t>(cy)] = 1;
+}
+
+void LevelGenerator::sync_occupancy() {
+  if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) return;
+  occupied_.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
+  for (const auto& r : placed_rooms) occupy(r);
+  occupied_rooms_ = placed_rooms.size();
+  occupancy_valid_ = true;
+}
+
+void LevelGenerator::place(const PlacedRoom& room) {
+  placed_rooms.push_back(room);
+  occupy(room);
+  occupied_rooms_ = placed_rooms.size();
 }
 
 void LevelGenerator::queue_exits(const PlacedRoom& room, int32_t exit_kind, std::deque<OpenExit>& queue) const {
@@ -103,10 +169,11 @@ Cell LevelGenerator::random_marker(const PlacedRoom& room, int32_t kind) const {
   return rng::sample(cells);
 }
 
-std::optional<PlacedRoom> LevelGenerator::attach(const OpenExit& exit, int32_t kind, int32_t depth) const {
+std::optional<PlacedRoom> LevelGenerator::attach(const Offers& offers, const OpenExit& exit, int32_t kind,
+                                                 int32_t depth) const {
   const int64_t attempts = 10 * static_cast<int64_t>(templates.size());
   for (int64_t i = 0; i < attempts; ++i) {
-    auto room = pick_room(kind, exit.side, exit.x, exit.y, depth, exit.excluded);
+    auto room = pick_room(offers, kind, exit.side, exit.x, exit.y, depth, exit.excluded);
     if (!room) return std::nullopt;
     if (template_of(*room).fits(room->x, room->y, *this)) return room;
   }
@@ -114,6 +181,8 @@ std::optional<PlacedRoom> LevelGenerator::attach(const OpenExit& exit, int32_t k
 }
 
 bool LevelGenerator::generate_route(int32_t min_rooms) {
+  sync_occupancy();
+  const Offers offers = this->offers();
   const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
   int32_t counted = 0;
   std::deque<OpenExit> queue;
@@ -138,14 +207,14 @@ bool LevelGenerator::generate_route(int32_t min_rooms) {
     if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
   }
   if (!start) return false;
-  placed_rooms.push_back(*start);
+  place(*start);
   queue_exits(*start, NormalExit, queue);
 
   while (!queue.empty()) {
     const OpenExit exit = queue.front();
     queue.pop_front();
-    if (auto room = attach(exit, exit.kind, exit.depth)) {
-      placed_rooms.push_back(*room);
+    if (auto room = attach(offers, exit, exit.kind, exit.depth)) {
+      place(*room);
       if (template_of(*room).is_startable()) ++counted;
       queue_exits(*room, NormalExit, queue);
     } else {
@@ -156,6 +225,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms) {
   if (counted < min_rooms) {
     placed_rooms.resize(p0);
     main_dead_ends.resize(e0);
+    occupancy_valid_ = false;
     return false;
   }
 
@@ -174,10 +244,10 @@ bool LevelGenerator::generate_route(int32_t min_rooms) {
   while (!queue.empty()) {
     const OpenExit exit = queue.front();
     queue.pop_front();
-    auto room = attach(exit, exit.kind, exit.depth);
-    if (!room && exit.kind == FailEnter) room = attach(exit, NormalEnter, 0);
+    auto room = attach(offers, exit, exit.kind, exit.depth);
+    if (!room && exit.kind == FailEnter) room = attach(offers, exit, NormalEnter, 0);
     if (room) {
-      placed_rooms.push_back(*room);
+      place(*room);
       queue_exits(*room, NormalExit, queue);
       queue_exits(*room, FailExit, queue);
     } else {

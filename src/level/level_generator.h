@@ -2,6 +2,7 @@
 // The route generator: places rooms cut from templates into a square of cells,
 // growing a main chain breadth-first from a random start room, recording its route
 // and attaching fail branches. Every choice draws from the game's one generator.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -70,9 +71,26 @@ class LevelGenerator {
   static std::string marker_message(const std::string& prefix, const std::vector<int32_t>& kinds, int32_t side);
   static std::string bad_side_message(int32_t side);
 
+  // Whether a room at (x, y) of that size would overlap a placed room.
+  bool overlaps(int32_t x, int32_t y, int32_t width, int32_t height) const;
+
  private:
+  // Templates offering an entry kind on a side, by side * 4 + kind.
+  using Offers = std::array<std::vector<int32_t>, 16>;
+  Offers offers() const;
+  std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
+                                      int32_t depth, int32_t excluded) const;
   // Up to 10 x (number of templates) tries to attach a room at the exit.
-  std::optional<PlacedRoom> attach(const OpenExit& exit, int32_t kind, int32_t depth) const;
+  std::optional<PlacedRoom> attach(const Offers& offers, const OpenExit& exit, int32_t kind, int32_t depth) const;
+
+  // Cells covered by placed rooms, kept in step with placed_rooms during a
+  // generation so that the fit test need not walk every room.
+  void sync_occupancy();
+  void occupy(const PlacedRoom& room);
+  void place(const PlacedRoom& room);
+  std::vector<uint8_t> occupied_;
+  size_t occupied_rooms_ = 0;
+  bool occupancy_valid_ = false;
 };
 
 }  // namespace level

@@ -37,11 +37,7 @@ std::set<std::pair<int32_t, int32_t>> TemplateInfo::marker_set() const {
 bool TemplateInfo::fits(int32_t x, int32_t y, const LevelGenerator& g) const {
   if (x < 1 || y < 1) return false;
   if (static_cast<int64_t>(x) + width >= g.size || static_cast<int64_t>(y) + height >= g.size) return false;
-  for (const auto& r : g.placed_rooms) {
-    const TemplateInfo& t = g.template_of(r);
-    if (r.x < x + width && x < r.x + t.width && r.y < y + height && y < r.y + t.height) return false;
-  }
-  return true;
+  return !g.overlaps(x, y, width, height);
 }
 
 std::pair<int32_t, int32_t> TemplateInfo::marker_offset(int32_t side, int32_t p, bool flipped) const {

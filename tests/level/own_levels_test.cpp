@@ -10,6 +10,8 @@
 #include "level/level_generation.h"
 #include "level/level_generator.h"
 #include "level/level_template.h"
+#include "level/level_entities.h"
+#include "level_world.h"
 #include "reach_model.h"
 
 using namespace level;
@@ -78,22 +80,89 @@ TEST(OwnLevels, IntroIsPlayableFromStartToExit) {
   EXPECT_EQ(map.portals.front().kind, TwoWay);
 }
 
-TEST(OwnLevels, GenerationFigures) {
+namespace {
+
+class OwnLevelBuilds : public LevelWorld {};
+
+Cell cell_of(double x, double y) { return {static_cast<int32_t>(x / 64), static_cast<int32_t>(y / 64)}; }
+
+}  // namespace
+
+// Builds seeded levels 1 to 5 from our own files the way the main loop does
+// (rebuilding after a rescue) and checks each against the movement model.
+TEST_F(OwnLevelBuilds, SeededLevelsAreAcceptedReachableAndClearOfGround) {
+#ifdef QV_SANITIZE
+  const uint64_t seeds = 40;  // the instrumented build is many times slower
+#else
+  const uint64_t seeds = 500;
+#endif
   const Movement m = tuned_movement();
-  int reached = 0, total = 0, max_gen = 0, sum_gen = 0, max_dead = 0;
-  for (uint64_t seed = 1; seed <= 100; ++seed) {
-    rng::seed(seed, 3);
-    GenerationStats s;
-    const LevelMap map = generate_level_map(kLevels, kMaxGenerations, &s);
-    ++total;
-    max_gen = std::max(max_gen, s.generations);
-    sum_gen += s.generations;
-    max_dead = std::max(max_dead, s.dead_ends);
-    const PortalLink* fin = nullptr;
-    for (const auto& p : map.portals)
-      if (p.kind == Final) fin = &p;
-    if (level_test::reaches(map, {map.start_x, map.start_y}, {fin->x, fin->y}, m)) ++reached;
+  int builds = 0, rescues = 0, reached = 0, max_generations = 0, sum_generations = 0, max_dead_ends = 0;
+  int max_rescues = 0, in_ground = 0, dead_end_portals_in_ground = 0;
+  for (int32_t level = 1; level <= 5; ++level) {
+    set_level(level);
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      rng::seed(seed, static_cast<uint64_t>(level));
+      int rescued = 0;
+      LevelMap map(1, 1);
+      while (true) {
+        for (Entity e : with<PartOfLevel>()) e.destroy();
+        for (Entity e : with<RestartLevel>()) e.destroy();
+        GenerationStats stats;
+        map = generate_level_map(kLevels, kMaxGenerations, &stats);
+        ++builds;
+        max_generations = std::max(max_generations, stats.generations);
+        sum_generations += stats.generations;
+        max_dead_ends = std::max(max_dead_ends, stats.dead_ends);
+        if (create_level_entities(world, map)) break;
+        ++rescued;
+        ASSERT_LT(rescued, 50) << "level " << level << " seed " << seed;
+      }
+      rescues += rescued;
+      max_rescues = std::max(max_rescues, rescued);
+      const PortalLink* exit = nullptr;
+      for (const auto& p : map.portals)
+        if (p.kind == Final) exit = &p;
+      ASSERT_NE(exit, nullptr);
+      const bool ok = level_test::reaches(map, {map.start_x, map.start_y}, {exit->x, exit->y}, m);
+      reached += ok;
+      EXPECT_TRUE(ok) << "level " << level << " seed " << seed;
+
+      // Where bodies are placed: the player, enemies from their places, loot,
+      // the exit and the rooms' own portals stand in open cells. Extra ghosts may
+      // float inside ground; a dead end's portal may sit in a neighbouring wall.
+      auto check = [&](Cell c, const char* what) {
+        if (map.solid(c.x, c.y)) {
+          ++in_ground;
+          ADD_FAILURE() << what << " inside ground at (" << c.x << ", " << c.y << "), level " << level << " seed "
+                        << seed;
+        }
+      };
+      check({map.start_x, map.start_y}, "player");
+      for (Entity e : with<Lootable>()) {
+        const auto b = e.get<PhysicsBodyAddRequest>();
+        check(cell_of(b.x, b.y), "loot");
+      }
+      for (Entity e : with<InitialPosition>()) {
+        if (e.has<BrotherAI>()) continue;
+        const auto p = e.get<InitialPosition>();
+        const Cell c = cell_of(p.x, p.y);
+        const bool from_place = std::any_of(map.enemy_spawns.begin(), map.enemy_spawns.end(),
+                                            [&](const EnemySpawn& s) { return s.x == c.x && s.y == c.y; });
+        if (from_place) check(c, "enemy");
+      }
+      for (const auto& link : map.portals) {
+        if (link.kind == OneWay) {
+          dead_end_portals_in_ground += map.solid(link.x, link.y);
+          continue;
+        }
+        check({link.x, link.y}, "portal");
+      }
+    }
   }
-  printf("levels %d reached %d generations max %d mean %.2f dead max %d\n", total, reached, max_gen,
-         double(sum_gen) / total, max_dead);
+  printf("[ figures  ] %d levels, %d builds: generations per build mean %.2f, max %d; rescues %d (max %d for one "
+         "level); final portal reached %d of %d; most dead ends %d; bodies in ground %d; dead-end portals in "
+         "ground %d\n",
+         5 * static_cast<int>(seeds), builds, double(sum_generations) / builds, max_generations, rescues, max_rescues,
+         reached, 5 * static_cast<int>(seeds), max_dead_ends, in_ground, dead_end_portals_in_ground);
 }

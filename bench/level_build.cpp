@@ -1,0 +1,114 @@
+// Cost of one generated level from our own files, by phase: indexing and loading
+// the templates, chaining rooms until a generation is accepted (with the map
+// finished), and creating the entities. Each repetition uses its own seed;
+// the median and the worst repetition are reported.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "game/config.h"
+#include "game/globals.h"
+#include "game/random.h"
+#include "level/level_entities.h"
+#include "level/level_generation.h"
+
+namespace {
+
+// Run from the build folder, where levels/ links to the source tree.
+const std::string kLevels = "./levels/";
+constexpr int kSeeds = 200;
+
+// A world ready for the level build: request removers, tuning, level number.
+struct BuildWorld {
+  BuildWorld() {
+    for (int32_t type : {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
+                         ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
+                         ECS::type_id<PhysicsAddPolyShapeRequest>})
+      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    world.new_entity().set<GameLevel>({2}).set<Inventory>({}).set<GameState>({0});
+  }
+  ECS::World world;
+  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+};
+
+void use_tuning() {
+  GameConfig c;
+  c.tile_size = 64;
+  c.platform_speed_x = 100;
+  c.platform_speed_y = 100;
+  c.skeleton_chance = 0.5;
+  c.ghost_chance = 0.3;
+  set_game_config(c);
+}
+
+uint64_t next_seed() {
+  static uint64_t seed = 0;
+  return ++seed % kSeeds + 1;
+}
+
+void BM_TemplateLoading(benchmark::State& state) {
+  for (auto _ : state) {
+    level::LevelGenerator g = level::load_checked_templates(kLevels);
+    benchmark::DoNotOptimize(level::load_template_copies(g));
+  }
+}
+
+void BM_Generation(benchmark::State& state) {
+  const level::LevelGenerator loaded = level::load_checked_templates(kLevels);
+  const level::TemplateCopies copies = level::load_template_copies(loaded);
+  for (auto _ : state) {
+    rng::seed(next_seed(), 1);
+    level::LevelGenerator g = loaded;
+    level::generate_accepted(g, level::kMaxGenerations);
+    benchmark::DoNotOptimize(level::finish_generated_map(g, copies));
+  }
+}
+
+void BM_EntityCreation(benchmark::State& state) {
+  use_tuning();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const uint64_t seed = next_seed();
+    rng::seed(seed, 1);
+    level::LevelMap map = level::generate_level_map(kLevels);
+    auto w = std::make_unique<BuildWorld>();
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(level::create_level_entities(w->world, map));
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_WholeBuild(benchmark::State& state) {
+  use_tuning();
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<BuildWorld>();
+    rng::seed(next_seed(), 1);
+    state.ResumeTiming();
+    level::LevelMap map = level::generate_level_map(kLevels);
+    benchmark::DoNotOptimize(level::create_level_entities(w->world, map));
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+}
+
+double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+#define QV_PER_SEED(bm)                                                                                  \
+  BENCHMARK(bm)->Iterations(1)->Repetitions(kSeeds)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond) \
+      ->ComputeStatistics("worst", worst)
+
+QV_PER_SEED(BM_TemplateLoading);
+QV_PER_SEED(BM_Generation);
+QV_PER_SEED(BM_EntityCreation);
+QV_PER_SEED(BM_WholeBuild);
+
+}  // namespace
+
+BENCHMARK_MAIN();
