@@ -170,8 +170,11 @@ TEST_F(LevelEntities, OnLevelThreeTheBrotherStandsOnTheFinalPortal) {
   EXPECT_TRUE(b.has<CompassTarget>());
   EXPECT_FALSE(b.get<BrotherAI>().seeks_loot);
   EXPECT_EQ(b.get<InitialPosition>().x, 30 * T);
-  for (Entity e : with<RenderTile>())
-    if (!e.has<PlayerAnimation>() && !e.has<BrotherAI>()) EXPECT_NE(e.get<RenderTile>().frame, 10) << "no exit tile";
+  for (Entity e : with<RenderTile>()) {
+    if (!e.has<PlayerAnimation>() && !e.has<BrotherAI>()) {
+      EXPECT_NE(e.get<RenderTile>().frame, 10) << "no exit tile";
+    }
+  }
 }
 
 TEST_F(LevelEntities, EnemiesSkipTheStartAndNeverAppearOnLevelOne) {
