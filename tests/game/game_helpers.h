@@ -38,7 +38,9 @@ inline std::vector<std::string> story(const std::vector<qv::headless::Call>& cal
       if (in_pass) {
         pass_music = true;
       } else {
-        out.push_back("M" + std::to_string(c.i(0)));
+        std::string entry = "M";
+        entry += std::to_string(c.i(0));
+        out.push_back(entry);
         last_screen.clear();
       }
     } else if (c.is("DrawTextBoxed") && in_pass && screen < 0) {
@@ -47,7 +49,9 @@ inline std::vector<std::string> story(const std::vector<qv::headless::Call>& cal
     } else if (c.is("EngineProcess") && in_pass) {
       in_pass = false;
       if (screen >= 0) {
-        const std::string entry = "S" + std::to_string(screen) + (pass_music ? "+M" : "");
+        std::string entry = "S";
+        entry += std::to_string(screen);
+        if (pass_music) entry += "+M";
         if (entry != last_screen) out.push_back(entry);
         last_screen = entry;
       }
