@@ -64,7 +64,7 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
       {2, icon},    {4, icon},    {7, icon},    {16, icon},   {18, icon},    // items
       {5, {64, 64, 200, 200}},                                               // compass dial
       {6, {40, 4, 200, 200}},                                                // needle
-      {9, {178, 20, 320, 80}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
+      {9, {178, 20, 320, 240}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
       {11, {178, 20, 1024, 64}},                                             // HP fill texture
       {15, {300, 200, 1280, 720}}, {3, {64, 64, 600, 700}},                  // story panel, lady
   };
@@ -75,6 +75,26 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
     EXPECT_LE(s.x, size.max_w) << "picture " << id;
     EXPECT_LE(s.y, size.max_h) << "picture " << id;
   }
+  // The game's text is black, so what lies behind it must be light: the story panel where the
+  // lines run (from (160, 105), 35 px apart) and the HUD plate behind the counts and the rope
+  // line. Mean brightness of each region, in picture coordinates.
+  auto mean_brightness = [&](int id, int cx, int cy, int x0, int y0, int x1, int y1) {
+    sf::Image img = image_of(pictures[id]);
+    int ox = cx - int(img.getSize().x) / 2, oy = cy - int(img.getSize().y) / 2;  // drawn centred
+    double sum = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) {
+        sf::Color p = img.getPixel(unsigned(x - ox), unsigned(y - oy));
+        sum += (0.2126 * p.r + 0.7152 * p.g + 0.0722 * p.b) / 255.0 * p.a / 255.0;
+        ++n;
+      }
+    return sum / n;
+  };
+  EXPECT_GT(mean_brightness(15, 640, 360, 160, 105, 1100, 600), 0.75) << "story panel under the text";
+  EXPECT_GT(mean_brightness(9, 126, 38, 0, 50, 230, 80), 0.7) << "HUD plate under the counts";
+  EXPECT_GT(mean_brightness(9, 126, 38, 82, 108, 135, 130), 0.7) << "HUD plate under the rope line";
+
   // The fill is cut, not stretched, to the bar's width: every pixel of the first 178x20 shows.
   sf::Image fill = image_of(pictures[11]);
   for (unsigned y = 0; y < 20; ++y)

@@ -43,6 +43,15 @@ void candle(Canvas& c, float x, float y, float s) {
   c.ellipse(x, y - 8 * s, 1.6f * s, 3.2f * s, hex("ffd23f"));
 }
 
+// A pale haze of moon and candle light along the top of a level's sky: the debug
+// overlay's black text runs down from there.
+void light_band(Canvas& c, Rgba col) {
+  for (int y = 0; y < 180; ++y) {
+    float a = 0.55f * (1 - y / 180.0f) * (1 - y / 180.0f);
+    for (int x = 0; x < W; ++x) c.blend(x, y, with_alpha(col, a));
+  }
+}
+
 void petals(Canvas& c, int count, int seed, float y0, float y1) {
   for (int i = 0; i < count; ++i) {
     float x = hash01(i, 4, seed) * W, y = y0 + hash01(i, 5, seed) * (y1 - y0);
@@ -53,6 +62,7 @@ void petals(Canvas& c, int count, int seed, float y0, float y1) {
 Canvas graveyard(bool title) {
   Canvas c(W, H);
   c.vertical_gradient(hex("120a24"), hex("5b2a6e"));
+  if (!title) light_band(c, hex("e6d6f2"));
   stars(c, 260, 3, 420);
   c.glow(1010, 150, 220, with_alpha(hex("ffe9a8"), 0.35f));
   c.disc(1010, 150, 62, hex("fff2cf"));
@@ -113,6 +123,7 @@ Canvas catacombs() {
   }
   for (int i = 0; i < 18; ++i) candle(c, 40 + i * 72 + hash01(i, 3, 4) * 30, 560 + hash01(i, 4, 4) * 120, 1.3f);
   c.glow(640, 360, 700, with_alpha(hex("ff9a1f"), 0.08f));
+  light_band(c, hex("f3e2c0"));
   petals(c, 90, 19, 600, 720);
   return c;
 }
@@ -120,6 +131,7 @@ Canvas catacombs() {
 Canvas deep_world() {
   Canvas c(W, H);
   c.vertical_gradient(hex("1b1045"), hex("0d3b4a"));
+  light_band(c, hex("d8f2ee"));
   // Ribbons of light across the sky of the dead.
   for (int band = 0; band < 3; ++band)
     for (int x = 0; x < W; ++x) {
@@ -153,11 +165,12 @@ Canvas deep_world() {
 
 Canvas story_back() {
   Canvas c(W, H);
-  c.vertical_gradient(hex("1e1033"), hex("3b1d4a"));
-  for (int y = 0; y < H; ++y)  // vignette
+  // Dusk rather than deep night: the story panel sits on it and the frame around it stays lively.
+  c.vertical_gradient(hex("5a3a84"), hex("b0607f"));
+  for (int y = 0; y < H; ++y)  // a soft vignette
     for (int x = 0; x < W; ++x) {
       float dx = (x - W / 2.0f) / (W / 2.0f), dy = (y - H / 2.0f) / (H / 2.0f);
-      c.blend(x, y, with_alpha(hex("0a0512"), std::min(1.0f, (dx * dx + dy * dy) * 0.45f)));
+      c.blend(x, y, with_alpha(hex("2a1640"), std::min(1.0f, (dx * dx + dy * dy) * 0.3f)));
     }
   // Papel picado: a string of cut paper flags along the top.
   const Rgba colours[] = {hex("e2559b"), hex("ff9a1f"), hex("2ec4b6"), hex("ffd23f"), hex("6a3d9a")};
@@ -167,9 +180,9 @@ Canvas story_back() {
     Rgba col = colours[i % 5];
     c.rect(x, 14, 48, 40, col);
     c.triangle(x, 54, x + 24, 66, x + 48, 54, col);
-    c.disc(x + 24, 34, 7, hex("1e1033"));
-    c.disc(x + 12, 24, 3, hex("1e1033"));
-    c.disc(x + 36, 24, 3, hex("1e1033"));
+    c.disc(x + 24, 34, 7, hex("4a2c70"));
+    c.disc(x + 12, 24, 3, hex("4a2c70"));
+    c.disc(x + 36, 24, 3, hex("4a2c70"));
   }
   for (int i = 0; i < 26; ++i) candle(c, 30 + i * 50, 705, 1.1f);
   petals(c, 80, 41, 660, 720);

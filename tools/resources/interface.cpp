@@ -38,13 +38,49 @@ void marigold(Canvas& c, float x, float y, float r) {
   c.disc(x, y, r * 0.45f, kGold);
 }
 
-// Pictures 9 and 10 are centred on the HP bar: 10 at the fill's centre, 9 a little right of and below it.
+// Aged paper in bone white: light enough for the game's black text on top.
+void parchment(Canvas& c, float x, float y, float w, float h, int seed) {
+  for (int j = int(y); j < int(y + h); ++j)
+    for (int i = int(x); i < int(x + w); ++i) {
+      float n = fractal_noise(i / 40.0f, j / 40.0f, seed);
+      float fleck = hash01(i, j, seed) < 0.015f ? 0.06f : 0.0f;
+      c.set(i, j, shade(mix(hex("fbf4e2"), hex("eedcb4"), n), 1.0f - fleck));
+    }
+}
+
+// Picture 9 is centred at (126, 38), picture 10 at the fill's centre (105, 24). The plate
+// reaches past the screen's top-left corner so that, on screen, it lies behind the HP bar,
+// the three item counts (y 50..80) and the rope line (y 108..).
 Canvas hud_plate() {
-  Canvas c(248, 56);
-  rounded_rect(c, 0, 0, 248, 56, 12, with_alpha(kOutline, 0.75f));
-  rounded_rect(c, 2, 2, 244, 52, 10, with_alpha(hex("3b2352"), 0.7f));
+  constexpr int W = 288, H = 208, ox = 18, oy = 66;  // screen (0, 0) in the picture
+  Canvas c(W, H);
+  auto plate = [&](float x1, float y1, float r) {  // screen corner -> a bordered card
+    rounded_rect(c, 0, 0, ox + x1, oy + y1, r, kOutline);
+    rounded_rect(c, 0, 0, ox + x1 - 2, oy + y1 - 2, r - 1, kMarigold);
+    rounded_rect(c, 0, 0, ox + x1 - 6, oy + y1 - 6, r - 3, kOutline);
+  };
+  plate(262, 92, 14);  // the bar and the counts
+  plate(150, 142, 14);  // the tab with the rope left
+  Canvas paper(W, H);
+  parchment(paper, 0, 0, W, H, 47);
+  // Inside a card whose bottom-right corner (x1, y1) is rounded with radius r.
+  auto in_card = [](float x, float y, float x1, float y1, float r) {
+    if (x >= x1 || y >= y1) return false;
+    if (x <= x1 - r || y <= y1 - r) return true;
+    return std::hypot(x - (x1 - r), y - (y1 - r)) <= r;
+  };
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (in_card(x + 0.5f, y + 0.5f, ox + 254, oy + 84, 9) || in_card(x + 0.5f, y + 0.5f, ox + 142, oy + 134, 9))
+        c.set(x, y, paper.get(x, y));
+  // Papel picado notches along the bottom edge of the counts row.
+  for (int i = 0; i < 7; ++i) {
+    float cx = ox + 160 + i * 14;
+    if (cx > ox + 236) break;
+    c.triangle(cx - 4, oy + 84, cx + 4, oy + 84, cx, oy + 79, with_alpha(kPink, 0.7f));
+  }
   // A sugar skull guards the right end of the bar.
-  float sx = 222, sy = 16;
+  float sx = ox + 224, sy = oy + 24;
   c.disc(sx, sy, 12, kOutline);
   c.disc(sx, sy, 10.5f, kBone);
   c.disc(sx - 4, sy - 1, 3.3f, kOutline);
@@ -54,7 +90,9 @@ Canvas hud_plate() {
   c.triangle(sx - 1.2f, sy + 4, sx + 1.2f, sy + 4, sx, sy + 1.5f, kOutline);
   c.line(sx - 5, sy + 7, sx + 5, sy + 7, 1.2f, kOutline);
   c.disc(sx, sy - 7, 2, kMarigold);
-  for (int i = 0; i < 6; ++i) marigold(c, 24 + i * 34, 47, 4);
+  // Little marigolds at the card's corners.
+  marigold(c, ox + 250, oy + 86, 6);
+  marigold(c, ox + 138, oy + 136, 6);
   return c;
 }
 
@@ -115,22 +153,47 @@ Canvas compass_needle() {
   return c;
 }
 
+// Centred under the story text (which starts near (160, 105) and runs down in 35 px lines):
+// a bone-white paper in a marigold frame, papel picado along its top and bottom edges.
 Canvas story_panel() {
-  Canvas c(1040, 600);
-  rounded_rect(c, 0, 0, 1040, 600, 28, with_alpha(kOutline, 0.85f));
-  rounded_rect(c, 6, 6, 1028, 588, 24, with_alpha(kMarigold, 0.9f));
-  rounded_rect(c, 12, 12, 1016, 576, 20, with_alpha(hex("1e1033"), 0.92f));
-  for (int x = 40; x < 1000; x += 40) {
-    c.disc(x, 12, 3, kGold);
-    c.disc(x + 20, 588, 3, kGold);
+  constexpr int W = 1040, H = 600;
+  Canvas c(W, H);
+  rounded_rect(c, 0, 0, W, H, 28, kOutline);
+  rounded_rect(c, 4, 4, W - 8, H - 8, 25, kMarigold);
+  rounded_rect(c, 12, 12, W - 24, H - 24, 19, kOutline);
+  Canvas paper(W, H);
+  parchment(paper, 0, 0, W, H, 53);
+  for (int y = 15; y < H - 15; ++y)
+    for (int x = 15; x < W - 15; ++x) {
+      float dx = std::max({36.0f - x, x - (W - 37.0f), 0.0f}), dy = std::max({36.0f - y, y - (H - 37.0f), 0.0f});
+      if (dx * dx + dy * dy <= 21 * 21) {
+        // A faint warm shadow towards the frame, like old paper.
+        float edge = std::min({x - 15.0f, W - 16.0f - x, y - 15.0f, H - 16.0f - y});
+        Rgba col = paper.get(x, y);
+        if (edge < 18) col = mix(col, hex("e2c58f"), 0.5f * (1 - edge / 18));
+        c.set(x, y, col);
+      }
+    }
+  // Papel picado: small cut-paper flags hanging inside the top edge and standing on the bottom.
+  const Rgba flags[] = {kPink, kMarigold, kTeal, kGold, kPurple};
+  for (int i = 0; i < 24; ++i) {
+    float x = 64 + i * 38.5f;
+    Rgba col = with_alpha(flags[i % 5], 0.85f);
+    c.rect(int(x), 15, 26, 16, col);
+    c.triangle(x, 31, x + 13, 38, x + 26, 31, col);
+    c.disc(x + 13, 22, 3, paper.get(int(x + 13), 22));
+    c.rect(int(x), H - 31, 26, 16, col);
+    c.triangle(x, H - 31, x + 13, H - 38, x + 26, H - 31, col);
+    c.disc(x + 13, H - 22, 3, paper.get(int(x + 13), H - 22));
   }
-  for (float cx : {30.0f, 1010.0f})
-    for (float cy : {30.0f, 570.0f}) marigold(c, cx, cy, 14);
+  c.line(40, 15, W - 40, 15, 2, kOutline);
+  for (float cx : {34.0f, W - 34.0f})
+    for (float cy : {34.0f, H - 34.0f}) marigold(c, cx, cy, 16);
   return c;
 }
 
 // The lady of the dead: a tall skeletal lady in a purple gown under a flowered hat.
-Canvas lady() {
+Canvas lady_figure() {
   Canvas c(200, 320);
   c.glow(100, 170, 140, with_alpha(kPurple, 0.45f));
   // Gown.
@@ -170,6 +233,21 @@ Canvas lady() {
   for (int i = 0; i < 7; ++i) marigold(c, 64 + i * 12, 24 + (i % 2) * 6, 8);
   marigold(c, 150, 40, 7);
   c.disc(48, 40, 6, kPink);
+  return c;
+}
+
+// The story text of her screen runs across her, so she appears pale and half-seen, a
+// ghost of herself: black letters stay readable on top of her.
+Canvas lady() {
+  Canvas fig = lady_figure();
+  Canvas c(fig.width(), fig.height());
+  for (int y = 0; y < fig.height(); ++y)
+    for (int x = 0; x < fig.width(); ++x) {
+      Rgba p = fig.get(x, y);
+      if (p.a <= 0) continue;
+      Rgba pale = mix(p, hex("fbf4e2"), 0.55f);
+      c.set(x, y, with_alpha(pale, p.a * 0.6f));
+    }
   return c;
 }
 

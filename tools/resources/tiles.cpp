@@ -5,6 +5,8 @@
 //   6, 7 ground under a slope      8 two-way portal   9 one-way portal
 //  10 final portal                11 spikes          12 the spiked floor of the pit
 //  13-15 empty                    16-23 backing walls  24-47 decorations
+// Rooms scatter backing walls one cell at a time, so each of 16-23 is a whole wall cell
+// that reads on its own; 20 and 21 are mirror images (a flipped room swaps them).
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -225,26 +227,34 @@ void backing_cell(Canvas& c, int ox, int oy, const Theme& th, int variant) {
       c.disc(ox + 35.5f, oy + 33, 2.5f, kOutline);
       c.rect(ox + 28, oy + 40, 9, 2, kOutline);
       break;
-    case 4:  // wall top: open above the middle
-      for (int y = 0; y < 28; ++y)
-        for (int x = 0; x < T; ++x) c.set(ox + x, oy + y, {0, 0, 0, 0});
-      c.rect(ox, oy + 26, T, 4, shade(th.back, 1.3f));
-      break;
-    case 5:
-    case 6:
-    case 7: {  // column shaft, capital, base
-      for (int y = 0; y < T; ++y)
-        for (int x = 0; x < T; ++x) c.set(ox + x, oy + y, {0, 0, 0, 0});
-      int half = variant == 5 ? 12 : 18, y0 = variant == 6 ? 0 : (variant == 7 ? 40 : 0);
-      int h = variant == 5 ? T : 24;
-      if (variant != 5) {
-        c.rect(ox + 20, oy + (variant == 6 ? 24 : 0), 24, 40, shade(th.back, 1.25f));
-      }
-      c.rect(ox + 32 - half, oy + y0, half * 2, h, shade(th.back, 1.4f));
-      c.rect(ox + 32 - half, oy + y0, 3, h, shade(th.back, 1.7f));
-      c.rect(ox + 32 + half - 3, oy + y0, 3, h, th.back_dark);
+    case 4:    // candle on an iron bracket, fixed to the left side of the wall
+    case 5: {  // the same, mirrored (a flipped room swaps these two)
+      bool left = variant == 4;
+      auto mx = [&](float x) { return left ? ox + x : ox + T - x; };
+      c.rect(int(std::min(mx(4), mx(10))), oy + 30, 6, 14, hex("2b2b3a"));
+      c.line(mx(8), oy + 36, mx(26), oy + 36, 2.5f, hex("2b2b3a"));
+      c.line(mx(10), oy + 42, mx(22), oy + 36, 1.5f, hex("2b2b3a"));
+      c.ellipse(mx(26), oy + 36, 6, 2, hex("2b2b3a"));
+      c.glow(mx(26), oy + 22, 22, with_alpha(hex("ffb13b"), 0.75f));
+      c.rect(int(mx(26) - 2.5f), oy + 24, 6, 11, hex("f3ead2"));
+      c.ellipse(mx(26) + 0.5f, oy + 20, 2.2f, 4, hex("ffd23f"));
       break;
     }
+    case 6:  // a garland of marigolds hung across the wall
+      for (float t = 0; t <= 1.0f; t += 0.08f) {
+        float x = ox + 2 + t * 60, y = oy + 14 + std::sin(t * 3.14159f) * 14;
+        c.disc(x, y, 4.2f, kOutline);
+        c.disc(x, y, 3.4f, hex("ff9a1f"));
+        c.disc(x + 1, y - 1, 1.4f, hex("ffd23f"));
+      }
+      break;
+    case 7:  // a small barred window, lit from inside
+      c.glow(ox + 32, oy + 32, 26, with_alpha(hex("ffb13b"), 0.5f));
+      c.rect(ox + 18, oy + 16, 28, 32, kOutline);
+      c.rect(ox + 21, oy + 19, 22, 26, hex("ffcf6a"));
+      c.ellipse(ox + 32, oy + 19, 11, 6, hex("ffcf6a"));
+      for (int bx : {27, 32, 37}) c.rect(ox + bx, oy + 14, 2, 32, kOutline);
+      break;
     default:
       break;
   }
