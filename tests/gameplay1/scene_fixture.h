@@ -44,7 +44,8 @@ class Scene : public ::testing::Test {
   // Starts the game on a room, past the two welcome screens. A level number
   // above 1 or a tuning change rebuilds the room with them.
   void start(const std::string& room, int32_t level = 1, const std::function<void(GameConfig&)>& tune = {}) {
-    qv::headless::set_script("1 tap Enter\n3 tap Enter\n");
+    // The far close request ends any story screen that nothing else would end.
+    qv::headless::set_script("1 tap Enter\n3 tap Enter\n" + std::to_string(kSafetyClose) + " close\n");
     StartOptions options;
     options.arguments = {room};
     options.seed = {{12345, 678}};
@@ -79,7 +80,7 @@ class Scene : public ::testing::Test {
     }
     if (screens_dismissed)
       for (int64_t f = base + 1; f < base + 20000; f += 2) out << f << " tap Enter\n";
-    if (close_at) out << base + close_at << " close\n";
+    out << base + (close_at ? close_at : kSafetyClose) << " close\n";
     qv::headless::set_script(out.str());
   }
 
@@ -95,6 +96,8 @@ class Scene : public ::testing::Test {
     last_magnitude = 0;
     for (int32_t s = 0; s < floor.count; ++s) last_magnitude = std::max(last_magnitude, floor.data[s].magnitude);
     for (int32_t s = 0; s < moving.count; ++s) last_magnitude = std::max(last_magnitude, moving.data[s].magnitude);
+    spike_contacts = w.count<PlayerOnSpikesEvent>();
+    enemy_contacts = w.count<PlayerHitByEnemyEvent>();
     game.game->execute();
     if (w.count<NextLevel>() > 0) {
       destroy_carriers<NextLevel>(w);
@@ -171,10 +174,13 @@ class Scene : public ::testing::Test {
     return found.value_or(Entity{});
   }
 
+  static constexpr int64_t kSafetyClose = 30000;
   std::filesystem::path home;
   Game game;
   int64_t base = 0;
   int frames = 0;
-  double last_magnitude = 0;  // the largest floor contact magnitude of the last frame
+  // Contacts of the last frame: the largest floor magnitude, spikes and enemies touched.
+  double last_magnitude = 0;
+  int32_t spike_contacts = 0, enemy_contacts = 0;
   double T = 64;
 };
