@@ -6,6 +6,7 @@
 
 #include "game/config.h"
 #include "game/globals.h"
+#include "gameplay/player.h"
 
 namespace {
 
@@ -34,8 +35,9 @@ void BrotherAISystem::process(Entity g) {
     g.add<InitialPosition>(hold);
   }
 
-  const Entity p{player().id, world};
-  const std::optional<PhysicsPositionComponent> at_player = p.get_if<PhysicsPositionComponent>();
+  const std::optional<Entity> p = gameplay::find_player(*world);
+  const std::optional<PhysicsPositionComponent> at_player =
+      p ? p->get_if<PhysicsPositionComponent>() : std::nullopt;
   const std::optional<Entity> marked = world->pool<MarkedByBrother>().first_entity();
 
   double dx = 0.0;

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "gameplay/player.h"
 #include "gameplay/items.h"
 
 namespace {
@@ -17,7 +18,8 @@ constexpr uint32_t kRopeCore = 0x808000FFu;
 constexpr uint32_t kRopeEdge = 0xFFFF00FFu;
 
 std::optional<PhysicsPositionComponent> player_position(ECS::World& world) {
-  return Entity{player().id, &world}.get_if<PhysicsPositionComponent>();
+  const std::optional<Entity> p = gameplay::find_player(world);
+  return p ? p->get_if<PhysicsPositionComponent>() : std::nullopt;
 }
 
 void rope_line(double ax, double ay, double px, double py, uint32_t colour) {

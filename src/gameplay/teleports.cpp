@@ -6,6 +6,7 @@
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/modal.h"
+#include "gameplay/player.h"
 
 namespace {
 
@@ -24,8 +25,9 @@ double limited_step(double d, double s) {
 
 // The level's exit: levels up to 3 end at once; later ones only with the brother near.
 void reach_final_portal(ECS::World& world, Entity event, Entity traveller) {
-  const Entity p{player().id, &world};
-  if (traveller != p) return;
+  const std::optional<Entity> found = gameplay::find_player(world);
+  if (!found || traveller != *found) return;
+  const Entity p = *found;
   if (world.get_singleton<GameLevel>().level <= 3) {
     event.set<NextLevel>();
     return;
