@@ -51,8 +51,16 @@ struct FatalCase {
 
 TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
   const std::string tuning = quality::tuning_text();
-  const std::string no_last_key = replaced(tuning, ",\n  \"speedcontrol_zero\": 10.0", "");
-  const std::string float_tile = replaced(tuning, "\"tile_size\": 64", "\"tile_size\": 64.0");
+  std::string no_last_key = tuning;  // the last member and the comma before it cut out
+  {
+    const size_t key = tuning.find("\"speedcontrol_zero\"");
+    ASSERT_NE(key, std::string::npos);
+    const size_t comma = tuning.rfind(',', key);
+    no_last_key.erase(comma, tuning.find_first_of("\n}", key) - comma);
+  }
+  std::string float_tile = tuning;  // the whole tile size written as a fraction
+  const size_t tile_value = tuning.find_first_of("0123456789", tuning.find("\"tile_size\""));
+  float_tile.insert(tuning.find_first_not_of("0123456789", tile_value), ".0");
   const std::vector<FatalCase> cases = {
       {"missing tuning record", [](const Sandbox& s) { std::filesystem::remove(s.path("resources/raw/0.json")); },
        {},
@@ -68,7 +76,7 @@ TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
        [&](const Sandbox& s) { s.write("resources/raw/0.json", float_tile); },
        {},
        [&](const Sandbox&) {
-         return "Expected Int but was Float" + position_of(float_tile, "64.0") + "\n  parsing GameConfig#tile_size" +
+         return "Expected Int but was Float" + position_of(float_tile, "\"tile_size\"", tile_value - float_tile.find("\"tile_size\"")) + "\n  parsing GameConfig#tile_size" +
                 position_of(float_tile, "\"tile_size\"");
        }},
       {"tuning record that is not an object", [](const Sandbox& s) { s.write("resources/raw/0.json", "[1]"); },
