@@ -253,3 +253,32 @@ TEST_F(PlayerScene, LandingAndRestingAreNotCrushing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A held jump started near an edge, with the walk key kept down.
+class StepScene : public Scene {
+ public:
+  void jump_now() { keys(std::to_string(frames + 1) + " down W\n" + std::to_string(frames + 30) + " up W\n"); }
+};
+
+TEST_F(StepScene, HeldJumpsClimbAThreeCellStepAndClearAFiveCellGap) {
+  start("steps");
+  keys("10 down D\n");
+  bool on_step = false, across = false;
+  for (int f = 0; f < 600 && !across; ++f) {
+    ASSERT_TRUE(frame());
+    const Snap s = snap();
+    const double x = s.body.x / T;
+    // Jump from a little before the step, and from the step's far edge.
+    if (!on_step && s.standing && x > 8.6 && x < 10) {
+      jump_now();
+      on_step = true;
+    }
+    if (on_step && s.standing && x > 16.4 && x < 17) jump_now();
+    across = s.standing && x > 22 && s.body.y < 9 * T;
+  }
+  EXPECT_TRUE(across) << "standing on the far ledge";
+}
+
+}  // namespace
