@@ -36,7 +36,7 @@ struct Filled {
     for (int i = 0; i < n; ++i) {
       Entity e = world->new_entity();
       e.add(RenderPosition{.x = float(i), .y = 1}).add(PlayerSpeed{}).add(Health{.hp = 1});
-      entities.push_back(e);
+      entities.push_back(e);  // a fresh world: entity i has id i + 1
     }
   }
 };
@@ -133,9 +133,12 @@ void BM_Set_UnorderedMap(benchmark::State& state) {
 void BM_GetOffCursor_ECS(benchmark::State& state) {
   const int n = int(state.range(0));
   Filled& f = filled(n);
+  ECS::World* w = f.world.get();
+  // The handle is made from the id, as the vector side indexes by the number itself:
+  // reading it from a table of handles would add a random load the floor does not pay.
   for (auto _ : state) {
     float sum = 0;
-    for (uint32_t i : f.order) sum += f.entities[i].get<RenderPosition>().x;
+    for (uint32_t i : f.order) sum += Entity{uint64_t(i) + 1, w}.get<RenderPosition>().x;
     benchmark::DoNotOptimize(sum);
   }
   per_item(state, n);

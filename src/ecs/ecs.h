@@ -18,33 +18,33 @@ Entity Entity::add(const T& value) const {
 }
 
 template <class T>
-Entity Entity::set(const T& value) const {
+QV_HOT Entity Entity::set(const T& value) const {
   world->pool<T>().set(id, value);
   return *this;
 }
 
 template <class T>
-void Entity::update(const T& value) const {
+QV_HOT void Entity::update(const T& value) const {
   world->pool<T>().update(id, value);
 }
 
 template <class T>
-bool Entity::has() const {
+QV_HOT bool Entity::has() const {
   return world->pool<T>().has(id);
 }
 
 template <class T>
-T Entity::get() const {
+QV_HOT T Entity::get() const {
   return world->pool<T>().get(id);
 }
 
 template <class T>
-std::optional<T> Entity::get_if() const {
+QV_HOT std::optional<T> Entity::get_if() const {
   return world->pool<T>().get_if(id);
 }
 
 template <class T>
-T* Entity::get_pointer() const {
+QV_HOT T* Entity::get_pointer() const {
   return world->pool<T>().pointer(id);
 }
 

@@ -40,12 +40,36 @@ void Filter::check_list(const std::vector<int32_t>& types, int32_t& first_multip
   if (n == 1) check_multiple(first_multiple);
 }
 
+// A type without a pool leaves the filter to the tests by type id, which raise
+// "unregistered component type: ..." when they reach it, as they always have.
+const BasePool* Filter::resolve(int32_t type) {
+  if (!is_component_type(type)) {
+    unresolved_ = true;
+    plain_ = false;
+    all_of_entries.clear();
+    return nullptr;
+  }
+  return &world->pool_for(type);
+}
+
+void Filter::resolve_all_of(int32_t type) {
+  const BasePool* p = resolve(type);
+  if (unresolved_) return;
+  if (p->singleton()) {
+    all_of_singletons.push_back(p);
+    plain_ = false;
+  } else {
+    all_of_entries.push_back(p);
+  }
+}
+
 Filter& Filter::all_of(int32_t type) {
   if (multiple_component(type)) {
     check_multiple(type);
     multiple_type = type;
   }
   all_of_list.push_back(type);
+  resolve_all_of(type);
   return *this;
 }
 
@@ -54,6 +78,7 @@ Filter& Filter::all_of(const std::vector<int32_t>& types) {
   check_list(types, m);
   if (m) multiple_type = m;
   all_of_list.insert(all_of_list.end(), types.begin(), types.end());
+  for (int32_t t : types) resolve_all_of(t);
   return *this;
 }
 
@@ -78,18 +103,67 @@ Filter& Filter::any_of(const std::vector<int32_t>& types) {
   } else {
     group = types;
   }
+  std::vector<const BasePool*> pools;
+  pools.reserve(group.size());
+  for (int32_t t : group) pools.push_back(resolve(t));
   any_of_list.push_back(std::move(group));
+  any_of_pools.push_back(std::move(pools));
+  plain_ = false;
   return *this;
 }
 
 Filter& Filter::exclude(int32_t type) {
   exclude_list.push_back(type);
+  exclude_pools.push_back(resolve(type));
+  plain_ = false;
   return *this;
 }
 
 Filter& Filter::exclude(const std::vector<int32_t>& types) {
-  exclude_list.insert(exclude_list.end(), types.begin(), types.end());
+  for (int32_t t : types) exclude(t);
   return *this;
+}
+
+bool Filter::satisfy_rest(Entity e) const {
+  if (unresolved_) return satisfy_by_type(e);
+  for (const BasePool* p : all_of_singletons)
+    if (p->count == 0) return false;
+  for (const auto& group : any_of_pools) {
+    bool held = false;
+    for (const BasePool* p : group)
+      if (p->has(e.id)) {
+        held = true;
+        break;
+      }
+    if (!held) return false;
+  }
+  for (const BasePool* p : exclude_pools)
+    if (p->has(e.id)) return false;
+  return predicates.empty() || satisfy_predicates(e);
+}
+
+bool Filter::satisfy_by_type(Entity e) const {
+  const World& w = *world;
+  for (int32_t t : all_of_list)
+    if (!w.pool_for(t).has(e.id)) return false;
+  for (const auto& group : any_of_list) {
+    bool held = false;
+    for (int32_t t : group)
+      if (w.pool_for(t).has(e.id)) {
+        held = true;
+        break;
+      }
+    if (!held) return false;
+  }
+  for (int32_t t : exclude_list)
+    if (w.pool_for(t).has(e.id)) return false;
+  return satisfy_predicates(e);
+}
+
+bool Filter::satisfy_predicates(Entity e) const {
+  for (const auto& p : predicates)
+    if (!p(e)) return false;
+  return true;
 }
 
 Filter::WalkChoice Filter::choose_walk() const {

@@ -2,6 +2,7 @@
 // Which entities a system or a query wants: all of some types, at least one of
 // each group of alternatives, none of the excluded ones. At most one
 // MultipleComponents type per filter; its pool is the one walked.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -41,24 +42,16 @@ class Filter {
     return exclude(std::vector<int32_t>{type_id<T>...});
   }
 
-  QV_HOT bool satisfy(Entity e) const {
-    World& w = *world;
-    for (int32_t t : all_of_list)
-      if (!w.pool_for(t).has(e.id)) return false;
-    for (const auto& group : any_of_list) {
-      bool held = false;
-      for (int32_t t : group)
-        if (w.pool_for(t).has(e.id)) {
-          held = true;
-          break;
-        }
-      if (!held) return false;
-    }
-    for (int32_t t : exclude_list)
-      if (w.pool_for(t).has(e.id)) return false;
-    for (const auto& p : predicates)
-      if (!p(e)) return false;
-    return true;
+  QV_HOT bool satisfy(Entity e) const { return satisfy_beside(e, nullptr); }
+
+  // satisfy, given that the entity is known to hold the component of `held` (the
+  // pool being walked, whose cursor is on it): that pool's test is skipped.
+  QV_HOT bool satisfy_beside(Entity e, const BasePool* held) const {
+    const uint64_t id = e.id;
+    for (const BasePool* p : all_of_entries)
+      if (p != held && !p->holds_entry(id)) return false;
+    if (__builtin_expect(!plain_, 0)) return satisfy_rest(e);
+    return predicates.empty() || satisfy_predicates(e);
   }
 
   // First entity that satisfies the filter, or none. Moves the cursors of the pools walked.
@@ -89,12 +82,28 @@ class Filter {
   World* world;
 
  private:
+  // The pools of the lists, resolved as the lists are built: all_of's non-singleton
+  // pools, then whatever else there is (singletons, any_of groups, exclusions).
+  std::vector<const BasePool*> all_of_entries;
+  std::vector<const BasePool*> all_of_singletons;
+  std::vector<std::vector<const BasePool*>> any_of_pools;
+  std::vector<const BasePool*> exclude_pools;
+  bool plain_ = true;  // only all_of_entries to test (predicates aside)
+  bool unresolved_ = false;  // a listed type has no pool
+
+  const BasePool* resolve(int32_t type);
+  void resolve_all_of(int32_t type);
+  bool satisfy_by_type(Entity e) const;
+  bool satisfy_rest(Entity e) const;
+  bool satisfy_predicates(Entity e) const;
+
   void check_multiple(int32_t type) const;
   void check_list(const std::vector<int32_t>& types, int32_t& first_multiple) const;
 
   // One pool's walk: cursor on each slot before the test, robust to removals.
+  // Kept out of line so that the visit and the tests inline into a small loop.
   template <class Skip, class F>
-  void walk_pool(BasePool& pool, Skip&& skip, F&& visit) const;
+  __attribute__((noinline)) void walk_pool(BasePool& pool, Skip&& skip, F&& visit) const;
 };
 
 // RAII registration of a walk on a pool.
@@ -102,7 +111,7 @@ class WalkGuard {
  public:
   WalkGuard(BasePool& pool, PoolWalk& walk) : pool_(pool), walk_(walk) {
     walk.outer = pool.walk;
-    if (walk.outer) walk.outer->disturbed = true;
+    if (walk.outer) walk.outer->disturbed = walk.outer->changed = true;
     pool.walk = &walk;
   }
   ~WalkGuard() { pool_.walk = walk_.outer; }
@@ -116,28 +125,28 @@ class WalkGuard {
 
 template <class Skip, class F>
 void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
-  if (pool.singleton()) return;
-  const int32_t n = pool.count;
-  if (n <= 0) return;
+  if (pool.singleton() || pool.count <= 0) return;
   PoolWalk w;
   w.visited = 0;
-  w.pending = n;
+  w.pending = pool.count;
   WalkGuard guard(pool, w);
-  while (true) {
-    int32_t s;
-    if (!w.disturbed) {
-      if (w.visited >= w.pending) break;
-      s = w.visited++;
-    } else {
-      // An inner walk reshuffled the pool: go on by bounds only.
-      if (w.visited >= w.pending || w.visited >= pool.count) break;
-      s = w.visited++;
-    }
+  World* const over = world;
+  // The position stays in a register; the walk record is read back only when a
+  // removal (or an inner walk of the same pool) has moved it.
+  int32_t next = 0, end = w.pending;
+  while (next < end) {
+    const int32_t s = next++;
+    w.visited = next;
     const uint64_t id = pool.entities[static_cast<size_t>(s)];
     pool.cursor = {id, s};
-    const Entity e{id, world};
-    if (skip(e)) continue;
-    if (satisfy(e)) visit(e);
+    const Entity e{id, over};
+    if (!skip(e) && satisfy_beside(e, &pool)) visit(e);
+    if (__builtin_expect(w.changed, 0)) {
+      w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+      next = w.visited;
+      // An inner walk reshuffles the pool; this one then goes on by bounds only.
+      end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+    }
   }
 }
 

@@ -93,18 +93,22 @@ class IdMap {
   static constexpr uint64_t kPagedLimit = uint64_t(1) << 32;
 
   IdMap() = default;
+  ~IdMap() {
+    for (Page* p : pages_)
+      if (p != &empty_page_) delete p;
+    for (Page* p : spare_) delete p;
+  }
   IdMap(const IdMap&) = delete;
   IdMap& operator=(const IdMap&) = delete;
 
-  // Slot of the id, or -1 when absent.
+  // Slot of the id, or -1 when absent. Every page-table entry points at a page
+  // (unused ones at a shared page of -1), so the common path is one bounds test,
+  // one page load and one slot load. Ids past the paged range give page numbers
+  // past any table size, which sends them to the far table.
   __attribute__((always_inline)) int32_t find(uint64_t id) const {
-    if (id < kPagedLimit) {
-      const uint64_t p = id >> kPageBits;
-      if (p >= pages_.size()) return -1;
-      const Page* page = pages_[p].get();
-      return page ? page->slots[id & (kPageSize - 1)] : -1;
-    }
-    return far_.find(id);
+    const uint64_t p = id >> kPageBits;
+    if (__builtin_expect(p < page_count_, 1)) return pages_[p]->slots[id & (kPageSize - 1)];
+    return id < kPagedLimit ? -1 : find_far(id);
   }
 
   bool contains(uint64_t id) const { return find(id) >= 0; }
@@ -126,21 +130,18 @@ class IdMap {
 
   // Replace the slot of an id known to be present; a no-op otherwise.
   void reassign(uint64_t id, int32_t slot) {
-    if (id < kPagedLimit) {
-      const uint64_t p = id >> kPageBits;
-      if (p < pages_.size() && pages_[p]) {
-        int32_t& s = pages_[p]->slots[id & (kPageSize - 1)];
-        if (s >= 0) s = slot;
-      }
+    const uint64_t p = id >> kPageBits;
+    if (p < pages_.size()) {
+      int32_t& s = pages_[p]->slots[id & (kPageSize - 1)];
+      if (s >= 0) s = slot;  // never true on the shared empty page
       return;
     }
-    if (far_.find(id) >= 0) far_.put(id, slot);
+    if (id >= kPagedLimit && far_.find(id) >= 0) far_.put(id, slot);
   }
 
   void erase(uint64_t id) {
-    if (id < kPagedLimit) {
-      const uint64_t p = id >> kPageBits;
-      if (p >= pages_.size() || !pages_[p]) return;
+    const uint64_t p = id >> kPageBits;
+    if (p < pages_.size()) {
       Page& page = *pages_[p];
       int32_t& s = page.slots[id & (kPageSize - 1)];
       if (s < 0) return;
@@ -149,7 +150,7 @@ class IdMap {
       if (--page.live == 0) release(p);
       return;
     }
-    if (far_.erase(id)) --size_;
+    if (id >= kPagedLimit && far_.erase(id)) --size_;
   }
 
   // Empties the map given the ids that may be in it (the pool's live entities):
@@ -163,33 +164,45 @@ class IdMap {
 
  private:
   struct Page {
-    Page() {
+    constexpr Page() {
       for (auto& s : slots) s = -1;
     }
     int32_t slots[kPageSize];
     int32_t live = 0;
   };
 
+  // Stands for every page not in use; only ever read (all its slots are -1).
+  static inline Page empty_page_{};
+
+  __attribute__((noinline)) int32_t find_far(uint64_t id) const { return far_.find(id); }
+
   Page& page_for(uint64_t p) {
-    if (p >= pages_.size()) pages_.resize(p + 1);
-    if (!pages_[p]) {
+    if (p >= pages_.size()) {
+      pages_.resize(p + 1, &empty_page_);
+      page_count_ = pages_.size();
+    }
+    if (pages_[p] == &empty_page_) {
       if (!spare_.empty()) {  // spare pages hold only -1
-        pages_[p] = std::move(spare_.back());
+        pages_[p] = spare_.back();
         spare_.pop_back();
       } else {
-        pages_[p] = std::make_unique<Page>();
+        pages_[p] = new Page();
       }
     }
     return *pages_[p];
   }
 
   void release(uint64_t p) {
-    if (spare_.size() < 4) spare_.push_back(std::move(pages_[p]));
-    pages_[p].reset();
+    if (spare_.size() < 4)
+      spare_.push_back(pages_[p]);
+    else
+      delete pages_[p];
+    pages_[p] = &empty_page_;
   }
 
-  std::vector<std::unique_ptr<Page>> pages_;
-  std::vector<std::unique_ptr<Page>> spare_;
+  std::vector<Page*> pages_;  // owned, except the shared empty page
+  size_t page_count_ = 0;     // pages_.size(), kept at hand for find
+  std::vector<Page*> spare_;  // owned
   FlatIdMap far_;
   size_t size_ = 0;
 };

@@ -43,7 +43,10 @@ void BasePool::clear() {
   index.clear(entities.data(), static_cast<size_t>(count));
   count = 0;
   cursor.entity = 0;
-  for (PoolWalk* w = walk; w; w = w->outer) w->visited = w->pending = 0;
+  for (PoolWalk* w = walk; w; w = w->outer) {
+    w->visited = w->pending = 0;
+    w->changed = true;
+  }
 }
 
 std::optional<Entity> BasePool::first_entity() {
@@ -77,6 +80,7 @@ void BasePool::remove_slot(int32_t slot) {
   for (PoolWalk* w = walk; w; w = w->outer) {
     w->pending = std::min(w->pending, count);
     w->visited = std::min(w->visited, w->pending);
+    w->changed = true;
   }
 }
 
@@ -94,6 +98,7 @@ void BasePool::remove_slot_in_walk(int32_t hole) {
   }
   walk->visited = bounds[0];
   walk->pending = bounds[1];
+  walk->changed = true;
   count = bounds[2];
 }
 

@@ -33,6 +33,7 @@ struct PoolWalk {
   int32_t visited = 0;
   int32_t pending = 0;
   bool disturbed = false;  // an inner walk changed the pool; fall back to bounds only
+  bool changed = false;    // visited, pending or disturbed moved under the walk
   PoolWalk* outer = nullptr;
 };
 
@@ -66,6 +67,9 @@ class BasePool {
     if (cursor.entity == id) return true;
     return index.contains(id);
   }
+
+  // Presence in a pool that is not a singleton's.
+  QV_HOT bool holds_entry(uint64_t id) const { return cursor.entity == id || index.find(id) >= 0; }
 
   // Slot of an entry of the entity; "Missing hash key: <id>" when it has none.
   int32_t slot_of(uint64_t id) const {

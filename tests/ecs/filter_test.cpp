@@ -77,6 +77,13 @@ TEST(Filter, Satisfy) {
   pred.predicates.push_back([](Entity x) { return x.id == 1; });
   EXPECT_TRUE(pred.satisfy(e));
   EXPECT_FALSE(pred.satisfy(w.new_entity()));
+  // A type without a pool is refused when the test reaches it, not when the filter is built.
+  Filter unknown(w);
+  unknown.all_of(ECS::kBaseComponentTypeId);
+  EXPECT_EQ(error_of([&] { unknown.satisfy(e); }), "unregistered component type: ECS::Component");
+  Filter unknown_late(w);
+  unknown_late.all_of<Health>().exclude(ECS::kBaseComponentTypeId);
+  EXPECT_FALSE(unknown_late.satisfy(e));  // fails on Health first
 }
 
 // Each visit as (entity id, walked slot).

@@ -247,6 +247,32 @@ TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
   }
 }
 
+// A step that walks the pool its own walk is on, removing as it goes: the outer walk
+// then never reads past the live entries and visits only entries still there.
+TEST(Systems, WalkInsideAWalkOfTheSamePool) {
+  ECS::World w;
+  std::vector<Entity> es;
+  for (int i = 0; i < 10; ++i) es.push_back(w.new_entity().add(Health{.hp = float(i)}));
+  const ECS::Filter f = ECS::Filter(w).all_of<Health>();
+  std::vector<uint64_t> outer;
+  int inner_visits = 0;
+  f.each_entity([&](Entity e) {
+    outer.push_back(e.id);
+    if (outer.size() == 2)
+      f.each_entity([&](Entity x) {
+        ++inner_visits;
+        if (x.get<Health>().hp >= 4) x.remove<Health>();
+      });
+    EXPECT_TRUE(e.has<Health>());
+    auto& p = w.pool<Health>();
+    EXPECT_TRUE(p.cursor.entity == 0 || (p.cursor.slot < p.count && p.entities[p.cursor.slot] == p.cursor.entity));
+  });
+  EXPECT_EQ(inner_visits, 10);
+  EXPECT_EQ(w.count<Health>(), 4);
+  EXPECT_LE(outer.size(), 4u);
+  for (uint64_t id : outer) EXPECT_LT(id, es[4].id);
+}
+
 TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
   // Entity i holds i % 3 + 1 entries; amounts are unique: 10 * i + k.
   auto setup = [](ECS::World& w, std::vector<Entity>& es, std::vector<float>& all) {
