@@ -79,7 +79,9 @@ TEST_F(DamageScene, FirstDeathIsRescuedTheSecondEndsTheGame) {
       EXPECT_NE(c.text, first_line(Modal::KilledByMonster));
       EXPECT_NE(c.text, first_line(Modal::KilledByPressure));
     }
-    if (running && rescued == 0) EXPECT_EQ(player().id, first_player);
+    if (running && rescued == 0) {
+      EXPECT_EQ(player().id, first_player);
+    }
   }
   EXPECT_FALSE(running) << "the game ended";
   EXPECT_GE(rescued, 1);

@@ -220,7 +220,9 @@ TEST_F(PlayerScene, PlatformCarriesThePlayerAndTurnsAtItsBounds) {
   for (int f = 0; f < 600; ++f) {
     bool near_turn = false;
     for (int t : turn_frames) near_turn = near_turn || (f >= t && f < t + 10);
-    if (!near_turn) EXPECT_EQ(tiles[static_cast<size_t>(f)], 0) << "frame " << f;
+    if (!near_turn) {
+      EXPECT_EQ(tiles[static_cast<size_t>(f)], 0) << "frame " << f;
+    }
   }
 }
 
@@ -266,19 +268,21 @@ TEST_F(StepScene, HeldJumpsClimbAThreeCellStepAndClearAFiveCellGap) {
   start("steps");
   keys("10 down D\n");
   bool on_step = false, across = false;
+  std::string path;
   for (int f = 0; f < 600 && !across; ++f) {
     ASSERT_TRUE(frame());
     const Snap s = snap();
     const double x = s.body.x / T;
     // Jump from a little before the step, and from the step's far edge.
-    if (!on_step && s.standing && x > 8.6 && x < 10) {
+    if (!on_step && s.standing && x > 8.2 && x < 10) {
       jump_now();
       on_step = true;
     }
     if (on_step && s.standing && x > 16.4 && x < 17) jump_now();
     across = s.standing && x > 22 && s.body.y < 9 * T;
+    if (f % 10 == 0) path += " (" + std::to_string(x).substr(0, 5) + "," + std::to_string(s.body.y / T).substr(0, 5) + ")";
   }
-  EXPECT_TRUE(across) << "standing on the far ledge";
+  EXPECT_TRUE(across) << "standing on the far ledge; path:" << path;
 }
 
 }  // namespace
