@@ -28,8 +28,9 @@ class Scene : public ::testing::Test {
     home = fs::current_path();
     const fs::path run = home / "gameplay2_rooms";
     fs::create_directories(run);
-    if (!fs::exists(run / "levels"))
-      fs::create_directory_symlink(QV_SOURCE_DIR "/tests/gameplay2/fixtures", run / "levels");
+    // Test programs run in parallel: another one may make the link first.
+    std::error_code ignored;
+    fs::create_directory_symlink(QV_SOURCE_DIR "/tests/gameplay2/fixtures", run / "levels", ignored);
     fs::current_path(run);
     qv::headless::reset();
   }
