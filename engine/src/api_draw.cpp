@@ -13,14 +13,34 @@ using qv::eng::engine;
 
 namespace {
 
-void finite(const char* fn, std::initializer_list<float> values) {
-  for (float v : values)
-    if (!std::isfinite(v)) throw std::runtime_error(std::string(fn) + ": a coordinate is not a finite number");
+[[noreturn]] void not_finite(const char* fn) {
+  throw std::runtime_error(std::string(fn) + ": a coordinate is not a finite number");
+}
+
+// v * 0 is zero for every finite v and NaN for an infinity or a NaN, so one sum tests them all.
+inline void finite(const char* fn, std::initializer_list<float> values) {
+  float zero = 0;
+  for (float v : values) zero += v * 0.0f;
+  if (zero != zero) [[unlikely]]
+    not_finite(fn);
 }
 
 void need_picture(const char* fn, int32_t res) {
   if (!engine().container(fn).pictures.count(res))
     throw std::runtime_error(std::string(fn) + ": picture " + std::to_string(res) + " is not in the resource container");
+}
+
+// Levels draw thousands of tiles a frame, mostly from one tileset: remember the last one.
+const qv::eng::Tileset& tileset_of(qv::eng::Engine& e, int32_t id) {
+  if (e.last_tileset && e.last_tileset_id == id) [[likely]]
+    return *e.last_tileset;
+  const auto& sets = e.container("DrawTiled").tilesets;
+  auto it = sets.find(id);
+  if (it == sets.end())
+    throw std::runtime_error("DrawTiled: tileset " + std::to_string(id) + " is not in the resource container");
+  e.last_tileset_id = id;
+  e.last_tileset = &it->second;
+  return it->second;
 }
 
 void need_text(const char* fn, const char* text) {
@@ -42,13 +62,10 @@ void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   auto& e = engine();
   e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});
-  const auto& sets = e.container("DrawTiled").tilesets;
-  auto it = sets.find(tileset);
-  if (it == sets.end())
-    throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " is not in the resource container");
-  if (frame < 0 || frame >= it->second.frames())
+  const qv::eng::Tileset& set = tileset_of(e, tileset);
+  if (frame < 0 || frame >= set.frames())
     throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " has no frame " + std::to_string(frame) +
-                             " (it has " + std::to_string(it->second.frames()) + ")");
+                             " (it has " + std::to_string(set.frames()) + ")");
   finite("DrawTiled", {x, y, sx, sy, rot});
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
 }

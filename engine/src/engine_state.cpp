@@ -10,9 +10,24 @@
 namespace qv::eng {
 namespace {
 
-std::unique_ptr<Engine>& slot() {
-  static std::unique_ptr<Engine> e;
-  return e;
+// Owns the engine; `detail::current` follows it and never outlives it.
+struct Slot {
+  std::unique_ptr<Engine> engine;
+  ~Slot() { drop(); }
+  void drop() {
+    detail::current = nullptr;
+    engine.reset();
+  }
+  Engine& make() {
+    engine = std::make_unique<Engine>();
+    detail::current = engine.get();
+    return *engine;
+  }
+};
+
+Slot& slot() {
+  static Slot s;
+  return s;
 }
 
 int64_t env_number(const char* name) {
@@ -49,16 +64,17 @@ Engine::Engine() {
 
 Engine::~Engine() = default;
 
-Engine& engine() {
-  auto& e = slot();
-  if (!e) e = std::make_unique<Engine>();
-  return *e;
+Engine* detail::current = nullptr;
+
+Engine& detail::first_engine() {
+  Slot& s = slot();
+  return s.engine ? *s.engine : s.make();
 }
 
 void reset_engine(bool headless, bool recording) {
-  auto& e = slot();
-  e.reset();
-  e = std::make_unique<Engine>();
+  Slot& s = slot();
+  s.drop();
+  Engine* e = &s.make();
   if (headless) {
     e->headless = true;
     e->script = InputScript();
@@ -93,9 +109,8 @@ const Font& Engine::font(int32_t handle, const char* fn) const {
   return fonts[static_cast<size_t>(handle - 1)];
 }
 
-void Engine::record(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
-                    const char* text) {
-  if (!recording) return;
+void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
+                        const char* text) {
   qv::headless::Call c;
   c.fn = fn;
   for (int64_t v : ints)

@@ -83,11 +83,31 @@ struct Engine {
   const Container& container(const char* fn) const;
   const Font& font(int32_t handle, const char* fn) const;
 
+  // Every engine call passes here; with recording off (the game's case) it must cost no more than the test.
   void record(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
-              const char* text = nullptr);
+              const char* text = nullptr) {
+    if (recording) [[unlikely]]
+      store_call(fn, ints, floats, text);
+  }
+  void store_call(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
+                  const char* text);
+
+  // The last tileset DrawTiled looked up; the container does not change once loaded.
+  int32_t last_tileset_id = 0;
+  const Tileset* last_tileset = nullptr;
 };
 
-Engine& engine();
+namespace detail {
+// The engine in use, kept beside its owner so that engine() is one load on every call.
+extern Engine* current;
+Engine& first_engine();
+}  // namespace detail
+
+inline Engine& engine() {
+  if (detail::current) [[likely]]
+    return *detail::current;
+  return detail::first_engine();
+}
 // Replaces the engine by a fresh one; `headless` forces the headless back end.
 void reset_engine(bool headless, bool recording);
 

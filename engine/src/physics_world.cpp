@@ -135,6 +135,24 @@ void PhysicsWorld::reset() {
   for (auto& [h, b] : bodies_) remove_body(b);
   bodies_.clear();
   polygons_.clear();
+  forced_.clear();
+  touched_.clear();
+}
+
+// Calls f on each listed body that still exists, then empties the list.
+template <class F>
+void PhysicsWorld::each_listed(std::vector<int32_t>& handles, F f) {
+  for (int32_t h : handles) {
+    auto it = bodies_.find(h);
+    if (it != bodies_.end()) f(it->second);
+  }
+  handles.clear();
+}
+
+void PhysicsWorld::touch(BodyRec& b) {
+  if (b.touched) return;
+  b.touched = true;
+  touched_.push_back(b.handle);
 }
 
 const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
@@ -248,6 +266,10 @@ void PhysicsWorld::apply_force(int32_t body, double fx, double fy) {
   BodyRec& b = rec(body, "BodyApplyForce");
   if (cpBodyGetType(b.body) != CP_BODY_TYPE_DYNAMIC) return;
   cpBodyApplyForceAtWorldPoint(b.body, cpv(fx, fy), cpBodyGetPosition(b.body));
+  if (!b.forced) {
+    b.forced = true;
+    forced_.push_back(b.handle);
+  }
 }
 
 void PhysicsWorld::apply_control(int32_t body, double c1, double c2, double c3) {
@@ -377,11 +399,16 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   if (kind & 3) {
     ia->second.contacts.push_back(make(ib->second.material, ib->first, n));
     ib->second.contacts.push_back(make(ia->second.material, ia->first, cpvneg(n)));
+    touch(ia->second);
+    touch(ib->second);
   }
 }
 
 void PhysicsWorld::finish_contacts() {
-  for (auto& [h, b] : bodies_) {
+  for (int32_t h : touched_) {
+    auto it = bodies_.find(h);
+    if (it == bodies_.end()) continue;
+    BodyRec& b = it->second;
     if (b.contacts.empty()) continue;
     // One contact per other body: the deepest; first-contact only if all of them are new.
     std::vector<Contact> merged;
@@ -413,19 +440,23 @@ void PhysicsWorld::finish_contacts() {
 }
 
 void PhysicsWorld::step(double dt) {
-  for (auto& [h, b] : bodies_) {
+  // A body without contacts keeps its cursor at the start, so only touched ones need resetting.
+  each_listed(touched_, [](BodyRec& b) {
     b.contacts.clear();
     b.cursor = 0;
     b.cursor_material = -1;
-  }
+    b.touched = false;
+  });
   if (dt <= 0) return;
   dt_ = dt;
   cpSpaceStep(space_, dt);
   finish_contacts();
-  for (auto& [h, b] : bodies_) {
+  // Forces last one step; only the bodies given one have anything to clear.
+  each_listed(forced_, [](BodyRec& b) {
     cpBodySetForce(b.body, cpvzero);
     cpBodySetTorque(b.body, 0);
-  }
+    b.forced = false;
+  });
 }
 
 int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* flag, double* out[7]) {

@@ -35,6 +35,8 @@ struct BodyRec {
   std::vector<Contact> contacts;  // of the last step
   size_t cursor = 0;              // GetCollisions walk position
   int32_t cursor_material = -1;
+  bool forced = false;   // holds a force or torque to clear after the step
+  bool touched = false;  // has contacts or a moved cursor to clear before the step
 };
 
 class PhysicsWorld {
@@ -86,12 +88,18 @@ class PhysicsWorld {
   void refresh_filters();
   void finish_contacts();
   void remove_body(BodyRec& b);
+  void touch(BodyRec& b);
+  template <class F>
+  void each_listed(std::vector<int32_t>& handles, F f);
 
   cpSpace* space_ = nullptr;
   std::map<int32_t, MaterialDef> materials_;
   std::map<std::pair<int32_t, int32_t>, int32_t> rules_;
   std::unordered_map<int32_t, BodyRec> bodies_;
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
+  // Most bodies are still tiles: only these lists are visited around each step.
+  std::vector<int32_t> forced_;   // bodies given a force since the last step
+  std::vector<int32_t> touched_;  // bodies with contacts from the last step
   int32_t next_body_ = 1;
   int32_t next_polygon_ = 1;
   double dt_ = 1.0 / 60.0;
