@@ -13,7 +13,7 @@ using qv::eng::engine;
 
 namespace {
 
-[[noreturn]] void not_finite(const char* fn) {
+[[noreturn, gnu::noinline, gnu::cold]] void not_finite(const char* fn) {
   throw std::runtime_error(std::string(fn) + ": a coordinate is not a finite number");
 }
 
@@ -30,10 +30,12 @@ void need_picture(const char* fn, int32_t res) {
     throw std::runtime_error(std::string(fn) + ": picture " + std::to_string(res) + " is not in the resource container");
 }
 
-// Levels draw thousands of tiles a frame, mostly from one tileset: remember the last one.
-const qv::eng::Tileset& tileset_of(qv::eng::Engine& e, int32_t id) {
-  if (e.last_tileset && e.last_tileset_id == id) [[likely]]
-    return *e.last_tileset;
+[[noreturn, gnu::noinline, gnu::cold]] void no_frame(int32_t tileset, int32_t frame, int32_t frames) {
+  throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " has no frame " + std::to_string(frame) +
+                           " (it has " + std::to_string(frames) + ")");
+}
+
+[[gnu::noinline]] const qv::eng::Tileset& find_tileset(qv::eng::Engine& e, int32_t id) {
   const auto& sets = e.container("DrawTiled").tilesets;
   auto it = sets.find(id);
   if (it == sets.end())
@@ -41,6 +43,13 @@ const qv::eng::Tileset& tileset_of(qv::eng::Engine& e, int32_t id) {
   e.last_tileset_id = id;
   e.last_tileset = &it->second;
   return it->second;
+}
+
+// Levels draw thousands of tiles a frame, mostly from one tileset: the last one is remembered.
+inline const qv::eng::Tileset& tileset_of(qv::eng::Engine& e, int32_t id) {
+  if (e.last_tileset && e.last_tileset_id == id) [[likely]]
+    return *e.last_tileset;
+  return find_tileset(e, id);
 }
 
 void need_text(const char* fn, const char* text) {
@@ -53,7 +62,8 @@ extern "C" {
 
 void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   auto& e = engine();
-  e.record("Sprite", {res, colour}, {x, y, sx, sy, rot});
+  // Tested here as well: the argument lists would otherwise be built on every call.
+  if (e.recording) e.record("Sprite", {res, colour}, {x, y, sx, sy, rot});
   need_picture("Sprite", res);
   finite("Sprite", {x, y, sx, sy, rot});
   if (e.window) e.window->picture(res, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
@@ -61,11 +71,10 @@ void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32
 
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   auto& e = engine();
-  e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});
+  if (e.recording) e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});
   const qv::eng::Tileset& set = tileset_of(e, tileset);
-  if (frame < 0 || frame >= set.frames())
-    throw std::runtime_error("DrawTiled: tileset " + std::to_string(tileset) + " has no frame " + std::to_string(frame) +
-                             " (it has " + std::to_string(set.frames()) + ")");
+  if (frame < 0 || frame >= set.frames()) [[unlikely]]
+    no_frame(tileset, frame, set.frames());
   finite("DrawTiled", {x, y, sx, sy, rot});
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
 }
@@ -104,7 +113,7 @@ void LineSettings(float width, uint32_t pattern, float scale) {
 
 void SetLayer(int32_t layer) {
   auto& e = engine();
-  e.record("SetLayer", {layer}, {});
+  if (e.recording) e.record("SetLayer", {layer}, {});
   e.layer = layer;
 }
 

@@ -98,17 +98,15 @@ void PhysicsWorld::set_rule(int32_t a, int32_t b, int32_t kind) {
     fail("MaterialCollisions: material numbers " + std::to_string(a) + ", " + std::to_string(b) +
          " outside 0..31");
   if (kind < 0 || kind > 3) fail("MaterialCollisions: rule kind " + std::to_string(kind) + " outside 0..3");
-  rules_[{std::min(a, b), std::max(a, b)}] = kind;
+  rules_[static_cast<size_t>(a * kMaterials + b)] = static_cast<uint8_t>(kind);
+  rules_[static_cast<size_t>(b * kMaterials + a)] = static_cast<uint8_t>(kind);
   refresh_filters();
 }
 
 cpShapeFilter PhysicsWorld::filter_for(int32_t m) const {
   cpBitmask mask = 0;
-  for (const auto& [pair, kind] : rules_) {
-    if (kind == 0) continue;
-    if (pair.first == m) mask |= cpBitmask(1) << pair.second;
-    if (pair.second == m) mask |= cpBitmask(1) << pair.first;
-  }
+  for (int32_t other = 0; other < kMaterials; ++other)
+    if (rule(m, other) != 0) mask |= cpBitmask(1) << other;
   return cpShapeFilterNew(CP_NO_GROUP, cpBitmask(1) << m, mask);
 }
 
@@ -355,8 +353,7 @@ bool PhysicsWorld::pre_solve(cpArbiter* arb) {
   CP_ARBITER_GET_SHAPES(arb, sa, sb);
   int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
   int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
-  auto it = rules_.find({std::min(ma, mb), std::max(ma, mb)});
-  int32_t kind = it == rules_.end() ? 0 : it->second;
+  int32_t kind = rule(ma, mb);
   bool solid = kind & 1;
   CP_ARBITER_GET_BODIES(arb, ba, bb);
   bool processed = solid && !(cpBodyGetMass(ba) == INFINITY && cpBodyGetMass(bb) == INFINITY);
@@ -369,8 +366,7 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   CP_ARBITER_GET_SHAPES(arb, sa, sb);
   int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
   int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
-  auto rule = rules_.find({std::min(ma, mb), std::max(ma, mb)});
-  int32_t kind = rule == rules_.end() ? 0 : rule->second;
+  int32_t kind = rule(ma, mb);
   auto ia = bodies_.find(handle_of(sa));
   auto ib = bodies_.find(handle_of(sb));
   if (ia == bodies_.end() || ib == bodies_.end()) return;
@@ -411,12 +407,15 @@ void PhysicsWorld::finish_contacts() {
     BodyRec& b = it->second;
     if (b.contacts.empty()) continue;
     // One contact per other body: the deepest; first-contact only if all of them are new.
-    std::vector<Contact> merged;
-    for (const Contact& c : b.contacts) {
-      auto same = std::find_if(merged.begin(), merged.end(),
-                               [&](const Contact& m) { return m.other_user == c.other_user; });
-      if (same == merged.end()) {
-        merged.push_back(c);
+    // Merged in place, in the order the other bodies first appear.
+    std::vector<Contact>& merged = b.contacts;
+    size_t kept = 0;
+    for (size_t i = 0; i < merged.size(); ++i) {
+      const Contact c = merged[i];
+      auto end = merged.begin() + static_cast<std::ptrdiff_t>(kept);
+      auto same = std::find_if(merged.begin(), end, [&](const Contact& m) { return m.other_user == c.other_user; });
+      if (same == end) {
+        merged[kept++] = c;
       } else {
         uint8_t flag = same->flag & c.flag;
         double mag = std::max(same->v[4], c.v[4]);
@@ -425,6 +424,7 @@ void PhysicsWorld::finish_contacts() {
         same->v[4] = mag;
       }
     }
+    merged.resize(kept);
     double pinch = 0;
     for (size_t i = 0; i < merged.size(); ++i)
       for (size_t j = i + 1; j < merged.size(); ++j) {
@@ -435,7 +435,6 @@ void PhysicsWorld::finish_contacts() {
     double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
     for (Contact& c : merged)
       if (c.v[6] != 0) c.v[4] += squeeze;
-    b.contacts = std::move(merged);
   }
 }
 
@@ -468,8 +467,7 @@ int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* fl
   while (b.cursor < b.contacts.size()) {
     const Contact& c = b.contacts[b.cursor++];
     if (c.other_material != material) continue;
-    auto rule = rules_.find({std::min(b.material, material), std::max(b.material, material)});
-    if (rule == rules_.end() || !(rule->second & 2)) continue;
+    if (!(rule(b.material, material) & 2)) continue;
     auto other = bodies_.find(static_cast<int32_t>(c.other_user));
     if (other == bodies_.end()) continue;  // freed since the step
     if (flag) *flag = c.flag;

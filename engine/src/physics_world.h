@@ -4,6 +4,7 @@
 
 #include <chipmunk/chipmunk.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <unordered_map>
@@ -94,7 +95,13 @@ class PhysicsWorld {
 
   cpSpace* space_ = nullptr;
   std::map<int32_t, MaterialDef> materials_;
-  std::map<std::pair<int32_t, int32_t>, int32_t> rules_;
+  // Collision rule kind of each material pair, both ways round; 0 where none was set.
+  static constexpr int32_t kMaterials = 32;
+  std::array<uint8_t, kMaterials * kMaterials> rules_{};
+  int32_t rule(int32_t a, int32_t b) const {
+    if (a < 0 || b < 0 || a >= kMaterials || b >= kMaterials) return 0;
+    return rules_[static_cast<size_t>(a * kMaterials + b)];
+  }
   std::unordered_map<int32_t, BodyRec> bodies_;
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
   // Most bodies are still tiles: only these lists are visited around each step.
