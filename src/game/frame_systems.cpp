@@ -2,6 +2,7 @@
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/engine_startup.h"
 #include "game/globals.h"
 
@@ -13,7 +14,7 @@ void EngineSystem::execute() {
 }
 
 void ShouldQuitSystem::execute() {
-  if (KeyState(-1) == 0) return;
+  if (KeyState(key_code::quit_request) == key_state::up) return;
   world->new_entity().add(QuitEvent{});
 }
 
@@ -25,9 +26,9 @@ void ProcessGameState::init() {
 void ProcessGameState::execute() {
   GameState* state = world->singleton_pointer<GameState>();
   state->tick = checked::add(state->tick, int32_t{1});
-  // The background, drawn next, goes to layer 1.
-  SetLayer(100);
-  SetLayer(1);
+  // The background, drawn next, goes to the world layer.
+  SetLayer(layer::screen);
+  SetLayer(layer::world);
 }
 
 int32_t background_picture(int32_t level) {
@@ -38,5 +39,5 @@ int32_t background_picture(int32_t level) {
 
 void ShowBackgroundSystem::execute() {
   const int32_t level = world->get_singleton<GameLevel>().level;
-  Background(background_picture(level), 1.0f, 1.0f, 0.0f, 0, 0xFFFFFFFFu);
+  Background(background_picture(level), 1.0f, 1.0f, 0.0f, 0, colour::untinted);
 }

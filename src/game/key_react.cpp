@@ -1,18 +1,15 @@
 #include "game/key_react.h"
 
 #include "engine/engine.h"
-
-namespace {
-constexpr int32_t kWentDown = 2;
-}
+#include "engine/engine_ids.h"
 
 void KeyReactSystem::execute() {
   // A later entry of the same component type replaces an earlier one, so the
   // table order settles which of two keys held together wins.
   for (const auto& [key, value] : pressed_key_bindings)
-    if (KeyState(key) == kWentDown) input.set(value);
+    if (KeyState(key) == key_state::went_down) input.set(value);
   for (const auto& [key, value] : held_key_bindings)
-    if (KeyState(key) != 0) input.set(value);
+    if (KeyState(key) != key_state::up) input.set(value);
 }
 
 KeyBindings make_pressed_key_bindings() {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/globals.h"
 
 namespace {
@@ -19,11 +20,6 @@ bool is_final_screen(int32_t id) {
          id == static_cast<int32_t>(Modal::KilledBySpikes) || id == static_cast<int32_t>(Modal::KilledByMonster);
 }
 
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
-constexpr int32_t kEnter = 58;
-constexpr int32_t kQuitRequest = -1;
-constexpr int32_t kWentDown = 2;
-
 // Opens a panel inside the current one and makes it current.
 void open_panel(float px, float py, float w, float h, int32_t mode_w, int32_t mode_h) {
   GuiPanelState& gui = gui_panel_state();
@@ -35,25 +31,25 @@ void open_panel(float px, float py, float w, float h, int32_t mode_w, int32_t mo
 
 void draw_screen(int32_t id, const std::string& text) {
   Background(id == static_cast<int32_t>(Modal::Welcome1) ? res::kModalTitleBackground : res::kModalBackground, 1.0f,
-             1.0f, 0.0f, 0, kUntinted);
+             1.0f, 0.0f, 0, colour::untinted);
   if (is_final_screen(id)) {
     play_music(4);
   } else {
-    Sprite(res::kModalPicture, static_cast<float>(EngineGet(1)) * 0.5f, static_cast<float>(EngineGet(2)) * 0.5f, 1.0f,
-           1.0f, 0.0f, kUntinted);
+    Sprite(res::kModalPicture, static_cast<float>(EngineGet(engine_get::screen_width)) * 0.5f, static_cast<float>(EngineGet(engine_get::screen_height)) * 0.5f, 1.0f,
+           1.0f, 0.0f, colour::untinted);
   }
-  if (const auto kind = modal_icon_kind(id)) Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, kUntinted);
+  if (const auto kind = modal_icon_kind(id)) Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, colour::untinted);
   if (id == static_cast<int32_t>(Modal::GotoThirdLevel)) {
-    DrawTiled(hero_tileset, 1, 450.0f, 540.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+    DrawTiled(hero_tileset, 1, 450.0f, 540.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
     DrawTiled(hero_tileset, 5, 500.0f, 500.0f, -1.5f, 1.5f, 0.0f, 0xFFFFFF96u);
   } else if (id == static_cast<int32_t>(Modal::GotoFirstLevel)) {
-    Sprite(res::kModalPortal, 850.0f, 450.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+    Sprite(res::kModalPortal, 850.0f, 450.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
   }
   const FontEntry& font = font_table().fetch(FontRole::Modals);
 
   GuiPanelState& gui = gui_panel_state();
   const GuiPanelState saved = gui;
-  open_panel(150.0f, 100.0f, static_cast<float>(EngineGet(1)), static_cast<float>(EngineGet(2)), 2, 2);
+  open_panel(150.0f, 100.0f, static_cast<float>(EngineGet(engine_get::screen_width)), static_cast<float>(EngineGet(engine_get::screen_height)), 2, 2);
   for (const auto& line : modal_lines(text)) draw_modal_line(line, font);
   gui.current = saved.current;
   gui.coords = saved.coords;
@@ -77,15 +73,15 @@ void show_modal(int32_t id) {
   }
   const std::string& text = modal_text(id);
   // The world stands still while the story is told.
-  EngineSet(9, 0);
+  EngineSet(engine_set::world_speed, 0);
   for (;;) {
     draw_screen(id, text);
     EngineProcess();
     reset_gui_panel_state();
-    if (KeyState(kQuitRequest) == kWentDown) break;
-    if (!is_final_screen(id) && KeyState(kEnter) == kWentDown) break;
+    if (KeyState(key_code::quit_request) == key_state::went_down) break;
+    if (!is_final_screen(id) && KeyState(key_code::enter) == key_state::went_down) break;
   }
-  EngineSet(9, 1000);
+  EngineSet(engine_set::world_speed, 1000);
 }
 
 bool modal_shown(int32_t id) { return shown_modals().count(id) > 0; }

@@ -7,6 +7,7 @@
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/modal.h"
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int32_t kHudLayer = 100;
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
 // The skull's flight is drawn in its own colour instead of the portal's.
 constexpr uint32_t kSkullFlightColour = 0x00006464u;
 constexpr float kHealLimit = 90.0f;
@@ -123,13 +122,13 @@ void ProcessSkullsUse::process(Entity) {
 
 void ProcessCompass::process(Entity target) {
   if (!world->get_singleton<Inventory>().compass) return;
-  SetLayer(kHudLayer);
+  SetLayer(layer::screen);
   const PhysicsPositionComponent from = the_player(*world).get<PhysicsPositionComponent>();
   const PhysicsPositionComponent to = target.get<PhysicsPositionComponent>();
   const double angle = std::atan2(to.y - from.y, to.x - from.x);
-  auto corner_x = [] { return static_cast<float>(checked::sub(EngineGet(1), 80)); };
-  auto corner_y = [] { return static_cast<float>(checked::sub(EngineGet(2), 80)); };
-  Sprite(compass_sprite, corner_x(), corner_y(), 1.0f, 1.0f, 0.0f, kUntinted);
+  auto corner_x = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::screen_width), 80)); };
+  auto corner_y = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::screen_height), 80)); };
+  Sprite(compass_sprite, corner_x(), corner_y(), 1.0f, 1.0f, 0.0f, colour::untinted);
   Sprite(compass_needle_sprite, corner_x(), corner_y(), 1.0f, 1.0f,
-         static_cast<float>(-(angle * 180.0 / std::numbers::pi)), kUntinted);
+         static_cast<float>(-(angle * 180.0 / std::numbers::pi)), colour::untinted);
 }

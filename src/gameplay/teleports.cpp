@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/modal.h"
@@ -12,7 +13,6 @@ namespace {
 
 // Drawn while flying through a portal.
 constexpr uint32_t kFlightColour = 0u;
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
 // A step this small on both axes means the target was reached in the frame before.
 constexpr double kArrived = 0.000001;
 
@@ -86,7 +86,7 @@ void ProcessTeleportationSystem::process(Entity t) {
 
   t.add<AfterTeleport>({flight.target_x, flight.target_y});
   t.remove<IsTeleporting>();
-  if (t.has<RenderColor>()) t.set<RenderColor>({kUntinted});
+  if (t.has<RenderColor>()) t.set<RenderColor>({colour::untinted});
   if (const auto saved = t.get_if<SavedPhysicsMaterial>()) {
     t.add<PhysicsBodyAddRequest>({saved->material, flight.target_x, flight.target_y});
     t.remove<SavedPhysicsMaterial>();

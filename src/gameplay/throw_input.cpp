@@ -4,18 +4,13 @@
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "gameplay/rope.h"
 #include "physics/materials.h"
 
 namespace {
-
-constexpr int32_t kLeftButton = 0;
-constexpr int32_t kRightButton = 1;
-constexpr int32_t kClicked = 2;
-constexpr int32_t kScreenWidth = 1;
-constexpr int32_t kScreenHeight = 2;
 
 // The player who may throw now: present, not reloading, and without a request
 // already waiting (a hook request stays on the player until the next frame's throw,
@@ -31,7 +26,8 @@ std::optional<Entity> ready_thrower() {
 std::optional<ThrowTarget> aim(Entity thrower) {
   const RenderPosition pos = thrower.get<RenderPosition>();
   const ThrowTarget t =
-      throw_target(pos, MouseGet(0), MouseGet(1), EngineGet(kScreenWidth), EngineGet(kScreenHeight));
+      throw_target(pos, MouseGet(mouse::x_axis), MouseGet(mouse::y_axis), EngineGet(engine_get::screen_width),
+                   EngineGet(engine_get::screen_height));
   if (t.x == pos.x && t.y == pos.y) return std::nullopt;
   return t;
 }
@@ -53,7 +49,7 @@ ThrowTarget throw_target(RenderPosition player, float mouse_x, float mouse_y, in
 }
 
 void FlowerThrowingSystem::execute() {
-  if (MouseState(kLeftButton) != kClicked) return;
+  if (MouseState(mouse::left_button) != key_state::went_down) return;
   Inventory& inv = *world->singleton_pointer<Inventory>();
   if (inv.flowers <= 0) return;
   const auto thrower = ready_thrower();
@@ -65,7 +61,7 @@ void FlowerThrowingSystem::execute() {
 }
 
 void RopeThrowingSystem::execute() {
-  if (MouseState(kRightButton) != kClicked) return;
+  if (MouseState(mouse::right_button) != key_state::went_down) return;
   if (world->count<RopeUser>() > 0) return;  // a hook flies or a rope is anchored
   if (world->singleton_pointer<Inventory>()->rope <= 0) return;
   const auto thrower = ready_thrower();
@@ -81,7 +77,7 @@ void CancelRopeSystem::execute() {
   if (!rope) return;
   if (player_list().empty()) return;
   const Entity p = player_list().front();
-  bool cancel = MouseState(kRightButton) == kClicked || !p.has<PhysicsPositionComponent>();
+  bool cancel = MouseState(mouse::right_button) == key_state::went_down || !p.has<PhysicsPositionComponent>();
   if (!cancel) {
     rope->get<RopeUser>();
     cancel = distance_from_player_in_tiles(*rope) > rope->get<Inventory>().rope;

@@ -7,11 +7,10 @@
 #include "game/globals.h"
 #include "game/modal.h"
 #include "gameplay/items.h"
+#include "physics/materials.h"
 
 namespace {
 
-constexpr int32_t kFlowerMaterial = 7;
-constexpr int32_t kHookMaterial = 3;
 // A thrown flower may be picked up again one second after the throw.
 constexpr int32_t kFlowerLootDelay = 60;
 
@@ -34,8 +33,8 @@ void ThrowingSystem::process(Entity thrower) {
 
   const Entity p = world->new_entity();
   p.add<PartOfLevel>();
-  if (request.material == kHookMaterial) p.add<RopeUser>();
-  if (request.material == kFlowerMaterial) {
+  if (request.material == material::hook) p.add<RopeUser>();
+  if (request.material == material::flower) {
     p.add<RenderPosition>({0.0f, 0.0f});
     p.add<RenderRotation>({0.0f});
     p.add<RenderSprite>({SpriteHandle{item_sprite(static_cast<int32_t>(LootKind::Flower))}, 0.0f, 0.0f});

@@ -7,22 +7,17 @@
 
 #include "ecs/checked.h"
 #include "ecs/error.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/random.h"
+#include "physics/materials.h"
 
 namespace level {
 
 namespace {
 
-constexpr uint32_t kUntinted = 0xFFFFFFFF;
 constexpr uint32_t kBrotherTint = 0xFFFFFF96;
-
-// Material numbers of the bodies made here.
-namespace material {
-constexpr int32_t Player = 0, Brother = 1, Loot = 2, Floor = 4, Skeleton = 5, Ghost = 6, MovingFloor = 8,
-                  Waypoint = 10, Portal = 11, Spikes = 12;
-}
 
 double tile_px() { return static_cast<double>(game_config().tile_size); }
 int32_t current_level(ECS::World& world) { return world.get_singleton<GameLevel>().level; }
@@ -111,7 +106,7 @@ void create_platforms(ECS::World& world, const LevelMap& map, int32_t level) {
     push.vx = speed_x;
     push.vy = speed_y;
     Entity e = level_entity(world)
-                   .add(PhysicsBodyAddRequest{material::MovingFloor, b.x * t, b.y * t})
+                   .add(PhysicsBodyAddRequest{material::moving_floor, b.x * t, b.y * t})
                    .add(PhysicsAddBoxShapeRequest{0.0, 0.0, b.width * t, b.height * t})
                    .add(PhysicsPositionComponent{})
                    .add(push)
@@ -143,7 +138,7 @@ void create_ramps(ECS::World& world, const LevelMap& map, std::vector<FloorRun>&
         {a, n == 1 ? r.y * t + t : r.y * t + 2 * t},
     });
     level_entity(world)
-        .add(PhysicsBodyAddRequest{material::Floor, 0.0, 0.0})
+        .add(PhysicsBodyAddRequest{material::floor, 0.0, 0.0})
         .add(PhysicsAddPolyShapeRequest{std::move(points)});
   }
 }
@@ -152,14 +147,14 @@ void create_floor_strips(ECS::World& world, const std::vector<FloorRun>& runs) {
   const double t = tile_px();
   for (const auto& run : runs) {
     level_entity(world)
-        .add(PhysicsBodyAddRequest{material::Floor, 0.0, 0.0})
+        .add(PhysicsBodyAddRequest{material::floor, 0.0, 0.0})
         .add(PhysicsAddBoxShapeRequest{run.first_x * t, run.y * t, (run.last_x + 1) * t, run.y * t + t / 2});
     level_entity(world)
-        .add(PhysicsBodyAddRequest{material::Waypoint, 0.0, 0.0})
+        .add(PhysicsBodyAddRequest{material::enemy_waypoint, 0.0, 0.0})
         .add(SkeletonWaypoint{1})
         .add(PhysicsAddCircleShapeRequest{run.first_x * t - 2, run.y * t - t / 2, 10.0});
     level_entity(world)
-        .add(PhysicsBodyAddRequest{material::Waypoint, 0.0, 0.0})
+        .add(PhysicsBodyAddRequest{material::enemy_waypoint, 0.0, 0.0})
         .add(SkeletonWaypoint{-1})
         .add(PhysicsAddCircleShapeRequest{(run.last_x + 1) * t + 2, run.y * t - t / 2, 10.0});
   }
@@ -169,7 +164,7 @@ void create_spike_strips(ECS::World& world, const LevelMap& map) {
   const double t = tile_px();
   for (const auto& s : map.spikes)
     level_entity(world)
-        .add(PhysicsBodyAddRequest{material::Spikes, 0.0, 0.0})
+        .add(PhysicsBodyAddRequest{material::spikes_floor, 0.0, 0.0})
         .add(PhysicsAddBoxShapeRequest{s.x * t, s.y * t + t / 2, (s.x + s.length) * t, (s.y + 1) * t});
 }
 
@@ -195,7 +190,7 @@ void create_final_portal(ECS::World& world, const PortalLink& link, int32_t leve
     return;
   }
   level_entity(world)
-      .add(PhysicsBodyAddRequest{material::Portal, link.x * t, link.y * t})
+      .add(PhysicsBodyAddRequest{material::portal_in, link.x * t, link.y * t})
       .add(PhysicsAddBoxShapeRequest{0.0, 0.0, t, t})
       .add(PhysicsPositionComponent{})
       .add(FinalPortal{})
@@ -246,7 +241,7 @@ void create_loot(ECS::World& world, const LevelMap& map, int32_t level) {
         .add(Lootable{kind})
         .add(RenderSprite{SpriteHandle{item_sprite(kind)}, 0.0f, 0.0f})
         .add(RenderPosition{0.0f, 0.0f})
-        .add(PhysicsBodyAddRequest{material::Loot, (point.x + 0.5) * t, (y + 0.5) * t})
+        .add(PhysicsBodyAddRequest{material::loot, (point.x + 0.5) * t, (y + 0.5) * t})
         .add(PhysicsPositionComponent{});
   }
 }
@@ -274,11 +269,11 @@ void create_player(ECS::World& world, const LevelMap& map) {
       .add(RenderTile{hero_tileset, 0, 0.0f, -10.0f})
       .add(RenderPosition{0.0f, 0.0f})
       .add(RenderRotation{0.0f})
-      .add(RenderColor{kUntinted})
+      .add(RenderColor{colour::untinted})
       .add(RenderScale{1.0f, 1.0f})
       .add(RenderLayer{3})
       .add(ReceiveMoveEvents{})
-      .add(PhysicsBodyAddRequest{material::Player, (map.start_x + 0.5) * t, (map.start_y + 0.5) * t})
+      .add(PhysicsBodyAddRequest{material::player, (map.start_x + 0.5) * t, (map.start_y + 0.5) * t})
       .add(PlayerAnimation{0, 0})
       .add(PhysicsPositionComponent{})
       .add(TrackingCamera{})
@@ -296,7 +291,7 @@ void create_player(ECS::World& world, const LevelMap& map) {
 void spawn_wall_strip(ECS::World& world, int32_t x, int32_t first_y, int32_t last_y) {
   const double t = tile_px();
   level_entity(world)
-      .add(PhysicsBodyAddRequest{material::Floor, 0.0, 0.0})
+      .add(PhysicsBodyAddRequest{material::floor, 0.0, 0.0})
       .add(PhysicsAddBoxShapeRequest{x * t, (first_y + 0.5) * t, (x + 1) * t, last_y * t + 9 * t / 10});
 }
 
@@ -309,10 +304,10 @@ void spawn_enemy(ECS::World& world, int32_t kind, int32_t x, int32_t y) {
                  .add(RenderTile{ghost ? res::kGhostTiles : res::kSkeletonTiles, 0, 0.0f, 0.0f})
                  .add(RenderPosition{0.0f, 0.0f})
                  .add(RenderRotation{0.0f})
-                 .add(RenderColor{kUntinted})
+                 .add(RenderColor{colour::untinted})
                  .add(RenderScale{1.25f, 1.5f})
                  .add(RenderLayer{2})
-                 .add(PhysicsBodyAddRequest{ghost ? material::Ghost : material::Skeleton, cx, cy})
+                 .add(PhysicsBodyAddRequest{ghost ? material::ghost : material::enemy, cx, cy})
                  .add(PhysicsPositionComponent{})
                  .add(LookDirection{true});
   if (ghost)
@@ -324,7 +319,7 @@ void spawn_enemy(ECS::World& world, int32_t kind, int32_t x, int32_t y) {
 Entity spawn_teleport(ECS::World& world, int32_t x, int32_t y, int32_t target_x, int32_t target_y, bool one_sided) {
   const double t = tile_px();
   return level_entity(world)
-      .add(PhysicsBodyAddRequest{material::Portal, x * t, y * t})
+      .add(PhysicsBodyAddRequest{material::portal_in, x * t, y * t})
       .add(PhysicsAddBoxShapeRequest{0.0, 0.0, t, t})
       .add(Teleport{target_x * t + t / 2, target_y * t + t / 2, one_sided});
 }
@@ -341,7 +336,7 @@ Entity spawn_brother(ECS::World& world, double x, double y) {
       .add(RenderColor{kBrotherTint})
       .add(RenderScale{1.5f, 1.5f})
       .add(RenderLayer{2})
-      .add(PhysicsBodyAddRequest{material::Brother, x, y})
+      .add(PhysicsBodyAddRequest{material::brother, x, y})
       .add(InitialPosition{x, y})
       .add(PhysicsPositionComponent{})
       .add(LookDirection{true});

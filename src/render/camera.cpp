@@ -2,11 +2,10 @@
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 
 namespace {
-constexpr int32_t kViewWidth = 100;
-constexpr int32_t kViewHeight = 101;
 // The intro level is drawn pixel-exact; the others follow the player smoothly.
 constexpr int32_t kSnappedLevel = 1;
 }  // namespace
@@ -33,8 +32,8 @@ void TrackCameraSystem::process(Entity e) {
   ECS::World& w = *world;
   float cx = 0.0f, cy = 0.0f;
   if (const auto pos = w.pool<RenderPosition>().get_if(e.id)) {
-    cx = camera_corner(pos->x, EngineGet(kViewWidth));
-    cy = camera_corner(pos->y, EngineGet(kViewHeight));
+    cx = camera_corner(pos->x, EngineGet(engine_get::view_width));
+    cy = camera_corner(pos->y, EngineGet(engine_get::view_height));
   }
   float rot = 0.0f;
   if (const auto r = w.pool<RenderRotation>().get_if(e.id)) rot = r->angle;

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/globals.h"
 
 namespace {
 
 constexpr int32_t kPhysicsLayer = 20;
-constexpr int32_t kTextLayer = 100;
 constexpr float kTextX = 800.0f;
 constexpr float kGcLineY = 10.0f;
 constexpr float kFirstPoolLineY = 30.0f;
@@ -51,7 +51,7 @@ void DrawDebugSystem::sample() {
 void DrawDebugSystem::execute() {
   SetLayer(kPhysicsLayer);
   DebugPhysicsRender();
-  SetLayer(kTextLayer);
+  SetLayer(layer::screen);
   const int32_t font = debug_font();
   sample();
   const std::string gc = "GC: " + std::to_string(allocated_in_last_interval / 1000);

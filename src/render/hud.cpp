@@ -1,13 +1,12 @@
 #include "render/hud.h"
 
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 
 namespace {
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
-constexpr int32_t kHudLayer = 100;
-constexpr int32_t kFillLayer = 101;
-constexpr int32_t kWorldLayer = 1;
+// The bar's fill goes over its back and frame.
+constexpr int32_t kFillLayer = layer::screen + 1;
 constexpr int32_t kBarBackPicture = 9;
 constexpr int32_t kBarFramePicture = 10;
 constexpr int32_t kBarFillPicture = 11;
@@ -32,14 +31,14 @@ void ShowDamageSystem::process(Entity e) {
     e.set(DamagedTimer{old - 1});
   // The colour follows the timer as it stood before this frame's hit, so a hit
   // shows from the next frame on.
-  e.set(RenderColor{old > 0 ? config.damage_show_color : kUntinted});
+  e.set(RenderColor{old > 0 ? config.damage_show_color : colour::untinted});
 }
 
 void ShowHPBarSystem::process(Entity e) {
   const float hp = e.get<Health>().hp;
-  SetLayer(kHudLayer);
-  Sprite(kBarBackPicture, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, kUntinted);
-  Sprite(kBarFramePicture, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, kUntinted);
+  SetLayer(layer::screen);
+  Sprite(kBarBackPicture, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
+  Sprite(kBarFramePicture, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
   SetLayer(kFillLayer);
   // Texture coordinates equal the distance from the top-left corner: the fill is
   // cut from the picture at its own scale, not stretched.
@@ -48,5 +47,5 @@ void ShowHPBarSystem::process(Entity e) {
                    kFillBottom, f.u, kFillHeight);
   TexturedTriangle(kBarFillPicture, kFillLeft, kFillTop, 0.0f, 0.0f, f.x, kFillTop, f.u, 0.0f, f.x, kFillBottom, f.u,
                    kFillHeight);
-  SetLayer(kWorldLayer);
+  SetLayer(layer::world);
 }

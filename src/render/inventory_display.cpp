@@ -2,19 +2,18 @@
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
+#include "engine/engine_ids.h"
 #include "game/globals.h"
 #include "gameplay/rope.h"
 
 namespace {
 
-constexpr int32_t kHudLayer = 100;
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
 constexpr float kCountWidth = 60.0f;
 constexpr float kCountHeight = 30.0f;
 constexpr int32_t kCountAlignX = 3;
 constexpr int32_t kCountAlignY = 2;
 
-void icon(int32_t picture, float x, float y) { Sprite(picture, x, y, 1.0f, 1.0f, 0.0f, kUntinted); }
+void icon(int32_t picture, float x, float y) { Sprite(picture, x, y, 1.0f, 1.0f, 0.0f, colour::untinted); }
 
 void count(int32_t font, int32_t value, float x, float y) {
   const std::string text = std::to_string(value);
@@ -39,7 +38,7 @@ int32_t rope_left(const Inventory& inventory, ECS::World& world) {
 std::string rope_label(int32_t left) { return std::to_string(left) + "м."; }
 
 void ShowInventory::execute() {
-  SetLayer(kHudLayer);
+  SetLayer(layer::screen);
   const Inventory inv = world->get_singleton<Inventory>();
   const int32_t font = font_table().fetch(FontRole::Inventory).handle;
 
