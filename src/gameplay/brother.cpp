@@ -6,6 +6,7 @@
 
 #include "game/config.h"
 #include "game/globals.h"
+#include "gameplay/home_point.h"
 #include "gameplay/player.h"
 
 namespace {
@@ -27,17 +28,8 @@ void BrotherAISystem::process(Entity g) {
   const PhysicsPositionComponent b = g.get<PhysicsPositionComponent>();
   const BrotherAI ai = g.get<BrotherAI>();
 
-  InitialPosition hold;
-  if (const auto initial = g.get_if<InitialPosition>()) {
-    hold = *initial;
-  } else {
-    hold = {b.x, b.y - 1.0};
-    g.add<InitialPosition>(hold);
-  }
-
-  const std::optional<Entity> p = gameplay::find_player(*world);
-  const std::optional<PhysicsPositionComponent> at_player =
-      p ? p->get_if<PhysicsPositionComponent>() : std::nullopt;
+  const InitialPosition hold = gameplay::remembered_home(g, b);
+  const std::optional<PhysicsPositionComponent> at_player = gameplay::find_player_position(*world);
   const std::optional<Entity> marked = world->pool<MarkedByBrother>().first_entity();
 
   double dx = 0.0;

@@ -4,6 +4,7 @@
 
 #include "ecs/checked.h"
 #include "game/config.h"
+#include "gameplay/home_point.h"
 #include "gameplay/player.h"
 
 namespace {
@@ -100,18 +101,9 @@ void GhostAISystem::process(Entity e) {
     show_frame(e, kGhostDeadFrame);
     return;
   }
-  std::optional<PhysicsPositionComponent> target;
-  if (const std::optional<Entity> player = gameplay::find_player(*world))
-    target = player->get_if<PhysicsPositionComponent>();
+  const std::optional<PhysicsPositionComponent> target = gameplay::find_player_position(*world);
   const PhysicsPositionComponent self = e.get<PhysicsPositionComponent>();
-
-  InitialPosition home;
-  if (const auto known = e.get_if<InitialPosition>()) {
-    home = *known;
-  } else {
-    home = {self.x, self.y - 1.0};
-    e.set<InitialPosition>(home);
-  }
+  const InitialPosition home = gameplay::remembered_home(e, self);
 
   double dx = 0.0, dy = 0.0, d = kNoPlayerDistance;
   if (target) {

@@ -23,4 +23,9 @@ std::optional<Entity> find_player(ECS::World& world) {
   return first;
 }
 
+std::optional<PhysicsPositionComponent> find_player_position(ECS::World& world) {
+  const std::optional<Entity> p = find_player(world);
+  return p ? p->get_if<PhysicsPositionComponent>() : std::nullopt;
+}
+
 }  // namespace gameplay

@@ -11,4 +11,7 @@ namespace gameplay {
 // The first entity of the player list while it is alive; none otherwise.
 std::optional<Entity> find_player(ECS::World& world);
 
+// That player's position; none without a player or before his body exists.
+std::optional<PhysicsPositionComponent> find_player_position(ECS::World& world);
+
 }  // namespace gameplay

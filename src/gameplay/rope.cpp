@@ -17,11 +17,6 @@ constexpr uint32_t kSolid = 0xFFFFFFFFu;
 constexpr uint32_t kRopeCore = 0x808000FFu;
 constexpr uint32_t kRopeEdge = 0xFFFF00FFu;
 
-std::optional<PhysicsPositionComponent> player_position(ECS::World& world) {
-  const std::optional<Entity> p = gameplay::find_player(world);
-  return p ? p->get_if<PhysicsPositionComponent>() : std::nullopt;
-}
-
 void rope_line(double ax, double ay, double px, double py, uint32_t colour) {
   Line(static_cast<float>(ax), static_cast<float>(ay), static_cast<float>(px), static_cast<float>(py), colour, colour);
 }
@@ -29,7 +24,7 @@ void rope_line(double ax, double ay, double px, double py, uint32_t colour) {
 }  // namespace
 
 int32_t distance_from_player_in_tiles(Entity rope) {
-  const std::optional<PhysicsPositionComponent> p = player_position(*rope.world);
+  const std::optional<PhysicsPositionComponent> p = gameplay::find_player_position(*rope.world);
   if (!p) return 0;
   const std::optional<PhysicsPositionComponent> r = rope.get_if<PhysicsPositionComponent>();
   if (!r) return 0;
@@ -69,7 +64,7 @@ void RenderRopeSystem::process(Entity r) {
   const PhysicsPositionComponent a = r.get<PhysicsPositionComponent>();
   // Not drawn before the hook's body has been read back once.
   if (a.x == 0.0 && a.y == 0.0) return;
-  const std::optional<PhysicsPositionComponent> p = player_position(*world);
+  const std::optional<PhysicsPositionComponent> p = gameplay::find_player_position(*world);
   if (!p) return;
   SetLayer(kRopeLayer);
   LineSettings(5.0f, kSolid, 1.0f);
@@ -83,7 +78,7 @@ void RenderRopeSystem::process(Entity r) {
 
 void ProcessRopeForce::process(Entity anchor) {
   const PhysicsPositionComponent a = anchor.get<PhysicsPositionComponent>();
-  const std::optional<PhysicsPositionComponent> p = player_position(*world);
+  const std::optional<PhysicsPositionComponent> p = gameplay::find_player_position(*world);
   if (!p) return;
   const double dx = a.x - p->x;
   const double dy = a.y - p->y;
