@@ -14,6 +14,7 @@
 #include "game/random.h"
 #include "level/level_entities.h"
 #include "level/level_generation.h"
+#include "../tests/support/world_support.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ constexpr int kSeeds = 200;
 // A world ready for the level build: request removers, tuning, level number.
 struct BuildWorld {
   BuildWorld() {
-    for (int32_t type : {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
-                         ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
-                         ECS::type_id<PhysicsAddPolyShapeRequest>})
-      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    removers = test_support::removers_of(
+        world, {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
+                ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
+                ECS::type_id<PhysicsAddPolyShapeRequest>});
     world.new_entity().set<GameLevel>({2}).set<Inventory>({}).set<GameState>({0});
   }
   ECS::World world;
-  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+  test_support::Removers removers;
 };
 
 void use_tuning() {

@@ -32,9 +32,13 @@ Game start_game(const StartOptions& options) {
 }
 
 bool run_frame(Game& g) {
-  ECS::World& world = *g.world;
   g.root->execute();
   g.game->execute();
+  return finish_frame(g);
+}
+
+bool finish_frame(Game& g) {
+  ECS::World& world = *g.world;
   if (world.count<NextLevel>() > 0) {
     destroy_carriers<NextLevel>(world);
     next_level(world);

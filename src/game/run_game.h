@@ -30,5 +30,9 @@ Game start_game(const StartOptions& options);
 // root group is then torn down).
 bool run_frame(Game& game);
 
+// The end of a pass, after the game systems: the level changes they asked for,
+// then the quit test. False once a quit request ended the game.
+bool finish_frame(Game& game);
+
 // Runs the whole program; 0 after a quit request.
 int run_game(int argc, char** argv);

@@ -21,19 +21,14 @@
 #include "game/run_game.h"
 #include "level/level_build.h"
 #include "qv/headless.h"
+#include "support/scene_support.h"
+#include "support/world_support.h"
 
 class Scene : public ::testing::Test {
 
  public:
   Scene() {
-    namespace fs = std::filesystem;
-    home = fs::current_path();
-    const fs::path run = home / "gameplay1_rooms";
-    fs::create_directories(run);
-    // Test programs run in parallel: another one may make the link first.
-    std::error_code ignored;
-    fs::create_directory_symlink(QV_SOURCE_DIR "/tests/gameplay1/fixtures", run / "levels", ignored);
-    fs::current_path(run);
+    home = test_support::enter_room_folder("gameplay1_rooms", QV_SOURCE_DIR "/tests/gameplay1/fixtures");
     qv::headless::reset();
     qv::headless::set_recording(false);
   }
@@ -69,17 +64,8 @@ class Scene : public ::testing::Test {
   // With screens_dismissed, Enter is tapped every other engine frame so that
   // story screens coming up during play are dismissed (the game binds no Enter).
   void keys(const std::string& lines, bool screens_dismissed = false, int64_t close_at = 0) {
-    std::istringstream in(lines);
     std::ostringstream out;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      int64_t f;
-      std::string rest;
-      if (!(words >> f)) continue;
-      std::getline(words, rest);
-      out << base + f << rest << "\n";
-    }
+    out << test_support::shifted_script(lines, base);
     if (screens_dismissed)
       for (int64_t f = base + 1; f < base + 20000; f += 2) out << f << " tap Enter\n";
     out << base + (close_at ? close_at : kSafetyClose) << " close\n";
@@ -101,16 +87,7 @@ class Scene : public ::testing::Test {
     spike_contacts = w.count<PlayerOnSpikesEvent>();
     enemy_contacts = w.count<PlayerHitByEnemyEvent>();
     game.game->execute();
-    if (w.count<NextLevel>() > 0) {
-      destroy_carriers<NextLevel>(w);
-      next_level(w);
-    }
-    if (w.count<RestartLevel>() > 0) restart_level(w);
-    if (w.count<QuitEvent>() > 0) {
-      game.root->teardown();
-      return false;
-    }
-    return true;
+    return finish_frame(game);
   }
   void frames_n(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(frame());
@@ -154,11 +131,7 @@ class Scene : public ::testing::Test {
   }
   template <class C>
   std::vector<C> entries(Entity e) {
-    std::vector<C> out;
-    const ECS::Pool<C>& pool = world().pool<C>();
-    for (int32_t s = 0; s < pool.count; ++s)
-      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
-    return out;
+    return test_support::values_on<C>(world(), e);
   }
 
   ECS::World& world() { return *game.world; }

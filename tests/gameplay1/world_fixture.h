@@ -4,23 +4,23 @@
 // way its group would: over its filter, with the walked pool's cursor in place.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <vector>
 
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "support/world_support.h"
 
 class GameplayWorld : public ::testing::Test {
  protected:
   GameplayWorld() {
-    for (int32_t type : {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
-                         ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<MovePlayerEvent>,
-                         ECS::type_id<JumpPlayerEvent>, ECS::type_id<RelativeSpeed>, ECS::type_id<UnderPressure>,
-                         ECS::type_id<Damage>, ECS::type_id<PlayerOnFloorEvent>,
-                         ECS::type_id<PlayerOnMovingFloorEvent>, ECS::type_id<PlayerHitByEnemyEvent>,
-                         ECS::type_id<PlayerOnSpikesEvent>, ECS::type_id<EnemyOnWaypoint>})
-      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    removers = test_support::removers_of(
+        world, {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
+                ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<MovePlayerEvent>, ECS::type_id<JumpPlayerEvent>,
+                ECS::type_id<RelativeSpeed>, ECS::type_id<UnderPressure>, ECS::type_id<Damage>,
+                ECS::type_id<PlayerOnFloorEvent>, ECS::type_id<PlayerOnMovingFloorEvent>,
+                ECS::type_id<PlayerHitByEnemyEvent>, ECS::type_id<PlayerOnSpikesEvent>,
+                ECS::type_id<EnemyOnWaypoint>});
     config.player_walk_force = 100;
     config.player_air_walk_force = 30;
     config.player_stop_force = 80;
@@ -58,9 +58,7 @@ class GameplayWorld : public ::testing::Test {
   // One run of a system over its filter.
   template <class S>
   void run(S& system) {
-    std::optional<ECS::Filter> filter = system.filter(world);
-    ASSERT_TRUE(filter.has_value());
-    filter->each_entity([&](Entity e) { system.process(e); });
+    ASSERT_TRUE(test_support::run_over_filter(world, system));
   }
   template <class S>
   void run() {
@@ -72,19 +70,13 @@ class GameplayWorld : public ::testing::Test {
   // Every value of a MultipleComponents type the entity holds, in slot order.
   template <class T>
   std::vector<T> all_of(Entity e) {
-    std::vector<T> out;
-    ECS::Pool<T>& pool = world.template pool<T>();
-    for (int32_t s = 0; s < pool.count; ++s)
-      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
-    return out;
+    return test_support::values_on<T>(world, e);
   }
   std::vector<PhysicsApplyForceRequest> forces(Entity e) { return all_of<PhysicsApplyForceRequest>(e); }
   std::vector<PhysicsPositionRequest> positions(Entity e) { return all_of<PhysicsPositionRequest>(e); }
 
   // Empties every per-frame pool, as the removers do at the end of their group.
-  void end_frame() {
-    for (auto& r : removers) r->execute();
-  }
+  void end_frame() { test_support::run_removers(removers); }
 
   // A contact record between two entities with the given normal and magnitude.
   template <class Event>
@@ -100,5 +92,5 @@ class GameplayWorld : public ::testing::Test {
 
   ECS::World world;
   GameConfig config;
-  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+  test_support::Removers removers;
 };

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "game/globals.h"
 #include "game/modal.h"
 #include "qv/headless.h"
+#include "support/world_support.h"
 
 class G2World : public ::testing::Test {
  protected:
@@ -31,12 +31,12 @@ class G2World : public ::testing::Test {
     for (int f = 1; f <= 400; ++f) script += std::to_string(f) + " tap Enter\n";
     qv::headless::set_script(script);
     clear_shown_modals();
-    for (int32_t type : {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
-                         ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<PhysicsBodyAddRequest>,
-                         ECS::type_id<ShouldThrow>, ECS::type_id<UseSkullEvent>, ECS::type_id<UseStatueEvent>,
-                         ECS::type_id<PlayerHitLootEvent>, ECS::type_id<EnemyHitByFlower>,
-                         ECS::type_id<JumpToPortal>, ECS::type_id<BrotherTouch>, ECS::type_id<HookCatchWall>})
-      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    removers = test_support::removers_of(
+        world, {ECS::type_id<PhysicsApplyForceRequest>, ECS::type_id<PhysicsPositionRequest>,
+                ECS::type_id<PhysicsBodyRemoveRequest>, ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<ShouldThrow>,
+                ECS::type_id<UseSkullEvent>, ECS::type_id<UseStatueEvent>, ECS::type_id<PlayerHitLootEvent>,
+                ECS::type_id<EnemyHitByFlower>, ECS::type_id<JumpToPortal>, ECS::type_id<BrotherTouch>,
+                ECS::type_id<HookCatchWall>});
     config.tile_size = 64;
     config.rope_piece = 10;
     config.throw_flower_speed = 500;
@@ -87,9 +87,7 @@ class G2World : public ::testing::Test {
   // One run of a system over its filter, as its group would run it.
   template <class S>
   void run(S& system) {
-    std::optional<ECS::Filter> filter = system.filter(world);
-    ASSERT_TRUE(filter.has_value());
-    filter->each_entity([&](Entity e) { system.process(e); });
+    ASSERT_TRUE(test_support::run_over_filter(world, system));
   }
   template <class S>
   void run() {
@@ -100,16 +98,10 @@ class G2World : public ::testing::Test {
 
   template <class T>
   std::vector<T> all_of(Entity e) {
-    std::vector<T> out;
-    ECS::Pool<T>& pool = world.template pool<T>();
-    for (int32_t s = 0; s < pool.count; ++s)
-      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
-    return out;
+    return test_support::values_on<T>(world, e);
   }
 
-  void end_frame() {
-    for (auto& r : removers) r->execute();
-  }
+  void end_frame() { test_support::run_removers(removers); }
 
   template <class Event>
   Entity contact(Entity a, Entity b) {
@@ -130,5 +122,5 @@ class G2World : public ::testing::Test {
   ECS::World world;
   GameConfig config;
   Entity holder;
-  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+  test_support::Removers removers;
 };

@@ -20,18 +20,13 @@
 #include "game/run_game.h"
 #include "level/level_build.h"
 #include "qv/headless.h"
+#include "support/scene_support.h"
+#include "support/world_support.h"
 
 class Scene : public ::testing::Test {
  protected:
   Scene() {
-    namespace fs = std::filesystem;
-    home = fs::current_path();
-    const fs::path run = home / "gameplay2_rooms";
-    fs::create_directories(run);
-    // Test programs run in parallel: another one may make the link first.
-    std::error_code ignored;
-    fs::create_directory_symlink(QV_SOURCE_DIR "/tests/gameplay2/fixtures", run / "levels", ignored);
-    fs::current_path(run);
+    home = test_support::enter_room_folder("gameplay2_rooms", QV_SOURCE_DIR "/tests/gameplay2/fixtures");
     qv::headless::reset();
   }
   ~Scene() override {
@@ -62,17 +57,8 @@ class Scene : public ::testing::Test {
   // Input script in frames of the room ("<frame> <command>"); Enter is tapped in every
   // other engine frame so that story screens leave at once (the game binds no Enter).
   void input(const std::string& lines) {
-    std::istringstream in(lines);
     std::ostringstream out;
-    std::string line;
-    while (std::getline(in, line)) {
-      std::istringstream words(line);
-      int64_t f;
-      std::string rest;
-      if (!(words >> f)) continue;
-      std::getline(words, rest);
-      out << base + f << rest << "\n";
-    }
+    out << test_support::shifted_script(lines, base);
     for (int64_t f = base + 1; f < base + 20000; f += 2) out << f << " tap Enter\n";
     qv::headless::set_script(out.str());
   }
@@ -84,17 +70,8 @@ class Scene : public ::testing::Test {
     game.root->execute();
     if (between) between();
     game.game->execute();
-    if (w.count<NextLevel>() > 0) {
-      ended_levels += 1;
-      destroy_carriers<NextLevel>(w);
-      next_level(w);
-    }
-    if (w.count<RestartLevel>() > 0) restart_level(w);
-    if (w.count<QuitEvent>() > 0) {
-      game.root->teardown();
-      return false;
-    }
-    return true;
+    if (w.count<NextLevel>() > 0) ended_levels += 1;
+    return finish_frame(game);
   }
   void frames(int n) {
     for (int i = 0; i < n; ++i) ASSERT_TRUE(frame());
@@ -126,10 +103,7 @@ class Scene : public ::testing::Test {
 
   template <class C>
   std::vector<Entity> holders() {
-    std::vector<Entity> out;
-    const ECS::Pool<C>& pool = world().pool<C>();
-    for (int32_t s = 0; s < pool.count; ++s) out.push_back(Entity{pool.entities[static_cast<size_t>(s)], &world()});
-    return out;
+    return test_support::holders_of<C>(world());
   }
 
   std::filesystem::path home;

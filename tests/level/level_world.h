@@ -3,21 +3,21 @@
 // a tuning record, the level number and the inventory.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "support/world_support.h"
 
 class LevelWorld : public ::testing::Test {
  protected:
   LevelWorld() {
-    for (int32_t type : {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
-                         ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
-                         ECS::type_id<PhysicsAddLineShapeRequest>, ECS::type_id<PhysicsAddPolyShapeRequest>})
-      removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, type));
+    removers = test_support::removers_of(
+        world, {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
+                ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
+                ECS::type_id<PhysicsAddLineShapeRequest>, ECS::type_id<PhysicsAddPolyShapeRequest>});
     config.tile_size = 64;
     config.platform_speed_x = 100;
     config.platform_speed_y = 50;
@@ -41,19 +41,12 @@ class LevelWorld : public ::testing::Test {
   // Entities holding T, in slot order.
   template <class T>
   std::vector<Entity> with() {
-    std::vector<Entity> out;
-    auto& pool = world.pool<T>();
-    for (int32_t s = 0; s < pool.count; ++s) out.push_back(Entity{pool.entities[static_cast<size_t>(s)], &world});
-    return out;
+    return test_support::holders_of<T>(world);
   }
   // Every value of a MultipleComponents type the entity holds, in slot order.
   template <class T>
   std::vector<T> all_of(Entity e) {
-    std::vector<T> out;
-    auto& pool = world.pool<T>();
-    for (int32_t s = 0; s < pool.count; ++s)
-      if (pool.entities[static_cast<size_t>(s)] == e.id) out.push_back(pool.value_at(s));
-    return out;
+    return test_support::values_on<T>(world, e);
   }
   // The entity's component names in catalogue order, "A,B,".
   static std::string kinds(Entity e) {
@@ -62,7 +55,7 @@ class LevelWorld : public ::testing::Test {
   }
 
   ECS::World world;
-  std::vector<std::unique_ptr<ECS::RemoveAllOf>> removers;
+  test_support::Removers removers;
   GameConfig config;
   Entity holder;
 };
