@@ -235,6 +235,14 @@ void PullParser::lex_string() {
   kind_ = Kind::String;
 }
 
+void PullParser::close_container(bool object) {
+  token_pos_ = here_;
+  advance();
+  stack_.pop_back();
+  kind_ = object ? Kind::EndObject : Kind::EndArray;
+  text_.clear();
+}
+
 void PullParser::next() {
   const Kind cur = kind_;
   if (cur == Kind::Eof) return;
@@ -257,11 +265,7 @@ void PullParser::next() {
     const bool object = cur == Kind::BeginObject;
     if (at_end()) syntax("Unexpected end of input");
     if (peek() == (object ? '}' : ']')) {
-      token_pos_ = here_;
-      advance();
-      stack_.pop_back();
-      kind_ = object ? Kind::EndObject : Kind::EndArray;
-      text_.clear();
+      close_container(object);
       return;
     }
     if (object) {
@@ -284,11 +288,7 @@ void PullParser::next() {
   const bool object = stack_.back() == Context::Object;
   const char c = peek();
   if (c == (object ? '}' : ']')) {
-    token_pos_ = here_;
-    advance();
-    stack_.pop_back();
-    kind_ = object ? Kind::EndObject : Kind::EndArray;
-    text_.clear();
+    close_container(object);
     return;
   }
   if (c != ',') syntax("Expected ',' or '" + std::string(object ? "}" : "]") + "' but found " + describe(c));

@@ -67,6 +67,8 @@ class PullParser {
   void lex_string();
   void lex_number();
   void lex_word(const char* word, Kind kind, bool value);
+  // Takes the closing bracket under the cursor as the end of the innermost container.
+  void close_container(bool object);
   void skip_blanks();
   char peek() const { return pos_ < src_.size() ? src_[pos_] : '\0'; }
   bool at_end() const { return pos_ >= src_.size(); }
