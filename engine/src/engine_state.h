@@ -108,6 +108,7 @@ inline Engine& engine() {
     return *detail::current;
   return detail::first_engine();
 }
+
 // Replaces the engine by a fresh one; `headless` forces the headless back end.
 void reset_engine(bool headless, bool recording);
 
