@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "support/world_support.h"
+#include "support/system_world.h"
 
-class GameplayWorld : public ::testing::Test {
+class GameplayWorld : public SystemWorld {
  protected:
   GameplayWorld() {
     removers = test_support::removers_of(
@@ -50,33 +50,8 @@ class GameplayWorld : public ::testing::Test {
     player_list().clear();
   }
 
-  // Takes a changed record into use.
-  void apply_config() { set_game_config(config); }
-
-  void set_tick(int32_t tick) { world.singleton_pointer<GameState>()->tick = tick; }
-
-  // One run of a system over its filter.
-  template <class S>
-  void run(S& system) {
-    ASSERT_TRUE(test_support::run_over_filter(world, system));
-  }
-  template <class S>
-  void run() {
-    S system(world);
-    system.init();
-    run(system);
-  }
-
-  // Every value of a MultipleComponents type the entity holds, in slot order.
-  template <class T>
-  std::vector<T> all_of(Entity e) {
-    return test_support::values_on<T>(world, e);
-  }
   std::vector<PhysicsApplyForceRequest> forces(Entity e) { return all_of<PhysicsApplyForceRequest>(e); }
   std::vector<PhysicsPositionRequest> positions(Entity e) { return all_of<PhysicsPositionRequest>(e); }
-
-  // Empties every per-frame pool, as the removers do at the end of their group.
-  void end_frame() { test_support::run_removers(removers); }
 
   // A contact record between two entities with the given normal and magnitude.
   template <class Event>
@@ -89,8 +64,4 @@ class GameplayWorld : public ::testing::Test {
     ev.magnitude = magnitude;
     return world.new_entity().add<Event>(ev);
   }
-
-  ECS::World world;
-  GameConfig config;
-  test_support::Removers removers;
 };

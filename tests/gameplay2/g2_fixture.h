@@ -15,9 +15,9 @@
 #include "game/globals.h"
 #include "game/modal.h"
 #include "qv/headless.h"
-#include "support/world_support.h"
+#include "support/system_world.h"
 
-class G2World : public ::testing::Test {
+class G2World : public SystemWorld {
  protected:
   void SetUp() override {
     qv::headless::reset();
@@ -63,8 +63,6 @@ class G2World : public ::testing::Test {
     clear_shown_modals();
   }
 
-  void apply_config() { set_game_config(config); }
-  void set_tick(int32_t tick) { world.singleton_pointer<GameState>()->tick = tick; }
   void set_level(int32_t level) { world.singleton_pointer<GameLevel>()->level = level; }
   Inventory& inv() { return *world.singleton_pointer<Inventory>(); }
 
@@ -84,25 +82,6 @@ class G2World : public ::testing::Test {
 
   Entity at(double x, double y) { return world.new_entity().add(PhysicsPositionComponent{.x = x, .y = y}); }
 
-  // One run of a system over its filter, as its group would run it.
-  template <class S>
-  void run(S& system) {
-    ASSERT_TRUE(test_support::run_over_filter(world, system));
-  }
-  template <class S>
-  void run() {
-    S system(world);
-    system.init();
-    run(system);
-  }
-
-  template <class T>
-  std::vector<T> all_of(Entity e) {
-    return test_support::values_on<T>(world, e);
-  }
-
-  void end_frame() { test_support::run_removers(removers); }
-
   template <class Event>
   Entity contact(Entity a, Entity b) {
     Event ev;
@@ -119,8 +98,5 @@ class G2World : public ::testing::Test {
     return n;
   }
 
-  ECS::World world;
-  GameConfig config;
   Entity holder;
-  test_support::Removers removers;
 };

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "support/world_support.h"
+#include "support/system_world.h"
 
-class LevelWorld : public ::testing::Test {
+class LevelWorld : public SystemWorld {
  protected:
   LevelWorld() {
     removers = test_support::removers_of(
@@ -36,17 +36,11 @@ class LevelWorld : public ::testing::Test {
   }
 
   void set_level(int32_t level) { world.singleton_pointer<GameLevel>()->level = level; }
-  void apply_config() { set_game_config(config); }
 
   // Entities holding T, in slot order.
   template <class T>
   std::vector<Entity> with() {
     return test_support::holders_of<T>(world);
-  }
-  // Every value of a MultipleComponents type the entity holds, in slot order.
-  template <class T>
-  std::vector<T> all_of(Entity e) {
-    return test_support::values_on<T>(world, e);
   }
   // The entity's component names in catalogue order, "A,B,".
   static std::string kinds(Entity e) {
@@ -54,8 +48,5 @@ class LevelWorld : public ::testing::Test {
     return s.substr(s.find('[') + 1, s.size() - s.find('[') - 2);
   }
 
-  ECS::World world;
-  test_support::Removers removers;
-  GameConfig config;
   Entity holder;
 };
