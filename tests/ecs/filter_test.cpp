@@ -6,20 +6,12 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "support/error_of.h"
 
 namespace {
 
 using ECS::Filter;
 using ECS::type_id;
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(Filter, MultipleComponentsRules) {
   ECS::World w;

@@ -5,17 +5,9 @@
 #include <string>
 
 #include "ecs/ecs.h"
+#include "support/error_of.h"
 
 namespace {
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 TEST(Catalogue, KindsAndIdentity) {
   int tags = 0, singletons = 0, multiple = 0, single_frame = 0;

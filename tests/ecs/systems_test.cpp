@@ -10,19 +10,11 @@
 #include "ecs/ecs.h"
 #include "ecs/system_filters.h"
 #include "game/trees.h"
+#include "support/error_of.h"
 
 namespace {
 
 using ECS::type_id;
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // A system whose steps are given by the test.
 class Probe : public ECS::System {
