@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <array>
@@ -58,9 +59,16 @@ TEST(FatalReport, TheGameProgramEndsWithOneOnErrorAndZeroOnQuit) {
   EXPECT_EQ(bad.output.rfind("Unhandled exception: engine setting QV_BACKEND=\"nowhere\"", 0), 0u) << bad.output;
   EXPECT_NE(bad.output.find("start_engine"), std::string::npos) << "the trace names the callers:\n" << bad.output;
 
-  const std::string script = testing::TempDir() + "frame_quit_script.txt";
-  std::ofstream(script) << "1 tap Enter\n2 tap Enter\n5 tap Escape\n";
+  // One script per process, since test programs run in parallel. A generated level
+  // that breaks the validity rule is rebuilt after the rescue screen, which Escape
+  // does not close: Enter and Escape again for up to two such rebuilds, and the close
+  // request only as a guard so the run can never hang.
+  const std::string script =
+      testing::TempDir() + "frame_quit_script_" + std::to_string(getpid()) + ".txt";
+  std::ofstream(script) << "1 tap Enter\n2 tap Enter\n5 tap Escape\n8 tap Enter\n11 tap Escape\n"
+                           "14 tap Enter\n17 tap Escape\n600 close\n";
   const ProcessRun quit = run_game_process("QV_BACKEND=headless QV_INPUT_SCRIPT=" + script);
   EXPECT_EQ(quit.status, 0) << quit.output;
   EXPECT_EQ(quit.output.find("Unhandled"), std::string::npos) << quit.output;
+  std::remove(script.c_str());
 }
