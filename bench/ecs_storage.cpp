@@ -417,7 +417,8 @@ int main(int argc, char** argv) {
               "ECS/vector", "ECS/umap");
   for (const char* op : ops)
     for (int n : kSizes) {
-      const std::string suffix = "/" + std::to_string(n);
+      std::string suffix = std::to_string(n);
+      suffix.insert(suffix.begin(), '/');  // not "/" + ...: GCC 12 warns falsely on it
       auto get = [&](const char* form) {
         auto it = reporter.ns_per_item.find(std::string("BM_") + op + "_" + form + suffix);
         return it == reporter.ns_per_item.end() ? 0.0 : it->second;

@@ -3,13 +3,11 @@
 #include "engine/engine.h"
 #include "engine/engine_ids.h"
 #include "game/config.h"
+#include "game/globals.h"
 
 namespace {
 // The bar's fill goes over its back and frame.
 constexpr int32_t kFillLayer = layer::screen + 1;
-constexpr int32_t kBarBackPicture = 9;
-constexpr int32_t kBarFramePicture = 10;
-constexpr int32_t kBarFillPicture = 11;
 constexpr float kFillLeft = 16.0f;
 constexpr float kFillTop = 14.0f;
 constexpr float kFillBottom = 34.0f;
@@ -37,15 +35,15 @@ void ShowDamageSystem::process(Entity e) {
 void ShowHPBarSystem::process(Entity e) {
   const float hp = e.get<Health>().hp;
   SetLayer(layer::screen);
-  Sprite(kBarBackPicture, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
-  Sprite(kBarFramePicture, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
+  Sprite(res::kHpBarBack, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
+  Sprite(res::kHpBarFrame, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
   SetLayer(kFillLayer);
   // Texture coordinates equal the distance from the top-left corner: the fill is
   // cut from the picture at its own scale, not stretched.
   const HPBarFill f = hp_bar_fill(hp);
-  TexturedTriangle(kBarFillPicture, kFillLeft, kFillTop, 0.0f, 0.0f, kFillLeft, kFillBottom, 0.0f, kFillHeight, f.x,
+  TexturedTriangle(res::kHpBarFill, kFillLeft, kFillTop, 0.0f, 0.0f, kFillLeft, kFillBottom, 0.0f, kFillHeight, f.x,
                    kFillBottom, f.u, kFillHeight);
-  TexturedTriangle(kBarFillPicture, kFillLeft, kFillTop, 0.0f, 0.0f, f.x, kFillTop, f.u, 0.0f, f.x, kFillBottom, f.u,
+  TexturedTriangle(res::kHpBarFill, kFillLeft, kFillTop, 0.0f, 0.0f, f.x, kFillTop, f.u, 0.0f, f.x, kFillBottom, f.u,
                    kFillHeight);
   SetLayer(layer::world);
 }
