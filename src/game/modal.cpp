@@ -1,6 +1,8 @@
 #include "game/modal.h"
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "engine/engine.h"
 #include "engine/engine_ids.h"
@@ -29,16 +31,18 @@ void open_panel(float px, float py, float w, float h, int32_t mode_w, int32_t mo
   gui.current = gui.counter;
 }
 
-void draw_screen(int32_t id, const std::string& text) {
+void draw_screen(int32_t id, const std::vector<std::string>& lines) {
   Background(id == static_cast<int32_t>(Modal::Welcome1) ? res::kModalTitleBackground : res::kModalBackground, 1.0f,
              1.0f, 0.0f, 0, colour::untinted);
   if (is_final_screen(id)) {
     play_music(4);
   } else {
-    Sprite(res::kModalPicture, static_cast<float>(EngineGet(engine_get::screen_width)) * 0.5f, static_cast<float>(EngineGet(engine_get::screen_height)) * 0.5f, 1.0f,
-           1.0f, 0.0f, colour::untinted);
+    const float w = static_cast<float>(EngineGet(engine_get::screen_width));
+    const float h = static_cast<float>(EngineGet(engine_get::screen_height));
+    Sprite(res::kModalPicture, w * 0.5f, h * 0.5f, 1.0f, 1.0f, 0.0f, colour::untinted);
   }
-  if (const auto kind = modal_icon_kind(id)) Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, colour::untinted);
+  if (const auto kind = modal_icon_kind(id))
+    Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, colour::untinted);
   if (id == static_cast<int32_t>(Modal::GotoThirdLevel)) {
     DrawTiled(hero_tileset, 1, 450.0f, 540.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
     DrawTiled(hero_tileset, 5, 500.0f, 500.0f, -1.5f, 1.5f, 0.0f, 0xFFFFFF96u);
@@ -49,8 +53,9 @@ void draw_screen(int32_t id, const std::string& text) {
 
   GuiPanelState& gui = gui_panel_state();
   const GuiPanelState saved = gui;
-  open_panel(150.0f, 100.0f, static_cast<float>(EngineGet(engine_get::screen_width)), static_cast<float>(EngineGet(engine_get::screen_height)), 2, 2);
-  for (const auto& line : modal_lines(text)) draw_modal_line(line, font);
+  open_panel(150.0f, 100.0f, static_cast<float>(EngineGet(engine_get::screen_width)),
+             static_cast<float>(EngineGet(engine_get::screen_height)), 2, 2);
+  for (const auto& line : lines) draw_modal_line(line, font);
   gui.current = saved.current;
   gui.coords = saved.coords;
 }
@@ -71,11 +76,12 @@ void show_modal(int32_t id) {
     if (shown_modals().count(id)) return;
     shown_modals().insert(id);
   }
-  const std::string& text = modal_text(id);
+  // The text is wrapped once; the screen is drawn anew every frame it stays up.
+  const std::vector<std::string> lines = modal_lines(modal_text(id));
   // The world stands still while the story is told.
   EngineSet(engine_set::world_speed, 0);
   for (;;) {
-    draw_screen(id, text);
+    draw_screen(id, lines);
     EngineProcess();
     reset_gui_panel_state();
     if (KeyState(key_code::quit_request) == key_state::went_down) break;
