@@ -84,6 +84,12 @@ class World {
     static_assert(is_singleton<T>);
     return pool<T>().singleton_pointer();
   }
+  // The singleton to change in place; "<Name> was not created" when missing.
+  template <class T>
+  T& created_singleton() {
+    (void)get_singleton<T>();
+    return *singleton_pointer<T>();
+  }
 
   // Presence by run-time type id.
   bool has_component(Entity e, int32_t type_id) const { return pool_for(type_id).has(e.id); }

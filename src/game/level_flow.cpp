@@ -15,26 +15,20 @@ constexpr int32_t kLastLevel = 5;
 // Music track indices of music_tracks.
 constexpr size_t kSilence = 0;
 
-Inventory& inventory(ECS::World& world) {
-  world.get_singleton<Inventory>();  // "Inventory was not created" when missing
-  return *world.singleton_pointer<Inventory>();
-}
-
 void request_quit(ECS::World& world) { world.new_entity().add(QuitEvent{}); }
 
 }  // namespace
 
 void next_level(ECS::World& world) {
-  inventory(world).compass = false;
+  world.created_singleton<Inventory>().compass = false;
   // A rope still out is paid for before the level goes.
   const ECS::Filter rope_users = ECS::Filter(world).all_of<RopeUser>();
   if (const auto rope = rope_users.find_entity()) cancel_rope(*rope);
 
-  world.get_singleton<GameLevel>();
-  GameLevel* level = world.singleton_pointer<GameLevel>();
-  level->level = checked::add(level->level, int32_t{1});
+  GameLevel& level = world.created_singleton<GameLevel>();
+  level.level = checked::add(level.level, int32_t{1});
 
-  switch (level->level) {
+  switch (level.level) {
     case 1:
       load_level(world, true);
       return;
@@ -74,16 +68,16 @@ void restart_level(ECS::World& world) {
   // The death is requested on the player itself, which goes with the
   // carriers: its cause is read first. No player or no cause shows no screen.
   std::optional<int32_t> cause;
-  if (inventory(world).statues == 0 && !player_list().empty()) {
+  if (world.created_singleton<Inventory>().statues == 0 && !player_list().empty()) {
     if (const auto c = player().get_if<DeathCause>()) cause = c->cause;
   }
   destroy_carriers<RestartLevel>(world);
-  Inventory& inv = inventory(world);
+  Inventory& inv = world.created_singleton<Inventory>();
   inv.compass = false;
 
   if (inv.statues > 0) {
     show_modal(Modal::RescuedByStatue);
-    Inventory& after = inventory(world);
+    Inventory& after = world.created_singleton<Inventory>();
     after.statues = checked::sub(after.statues, int32_t{1});
     load_level(world, false);
     return;

@@ -22,12 +22,6 @@ constexpr float kFullHealth = 100.0f;
 
 Entity the_player(ECS::World& world) { return Entity{player().id, &world}; }
 
-// The carried items, changed in place; "Inventory was not created" before the game's systems start.
-Inventory& carried(ECS::World& world) {
-  world.get_singleton<Inventory>();
-  return *world.singleton_pointer<Inventory>();
-}
-
 // Centre of a level cell, in world pixels.
 double cell_centre(int32_t cell, double tile) { return (static_cast<double>(cell) + 0.5) * tile; }
 
@@ -80,13 +74,13 @@ void RemoveLootOnHitSystem::process(Entity v) {
   if (!lootable) return;
   const int32_t screen = inventory::pickup_screen(lootable->kind);
   if (screen >= 0) show_modal(screen);
-  inventory::add(carried(*world), lootable->kind, 1);
+  inventory::add(world->created_singleton<Inventory>(), lootable->kind, 1);
   loot.remove<Lootable>();
   loot.add<PhysicsBodyRemoveRequest>({true});
 }
 
 void ProcessStatueUse::process(Entity) {
-  Inventory& inv = carried(*world);
+  Inventory& inv = world->created_singleton<Inventory>();
   if (inv.statues <= 0) return;
   const Entity p = the_player(*world);
   if (p.get<Health>().hp >= kHealLimit) return;
@@ -96,7 +90,7 @@ void ProcessStatueUse::process(Entity) {
 }
 
 void ProcessSkullsUse::process(Entity) {
-  Inventory& inv = carried(*world);
+  Inventory& inv = world->created_singleton<Inventory>();
   if (inv.skulls <= 0) return;
   const Entity p = the_player(*world);
   // Refused during a flight and until the player has left the last landing point.

@@ -38,8 +38,7 @@ int32_t distance_from_player_in_tiles(Entity rope) {
 void cancel_rope(Entity rope) {
   const int32_t paid_out = distance_from_player_in_tiles(rope);
   ECS::World& world = *rope.world;
-  world.get_singleton<Inventory>();
-  inventory::add(*world.singleton_pointer<Inventory>(), static_cast<int32_t>(LootKind::Rope),
+  inventory::add(world.created_singleton<Inventory>(), static_cast<int32_t>(LootKind::Rope),
                  checked::sub(0, paid_out));
   if (rope.has<PhysicsBodyComponent>())
     rope.set<PhysicsBodyRemoveRequest>({true});

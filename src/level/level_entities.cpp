@@ -202,9 +202,8 @@ bool create_portals(ECS::World& world, const LevelMap& map, int32_t level, const
   for (const auto& link : map.portals) {
     if (const std::string fault = portal_fault(link, map); !fault.empty()) {
       if (!fixed_file.empty()) throw ECS::Error(fixed_file + ": the level can never be played: " + fault);
-      world.get_singleton<Inventory>();  // "Inventory was not created" when missing
-      Inventory* inventory = world.singleton_pointer<Inventory>();
-      inventory->statues = checked::add(inventory->statues, int32_t{1});
+      Inventory& inventory = world.created_singleton<Inventory>();
+      inventory.statues = checked::add(inventory.statues, int32_t{1});
       world.new_entity().add(RestartLevel{});
       return false;
     }
