@@ -1,11 +1,7 @@
 #include "render/render_system.h"
 
 #include "engine/engine.h"
-
-namespace {
-constexpr int32_t kDefaultLayer = 1;
-constexpr uint32_t kUntinted = 0xFFFFFFFFu;
-}  // namespace
+#include "engine/engine_ids.h"
 
 void RenderSystem::process(Entity e) {
   ECS::World& w = *world;
@@ -17,15 +13,15 @@ void RenderSystem::process(Entity e) {
   if (const auto r = w.pool<RenderRotation>().get_if(e.id)) rot = r->angle;
 
   // The layer is set on every visit, so each entry lands where its entity asks.
-  const auto layer = w.pool<RenderLayer>().get_if(e.id);
-  SetLayer(layer ? layer->layer : kDefaultLayer);
+  const auto own_layer = w.pool<RenderLayer>().get_if(e.id);
+  SetLayer(own_layer ? own_layer->layer : layer::world);
 
-  uint32_t colour = kUntinted;
-  if (const auto c = w.pool<RenderColor>().get_if(e.id)) colour = c->color;
+  uint32_t tint = colour::untinted;
+  if (const auto c = w.pool<RenderColor>().get_if(e.id)) tint = c->color;
 
   if (const auto sprite = w.pool<RenderSprite>().get_if(e.id))
-    Sprite(sprite->sprite.resource, pos.x + sprite->offset_x, pos.y + sprite->offset_y, sx, sy, rot, colour);
+    Sprite(sprite->sprite.resource, pos.x + sprite->offset_x, pos.y + sprite->offset_y, sx, sy, rot, tint);
   // During the tile walk the cursor names the entry being visited, so this is that entry.
   if (const auto tile = w.pool<RenderTile>().get_if(e.id))
-    DrawTiled(tile->tileset, tile->frame, pos.x + tile->offset_x, pos.y + tile->offset_y, sx, sy, rot, colour);
+    DrawTiled(tile->tileset, tile->frame, pos.x + tile->offset_x, pos.y + tile->offset_y, sx, sy, rot, tint);
 }
