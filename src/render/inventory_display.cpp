@@ -28,10 +28,8 @@ void ShowInventory::init() {
 
 int32_t rope_left(const Inventory& inventory, ECS::World& world) {
   int32_t left = inventory.rope;
-  if (const auto rope = world.pool<RopeUser>().first_entity()) {
-    rope->get<RopeUser>();
+  if (const auto rope = world.pool<RopeUser>().first_entity())
     left = checked::sub(left, distance_from_player_in_tiles(*rope));
-  }
   return left;
 }
 
