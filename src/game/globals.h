@@ -52,6 +52,8 @@ constexpr int32_t kIntroLevelTiles = 6;     // level 1
 // Which of the hero pictures the player and brother use; the tileset is twice it.
 inline constexpr uint8_t hero_variant = 1;
 inline constexpr int32_t hero_tileset = 2 * hero_variant;
+// The brother is the hero picture, faded.
+inline constexpr uint32_t brother_tint = 0xFFFFFF96u;
 
 // Level tileset by level number.
 int32_t level_tileset(int32_t level);

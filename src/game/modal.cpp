@@ -45,7 +45,7 @@ void draw_screen(int32_t id, const std::vector<std::string>& lines) {
     Sprite(item_sprite(*kind), 500.0f, 400.0f, 2.0f, 2.0f, 0.0f, colour::untinted);
   if (id == static_cast<int32_t>(Modal::GotoThirdLevel)) {
     DrawTiled(hero_tileset, 1, 450.0f, 540.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
-    DrawTiled(hero_tileset, 5, 500.0f, 500.0f, -1.5f, 1.5f, 0.0f, 0xFFFFFF96u);
+    DrawTiled(hero_tileset, 5, 500.0f, 500.0f, -1.5f, 1.5f, 0.0f, brother_tint);
   } else if (id == static_cast<int32_t>(Modal::GotoFirstLevel)) {
     Sprite(res::kModalPortal, 850.0f, 450.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
   }

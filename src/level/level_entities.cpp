@@ -17,8 +17,6 @@ namespace level {
 
 namespace {
 
-constexpr uint32_t kBrotherTint = 0xFFFFFF96;
-
 double tile_px() { return static_cast<double>(game_config().tile_size); }
 int32_t current_level(ECS::World& world) { return world.get_singleton<GameLevel>().level; }
 
@@ -332,7 +330,7 @@ Entity spawn_brother(ECS::World& world, double x, double y) {
       .add(RenderTile{hero_tileset, 5, 0.0f, 0.0f})
       .add(RenderPosition{0.0f, 0.0f})
       .add(RenderRotation{0.0f})
-      .add(RenderColor{kBrotherTint})
+      .add(RenderColor{brother_tint})
       .add(RenderScale{1.5f, 1.5f})
       .add(RenderLayer{2})
       .add(PhysicsBodyAddRequest{material::brother, x, y})
