@@ -64,7 +64,7 @@ void DrawDebugSystem::execute() {
     line.assign(pool->name());
     line += ": ";
     line += std::to_string(pool->count);
-    DrawText(debug_font(), line.c_str(), kTextX, y);
+    DrawText(font, line.c_str(), kTextX, y);
     y += kLineStep;
   }
 }
