@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <optional>
-#include <vector>
 
 #include "game/config.h"
 #include "game/globals.h"
@@ -43,7 +42,7 @@ void BrotherAISystem::process(Entity g) {
   if (target) {
     dx = target->x - b.x;
     dy = target->y - b.y;
-    length = std::sqrt(dx * dx + dy * dy);
+    length = distance(target->x, target->y, b.x, b.y);
   }
   const bool near = marked.has_value() && length < tile * 0.5;
 
@@ -73,11 +72,10 @@ void BrotherAISystem::find_target(const PhysicsPositionComponent& b, const Physi
   const GameConfig& config = game_config();
   const double tile = static_cast<double>(config.tile_size);
   const ECS::Pool<Lootable>& loot = world->pool<Lootable>();
-  const std::vector<uint64_t> ids(loot.entities.begin(), loot.entities.begin() + loot.count);
   std::optional<Entity> best;
   double best_distance = 0.0;
-  for (const uint64_t id : ids) {
-    const Entity q{id, world};
+  for (int32_t i = 0; i < loot.count; ++i) {
+    const Entity q{loot.entities[static_cast<size_t>(i)], world};
     const PhysicsPositionComponent at = q.get<PhysicsPositionComponent>();
     if (distance(at.x, at.y, p.x, p.y) > config.brother_range - tile) continue;
     const double from_brother = distance(at.x, at.y, b.x, b.y);
