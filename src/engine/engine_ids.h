@@ -45,6 +45,15 @@ inline constexpr int32_t world = 1;
 inline constexpr int32_t screen = 100;
 }  // namespace layer
 
+// BodyCoords modes: 0 and 2 read the body, 1 sets position and velocity, 3 adds to the velocity.
+namespace coords_mode {
+inline constexpr int32_t read = 0;
+inline constexpr int32_t set = 1;
+inline constexpr int32_t read_with_values = 2;
+inline constexpr int32_t add_velocity = 3;
+constexpr bool reads(int32_t mode) { return mode == read || mode == read_with_values; }
+}  // namespace coords_mode
+
 namespace colour {
 inline constexpr uint32_t untinted = 0xFFFFFFFFu;
 }  // namespace colour

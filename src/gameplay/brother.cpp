@@ -3,6 +3,7 @@
 #include <cmath>
 #include <optional>
 
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "gameplay/home_point.h"
@@ -62,7 +63,7 @@ void BrotherAISystem::process(Entity g) {
   // Standing on the target gives no direction to steer in.
   const double k = length == 0.0 ? 0.0 : config.ghost_speed / length;
   PhysicsPositionRequest steer;
-  steer.mode = 3;
+  steer.mode = coords_mode::add_velocity;
   steer.vx = b.vx * -0.5 + dx * k;
   steer.vy = b.vy * -0.9 + dy * k;
   g.add<PhysicsPositionRequest>(steer);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ecs/checked.h"
+#include "engine/engine_ids.h"
 #include "game/config.h"
 #include "gameplay/home_point.h"
 #include "gameplay/player.h"
@@ -121,7 +122,7 @@ void GhostAISystem::process(Entity e) {
   }
 
   PhysicsPositionRequest flight{};
-  flight.mode = 3;
+  flight.mode = coords_mode::add_velocity;
   flight.vx = -0.5 * self.vx;
   flight.vy = -0.5 * self.vy;
   // On top of the player, or measuring him with a broken position, there is no

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine_ids.h"
 #include "game/config.h"
 
 namespace {
@@ -75,7 +76,7 @@ void MovingPlatformsSystem::process(Entity e) {
   if (static_cast<double>(platform.min) > c || c > static_cast<double>(platform.max)) {
     // Minus twice the velocity: the same speed the other way.
     PhysicsPositionRequest turn{};
-    turn.mode = 3;
+    turn.mode = coords_mode::add_velocity;
     turn.vx = -2.0 * body.vx;
     turn.vy = -2.0 * body.vy;
     e.add<PhysicsPositionRequest>(turn);

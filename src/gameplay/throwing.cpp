@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ecs/checked.h"
+#include "engine/engine_ids.h"
 #include "game/globals.h"
 #include "game/modal.h"
 #include "gameplay/items.h"
@@ -47,7 +48,7 @@ void ThrowingSystem::process(Entity thrower) {
   p.add<PhysicsPositionComponent>({});
   const auto [vx, vy] = launch_velocity(x0, y0, request.target_x, request.target_y, request.speed);
   PhysicsPositionRequest launch;
-  launch.mode = 3;
+  launch.mode = coords_mode::add_velocity;
   launch.vx = vx;
   launch.vy = vy;
   p.add<PhysicsPositionRequest>(launch);

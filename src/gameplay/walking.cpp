@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/engine_ids.h"
 #include "game/config.h"
 
 namespace {
@@ -59,7 +60,7 @@ void MovePlayerSystem::process(Entity e) {
   // On slopes the hold is left to friction.
   if (e.has<IsOnRamp>() || e.has<IsCrawling>()) return;
   PhysicsPositionRequest hold{};
-  hold.mode = 1;
+  hold.mode = coords_mode::set;
   hold.x = body.x;
   hold.y = body.y;
   hold.vx = body.vx - speed.vx;

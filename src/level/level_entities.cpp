@@ -100,7 +100,7 @@ void create_platforms(ECS::World& world, const LevelMap& map, int32_t level) {
     const float min = static_cast<float>((horizontal ? b.range_min + 1 : b.range_min + 2) * t);
     const float max = static_cast<float>((horizontal ? b.range_max - b.width : b.range_max - b.height) * t);
     PhysicsPositionRequest push{};
-    push.mode = 3;  // adds to the velocity: the new body sets off at once
+    push.mode = coords_mode::add_velocity;  // the new body sets off at once
     push.vx = speed_x;
     push.vy = speed_y;
     Entity e = level_entity(world)

@@ -6,15 +6,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
-
-// BodyCoords modes: 0 and 2 read the body, 1 sets position and velocity, 3 adds to the velocity.
-namespace coords_mode {
-inline constexpr int32_t read = 0;
-inline constexpr int32_t set = 1;
-inline constexpr int32_t read_with_values = 2;
-inline constexpr int32_t add_velocity = 3;
-constexpr bool reads(int32_t mode) { return mode == read || mode == read_with_values; }
-}  // namespace coords_mode
+#include "engine/engine_ids.h"
 
 // Creates the requested body, freeing the one the entity had.
 class PhysicsAddBodySystem : public ECS::System {
