@@ -62,7 +62,6 @@ class Filter {
   // that still matches is visited once, appended entries are not.
   template <class F>
   void each_entity(F&& visit) const;
-  void each_entity_fn(const std::function<void(Entity)>& visit) const { each_entity(visit); }
 
   // Which walk the enumeration takes now, and over what (for tests and benchmarks).
   enum class WalkKind { None, SinglePool, Group, AllPools };

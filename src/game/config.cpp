@@ -178,4 +178,3 @@ const GameConfig& game_config() {
 
 void set_game_config(const GameConfig& config) { loaded_config() = config; }
 void clear_game_config() { loaded_config().reset(); }
-bool game_config_loaded() { return loaded_config().has_value(); }

@@ -89,4 +89,3 @@ const GameConfig& game_config();
 void set_game_config(const GameConfig& config);
 // Back to "not loaded" (tests start each run from scratch).
 void clear_game_config();
-bool game_config_loaded();
