@@ -1,7 +1,6 @@
 #include "game/globals.h"
 
 #include "engine/engine.h"
-#include "game/modal.h"
 
 int32_t level_tileset(int32_t level) {
   if (level == 1) return res::kIntroLevelTiles;
@@ -86,13 +85,3 @@ GuiPanelState& gui_panel_state() {
 }
 
 void reset_gui_panel_state() { gui_panel_state() = GuiPanelState{}; }
-
-void reset_program_globals() {
-  program_arguments().clear();
-  player_list().clear();
-  brother_list().clear();
-  font_table().clear();
-  reset_gui_panel_state();
-  clear_shown_modals();
-  clear_game_config();
-}

@@ -134,9 +134,3 @@ struct GuiPanelState {
 };
 GuiPanelState& gui_panel_state();
 void reset_gui_panel_state();
-
-// ---- Start of a run -----------------------------------------------------------------
-
-// Empties every program-wide value that a run fills (lists, fonts, panel state,
-// shown screens, tuning record), so that a test can start the game again.
-void reset_program_globals();

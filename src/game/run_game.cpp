@@ -1,3 +1,4 @@
+#include "game/program_reset.h"
 #include "game/run_game.h"
 
 #include "game/body_classes.h"

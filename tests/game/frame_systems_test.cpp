@@ -4,6 +4,7 @@
 #include "game/frame_systems.h"
 #include "game/globals.h"
 #include "game/key_react.h"
+#include "game/program_reset.h"
 #include "game_helpers.h"
 
 namespace {

@@ -5,6 +5,7 @@
 
 #include "game/globals.h"
 #include "game/key_react.h"
+#include "game/program_reset.h"
 #include "game/run_game.h"
 #include "game/trees.h"
 #include "game_helpers.h"

@@ -4,6 +4,7 @@
 #include "game/globals.h"
 #include "game/level_flow.h"
 #include "game/modal.h"
+#include "game/program_reset.h"
 #include "game/run_game.h"
 #include "game_helpers.h"
 

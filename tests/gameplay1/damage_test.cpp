@@ -2,6 +2,7 @@
 
 #include "game/engine_startup.h"
 #include "game/modal.h"
+#include "game/program_reset.h"
 #include "gameplay/damage.h"
 #include "qv/headless.h"
 #include "world_fixture.h"
