@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "app/run_game.h"
 #include "ecs/ecs.h"
 #include "game/globals.h"
-#include "game/run_game.h"
 #include "level/level_build.h"
 #include "qv/headless.h"
 

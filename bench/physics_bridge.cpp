@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "app/trees.h"
 #include "ecs/ecs.h"
 #include "engine/engine.h"
 #include "game/config.h"
-#include "game/trees.h"
 #include "physics/materials.h"
 #include "qv/headless.h"
 

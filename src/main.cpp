@@ -1,7 +1,7 @@
 #include <cstdio>
 
+#include "app/run_game.h"
 #include "game/fatal_report.h"
-#include "game/run_game.h"
 
 // The heap is the collector's from the first allocation on (the engine layer
 // routes every allocation through it), before main runs.

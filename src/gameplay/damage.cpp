@@ -2,7 +2,7 @@
 
 #include "ecs/checked.h"
 #include "game/config.h"
-#include "game/modal.h"
+#include "story/modal.h"
 
 namespace {
 

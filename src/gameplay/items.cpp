@@ -10,8 +10,8 @@
 #include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "game/modal.h"
 #include "game/random.h"
+#include "story/modal.h"
 
 namespace {
 

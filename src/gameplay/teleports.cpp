@@ -6,8 +6,8 @@
 #include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "game/modal.h"
 #include "gameplay/player.h"
+#include "story/modal.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "ecs/checked.h"
 #include "engine/engine_ids.h"
 #include "game/globals.h"
-#include "game/modal.h"
 #include "gameplay/items.h"
 #include "physics/materials.h"
+#include "story/modal.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/trees.h"
 #include "ecs/ecs.h"
 #include "ecs/system_filters.h"
-#include "game/trees.h"
 #include "support/error_of.h"
 
 namespace {

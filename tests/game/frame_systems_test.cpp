@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "app/frame_systems.h"
+#include "app/key_react.h"
+#include "app/program_reset.h"
 #include "engine/engine.h"
-#include "game/frame_systems.h"
 #include "game/globals.h"
-#include "game/key_react.h"
-#include "game/program_reset.h"
 #include "game_helpers.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "game/modal_texts.h"
 #include "qv/headless.h"
+#include "story/modal_texts.h"
 
 namespace test_game {
 

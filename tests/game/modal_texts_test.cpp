@@ -3,7 +3,7 @@
 #include <map>
 #include <tuple>
 
-#include "game/modal_texts.h"
+#include "story/modal_texts.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "app/key_react.h"
+#include "app/program_reset.h"
+#include "app/run_game.h"
+#include "app/trees.h"
 #include "game/globals.h"
-#include "game/key_react.h"
-#include "game/program_reset.h"
-#include "game/run_game.h"
-#include "game/trees.h"
 #include "game_helpers.h"
 
 using qv::headless::Call;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/level_flow.h"
+#include "app/program_reset.h"
+#include "app/run_game.h"
 #include "engine/engine.h"
 #include "game/globals.h"
-#include "game/level_flow.h"
-#include "game/modal.h"
-#include "game/program_reset.h"
-#include "game/run_game.h"
+#include "story/modal.h"
 #include "game_helpers.h"
 
 using qv::headless::Call;

@@ -2,7 +2,7 @@
 // touch, the statuette's rescue and the end of the game.
 #include <cmath>
 
-#include "game/modal_texts.h"
+#include "story/modal_texts.h"
 #include "scene_fixture.h"
 
 namespace {

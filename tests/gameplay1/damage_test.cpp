@@ -1,10 +1,10 @@
 #include <limits>
 
-#include "game/engine_startup.h"
-#include "game/modal.h"
-#include "game/program_reset.h"
+#include "app/engine_startup.h"
+#include "app/program_reset.h"
 #include "gameplay/damage.h"
 #include "qv/headless.h"
+#include "story/modal.h"
 #include "world_fixture.h"
 
 namespace {

@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "app/level_flow.h"
+#include "app/program_reset.h"
+#include "app/run_game.h"
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "game/modal.h"
-#include "game/level_flow.h"
-#include "game/program_reset.h"
-#include "game/run_game.h"
 #include "level/level_build.h"
 #include "qv/headless.h"
+#include "story/modal.h"
 #include "support/scene_support.h"
 #include "support/world_support.h"
 

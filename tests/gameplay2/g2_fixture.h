@@ -13,8 +13,8 @@
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "game/modal.h"
 #include "qv/headless.h"
+#include "story/modal.h"
 #include "support/system_world.h"
 
 class G2World : public SystemWorld {

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/trees.h"
 #include "ecs/ecs.h"
 #include "engine/engine.h"
 #include "game/config.h"
-#include "game/trees.h"
 #include "qv/headless.h"
 
 namespace physics_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/run_game.h"
+#include "app/run_game.h"
 
 namespace quality {
 

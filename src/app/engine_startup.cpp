@@ -1,9 +1,9 @@
-#include "game/engine_startup.h"
+#include "app/engine_startup.h"
 
 #include <string>
 
+#include "app/body_classes.h"
 #include "engine/engine.h"
-#include "game/body_classes.h"
 #include "game/config.h"
 #include "game/globals.h"
 

@@ -1,4 +1,4 @@
-#include "game/modal_texts.h"
+#include "story/modal_texts.h"
 
 #include <array>
 #include <utility>

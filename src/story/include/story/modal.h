@@ -3,7 +3,7 @@
 // until the player dismisses it.
 #include <cstdint>
 
-#include "game/modal_texts.h"
+#include "story/modal_texts.h"
 
 struct FontEntry;
 

@@ -1,4 +1,4 @@
-#include "game/key_react.h"
+#include "app/key_react.h"
 
 #include "engine/engine.h"
 #include "engine/engine_ids.h"

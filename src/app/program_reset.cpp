@@ -1,8 +1,8 @@
-#include "game/program_reset.h"
+#include "app/program_reset.h"
 
 #include "game/config.h"
 #include "game/globals.h"
-#include "game/modal.h"
+#include "story/modal.h"
 
 void reset_program_globals() {
   program_arguments().clear();

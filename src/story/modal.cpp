@@ -1,4 +1,4 @@
-#include "game/modal.h"
+#include "story/modal.h"
 
 #include <set>
 #include <string>

@@ -1,12 +1,12 @@
-#include "game/program_reset.h"
-#include "game/run_game.h"
+#include "app/run_game.h"
 
-#include "game/body_classes.h"
+#include "app/body_classes.h"
+#include "app/level_flow.h"
+#include "app/program_reset.h"
+#include "app/trees.h"
 #include "game/globals.h"
-#include "game/level_flow.h"
-#include "game/modal.h"
 #include "game/random.h"
-#include "game/trees.h"
+#include "story/modal.h"
 
 Game start_game(const StartOptions& options) {
   reset_program_globals();

@@ -1,12 +1,12 @@
-#include "game/level_flow.h"
+#include "app/level_flow.h"
 
 #include <optional>
 
 #include "ecs/checked.h"
 #include "game/globals.h"
-#include "game/modal.h"
 #include "gameplay/rope.h"
 #include "level/level_build.h"
+#include "story/modal.h"
 
 namespace {
 

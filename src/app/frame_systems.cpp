@@ -1,9 +1,9 @@
-#include "game/frame_systems.h"
+#include "app/frame_systems.h"
 
+#include "app/engine_startup.h"
 #include "ecs/checked.h"
 #include "engine/engine.h"
 #include "engine/engine_ids.h"
-#include "game/engine_startup.h"
 #include "game/globals.h"
 
 void EngineSystem::init() { start_engine(); }

@@ -1,7 +1,7 @@
-#include "game/trees.h"
+#include "app/trees.h"
 
-#include "game/frame_systems.h"
-#include "game/key_react.h"
+#include "app/frame_systems.h"
+#include "app/key_react.h"
 #include "gameplay/brother.h"
 #include "gameplay/damage.h"
 #include "gameplay/enemies.h"

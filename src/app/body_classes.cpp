@@ -1,4 +1,4 @@
-#include "game/body_classes.h"
+#include "app/body_classes.h"
 
 #include "ecs/error.h"
 #include "engine/engine.h"
