@@ -2,14 +2,13 @@
 
 #include "game/config.h"
 #include "game/globals.h"
+#include "story/gui_panel.h"
 #include "story/modal.h"
 
+// Each module empties what it owns.
 void reset_program_globals() {
-  program_arguments().clear();
-  player_list().clear();
-  brother_list().clear();
-  font_table().clear();
-  reset_gui_panel_state();
-  clear_shown_modals();
+  reset_game_globals();
   clear_game_config();
+  clear_shown_modals();
+  reset_gui_panel_state();
 }

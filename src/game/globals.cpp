@@ -18,20 +18,29 @@ void play_music(size_t index) {
   Music(m.id, m.volume);
 }
 
-std::vector<std::string>& program_arguments() {
-  static std::vector<std::string> args;
-  return args;
+namespace {
+
+// Everything of this file that a run fills, in one place, so that a new run
+// starts from one assignment.
+struct ProgramState {
+  std::vector<std::string> arguments;
+  std::vector<Entity> players;
+  std::vector<Entity> brothers;
+  FontTable fonts;
+};
+
+ProgramState& program_state() {
+  static ProgramState state;
+  return state;
 }
 
-std::vector<Entity>& player_list() {
-  static std::vector<Entity> list;
-  return list;
-}
+}  // namespace
 
-std::vector<Entity>& brother_list() {
-  static std::vector<Entity> list;
-  return list;
-}
+std::vector<std::string>& program_arguments() { return program_state().arguments; }
+
+std::vector<Entity>& player_list() { return program_state().players; }
+
+std::vector<Entity>& brother_list() { return program_state().brothers; }
 
 Entity player() {
   if (player_list().empty()) throw ECS::Error("Index out of bounds");
@@ -74,14 +83,6 @@ bool FontTable::has(FontRole role) const {
   return false;
 }
 
-FontTable& font_table() {
-  static FontTable table;
-  return table;
-}
+FontTable& font_table() { return program_state().fonts; }
 
-GuiPanelState& gui_panel_state() {
-  static GuiPanelState state;
-  return state;
-}
-
-void reset_gui_panel_state() { gui_panel_state() = GuiPanelState{}; }
+void reset_game_globals() { program_state() = ProgramState{}; }

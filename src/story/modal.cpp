@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/engine_ids.h"
 #include "game/globals.h"
+#include "story/gui_panel.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "app/program_reset.h"
 #include "engine/engine.h"
 #include "game/globals.h"
+#include "story/gui_panel.h"
 #include "game_helpers.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "app/run_game.h"
 #include "engine/engine.h"
 #include "game/globals.h"
+#include "story/gui_panel.h"
 #include "story/modal.h"
 #include "game_helpers.h"
 

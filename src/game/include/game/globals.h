@@ -1,7 +1,7 @@
 #pragma once
 // Program-wide values fixed at start-up and shared by every subsystem: the
-// resource numbers, the player and brother lists, the command-line arguments,
-// the font table and the panel state of the story screens.
+// resource numbers, the player and brother lists, the command-line arguments
+// and the font table.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -123,14 +123,8 @@ class FontTable {
 
 FontTable& font_table();
 
-// ---- Panel state of the story screens ----------------------------------------------
+// ---- Start of a run -----------------------------------------------------------------
 
-// Panels opened since the last engine frame, the panel new panels go into
-// (0 = the screen) and its coordinates. Reset after every engine frame.
-struct GuiPanelState {
-  int32_t counter = 0;
-  int32_t current = 0;
-  std::array<float, 6> coords{};
-};
-GuiPanelState& gui_panel_state();
-void reset_gui_panel_state();
+// Empties the arguments, the lists and the font table, so that a test can start the
+// game again.
+void reset_game_globals();
