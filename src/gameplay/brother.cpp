@@ -6,8 +6,8 @@
 #include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "game/player.h"
 #include "gameplay/home_point.h"
-#include "gameplay/player.h"
 
 namespace {
 

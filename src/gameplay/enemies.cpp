@@ -5,8 +5,8 @@
 #include "ecs/checked.h"
 #include "engine/engine_ids.h"
 #include "game/config.h"
+#include "game/player.h"
 #include "gameplay/home_point.h"
-#include "gameplay/player.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "game/player.h"
 #include "gameplay/items.h"
-#include "gameplay/player.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "gameplay/player.h"
+#include "game/player.h"
 #include "story/modal.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <limits>
 #include <utility>
 
+#include "game/player.h"
 #include "gameplay/enemies.h"
-#include "gameplay/player.h"
 #include "world_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "gameplay/player.h"
+#include "game/player.h"
 
 #include "game/globals.h"
 
