@@ -23,18 +23,6 @@ void rope_line(double ax, double ay, double px, double py, uint32_t colour) {
 
 }  // namespace
 
-int32_t distance_from_player_in_tiles(Entity rope) {
-  const std::optional<PhysicsPositionComponent> p = gameplay::find_player_position(*rope.world);
-  if (!p) return 0;
-  const std::optional<PhysicsPositionComponent> r = rope.get_if<PhysicsPositionComponent>();
-  if (!r) return 0;
-  // A hook whose body has not been read back yet.
-  if (r->x == 0.0 && r->y == 0.0) return 0;
-  const double dx = p->x - r->x;
-  const double dy = p->y - r->y;
-  return checked::to<int32_t>(std::sqrt(dx * dx + dy * dy) / static_cast<double>(game_config().tile_size));
-}
-
 void cancel_rope(Entity rope) {
   const int32_t paid_out = distance_from_player_in_tiles(rope);
   ECS::World& world = *rope.world;

@@ -7,6 +7,7 @@
 #include "engine/engine_ids.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "game/player.h"
 #include "gameplay/rope.h"
 #include "physics/materials.h"
 

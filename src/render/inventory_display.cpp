@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "engine/engine_ids.h"
 #include "game/globals.h"
-#include "gameplay/rope.h"
+#include "game/player.h"
 
 namespace {
 

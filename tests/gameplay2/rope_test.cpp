@@ -1,5 +1,6 @@
 // Rope length in tiles, paying for it, the anchor, the drawn rope and its pull.
 #include "g2_fixture.h"
+#include "game/player.h"
 #include "gameplay/rope.h"
 
 namespace {

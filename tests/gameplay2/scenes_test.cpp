@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "game/player.h"
 #include "gameplay/rope.h"
 #include "level/level_entities.h"
 #include "scene_fixture.h"

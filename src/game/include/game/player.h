@@ -15,3 +15,6 @@ std::optional<Entity> find_player(ECS::World& world);
 std::optional<PhysicsPositionComponent> find_player_position(ECS::World& world);
 
 }  // namespace gameplay
+
+// Distance between the player and the rope entity, in whole tiles.
+int32_t distance_from_player_in_tiles(Entity rope);

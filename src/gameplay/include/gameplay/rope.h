@@ -29,7 +29,5 @@ class ProcessRopeForce : public ECS::System {
   void process(Entity e) override;
 };
 
-// Distance between the player and the rope entity, in whole tiles.
-int32_t distance_from_player_in_tiles(Entity rope);
 // Spends the rope in use and removes the rope entity.
 void cancel_rope(Entity rope);
