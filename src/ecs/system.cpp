@@ -1,15 +1,8 @@
 #include "ecs/system.h"
 
 #include "ecs/error.h"
-#include "ecs/system_filters.h"
 
 namespace ECS {
-
-std::optional<Filter> System::filter(World& over) const {
-  const SystemFilterRow* row = system_filter_row(class_name());
-  if (!row) return std::nullopt;
-  return build_filter(*row, over);
-}
 
 System& Systems::add(std::unique_ptr<System> system) {
   System& ref = *system;

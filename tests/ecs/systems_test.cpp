@@ -9,7 +9,6 @@
 
 #include "app/trees.h"
 #include "ecs/ecs.h"
-#include "ecs/system_filters.h"
 #include "support/error_of.h"
 
 namespace {
@@ -357,8 +356,6 @@ TEST(Systems, FilterTableAndTrees) {
     }
   EXPECT_TRUE(w.pool<Damage>().has_remover);
   EXPECT_FALSE(w.pool<QuitEvent>().has_remover);
-  for (const auto& row : ECS::system_filter_table())
-    EXPECT_NE(std::find(leaves.begin(), leaves.end(), row.class_name), leaves.end()) << row.class_name;
 
   // The filter pass of each group, as its init builds it (the init steps start the engine).
   auto filters = [&](ECS::Systems* g) {

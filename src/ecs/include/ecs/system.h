@@ -1,7 +1,7 @@
 #pragma once
 // Systems, groups of systems and the per-frame removers.
-// A system's class decides its init step, its filter (from the system filter
-// table), its per-entity step and its per-frame step.
+// A system's class decides its init step, its filter, its per-entity step and
+// its per-frame step.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,9 +28,9 @@ class System {
   // One-time init step; nothing by default.
   virtual void init() {}
 
-  // The filter of the class over the given world, built from the system filter
-  // table by class name; none for classes without a row.
-  virtual std::optional<Filter> filter(World& over) const;
+  // The entities the per-entity step visits, over the given world; a class
+  // that walks no entities has none.
+  virtual std::optional<Filter> filter(World&) const { return std::nullopt; }
 
   // Per-entity step, for every entity the filter matches.
   virtual void process(Entity) {}

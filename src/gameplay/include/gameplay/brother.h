@@ -9,6 +9,9 @@ class BrotherAISystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "BrotherAISystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<BrotherAI, PhysicsBodyComponent, PhysicsPositionComponent>();
+  }
   void process(Entity e) override;
   // Marks the nearest loot within reach of both the brother at `brother` and the
   // player at `player`, if there is one.
@@ -19,5 +22,8 @@ class ProcessBrotherTouch : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessBrotherTouch"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<BrotherTouch>();
+  }
   void process(Entity e) override;
 };

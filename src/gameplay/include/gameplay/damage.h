@@ -12,6 +12,9 @@ class ApplyPressureDamage : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ApplyPressureDamage"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<UnderPressure, Health>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,9 @@ class ApplyMonsterDamage : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ApplyMonsterDamage"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerHitByEnemyEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -26,6 +32,9 @@ class ApplySpikesDamage : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ApplySpikesDamage"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerOnSpikesEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -33,6 +42,9 @@ class ApplyAllDamage : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ApplyAllDamage"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<Damage, Health>();
+  }
   void process(Entity e) override;
 };
 
@@ -40,5 +52,8 @@ class ResetLevelOnDeath : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ResetLevelOnDeath"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<Health, TrackingCamera>();
+  }
   void process(Entity e) override;
 };

@@ -12,6 +12,9 @@ class SkeletonAnimationSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "SkeletonAnimationSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<SkeletonAnimation, RenderTile>().exclude<EnemyDead>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,9 @@ class SkeletonTurnOnWaypoint : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "SkeletonTurnOnWaypoint"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<EnemyOnWaypoint>();
+  }
   void process(Entity e) override;
 };
 
@@ -26,6 +32,10 @@ class SkeletonAISystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "SkeletonAISystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<SkeletonAI, PhysicsBodyComponent, PhysicsPositionComponent>()
+        .exclude<EnemyDying, EnemyDead>();
+  }
   void process(Entity e) override;
 };
 
@@ -33,6 +43,9 @@ class GhostAnimationSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "GhostAnimationSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<GhostAnimation, RenderTile>().exclude<EnemyDead>();
+  }
   void process(Entity e) override;
 };
 
@@ -40,5 +53,8 @@ class GhostAISystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "GhostAISystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<GhostAI, PhysicsBodyComponent, PhysicsPositionComponent>();
+  }
   void process(Entity e) override;
 };

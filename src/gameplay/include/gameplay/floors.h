@@ -12,6 +12,9 @@ class ProcessMovingFloorSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessMovingFloorSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerOnMovingFloorEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,9 @@ class CalculatePlayerSpeed : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "CalculatePlayerSpeed"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<CheckStand, PhysicsPositionComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -26,6 +32,9 @@ class LandFloorSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "LandFloorSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerOnFloorEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -33,6 +42,9 @@ class FromFloorSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "FromFloorSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<CheckStand, IsStanding, PlayerSpeed>();
+  }
   void process(Entity e) override;
 };
 
@@ -40,5 +52,8 @@ class MovingPlatformsSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "MovingPlatformsSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<IsMovingPlatform>();
+  }
   void process(Entity e) override;
 };

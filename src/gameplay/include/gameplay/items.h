@@ -25,6 +25,9 @@ class MakeSomethingLootable : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "MakeSomethingLootable"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<WillBeLootable>();
+  }
   void process(Entity e) override;
 };
 
@@ -32,6 +35,9 @@ class RemoveLootOnHitSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "RemoveLootOnHitSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerHitLootEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -39,6 +45,9 @@ class ProcessSkullsUse : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessSkullsUse"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<UseSkullEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -46,6 +55,9 @@ class ProcessStatueUse : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessStatueUse"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<UseStatueEvent>();
+  }
   void process(Entity e) override;
 };
 
@@ -53,5 +65,8 @@ class ProcessCompass : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessCompass"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<CompassTarget>();
+  }
   void process(Entity e) override;
 };

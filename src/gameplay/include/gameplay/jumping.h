@@ -12,6 +12,10 @@ class JumpPlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "JumpPlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<JumpPlayerEvent, PhysicsBodyComponent>()
+        .any_of<JumpPlayerAccumulator, IsStanding>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,5 +23,8 @@ class ResetJumpPlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ResetJumpPlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<JumpPlayerAccumulator>().exclude<JumpPlayerEvent>();
+  }
   void process(Entity e) override;
 };

@@ -12,6 +12,9 @@ class AnimatePlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "AnimatePlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<CheckStand, PlayerSpeed, PlayerAnimation>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,9 @@ class ApplyPlayerAnimationSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ApplyPlayerAnimationSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PlayerAnimation, RenderTile>();
+  }
   void process(Entity e) override;
 };
 
@@ -26,5 +32,8 @@ class RenderTurnedPlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "RenderTurnedPlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<LookDirection, RenderScale>();
+  }
   void process(Entity e) override;
 };

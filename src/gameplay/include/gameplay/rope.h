@@ -12,6 +12,9 @@ class ProcessGrappling : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessGrappling"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<HookCatchWall>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,7 @@ class RenderRopeSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "RenderRopeSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<RopeUser>(); }
   void process(Entity e) override;
 };
 
@@ -26,6 +30,7 @@ class ProcessRopeForce : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessRopeForce"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<RopeGrapple>(); }
   void process(Entity e) override;
 };
 

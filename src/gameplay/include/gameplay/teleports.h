@@ -12,6 +12,9 @@ class StartTeleportSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "StartTeleportSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<JumpToPortal>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,9 @@ class ProcessTeleportationSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ProcessTeleportationSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<IsTeleporting>();
+  }
   void process(Entity e) override;
 };
 
@@ -26,5 +32,8 @@ class RemoveAfterTeleportSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "RemoveAfterTeleportSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<AfterTeleport, RenderPosition>();
+  }
   void process(Entity e) override;
 };

@@ -12,6 +12,9 @@ class ThrowingSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ThrowingSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<ShouldThrow, RenderPosition>().exclude<ThrowDelay>();
+  }
   void process(Entity e) override;
 };
 
@@ -19,6 +22,7 @@ class ReloadingSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ReloadingSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<ThrowDelay>(); }
   void process(Entity e) override;
 };
 
@@ -26,5 +30,8 @@ class HitMonsters : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "HitMonsters"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<EnemyHitByFlower>();
+  }
   void process(Entity e) override;
 };

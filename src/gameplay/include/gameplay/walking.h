@@ -12,6 +12,9 @@ class ReactPlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ReactPlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<ReceiveMoveEvents>();
+  }
   void init() override;
   void process(Entity e) override;
 
@@ -22,6 +25,9 @@ class TurnPlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "TurnPlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<MovePlayerEvent, LookDirection>();
+  }
   void process(Entity e) override;
 };
 
@@ -29,5 +35,8 @@ class MovePlayerSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "MovePlayerSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsBodyComponent, PlayerSpeed>();
+  }
   void process(Entity e) override;
 };

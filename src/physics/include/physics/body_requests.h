@@ -13,6 +13,9 @@ class PhysicsAddBodySystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsAddBodySystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsBodyAddRequest>();
+  }
   void process(Entity e) override;
 };
 
@@ -21,6 +24,9 @@ class PhysicsRemoveBodySystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsRemoveBodySystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsBodyRemoveRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -29,6 +35,9 @@ class PhysicsProcessPositionsSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsProcessPositionsSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).any_of<PhysicsPositionComponent, PhysicsPositionRequest>().all_of<PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -37,6 +46,9 @@ class PhysicsProcessForcesSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsProcessForcesSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsApplyForceRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -45,5 +57,8 @@ class PhysicsProcessControlSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsProcessControlSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).any_of<PhysicsApplyControlRequest, PhysicsApplyControl>().all_of<PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };

@@ -10,5 +10,8 @@ class SyncPositionWithPhysicsSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "SyncPositionWithPhysicsSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsPositionComponent>().any_of<RenderPosition, RenderRotation>();
+  }
   void process(Entity e) override;
 };

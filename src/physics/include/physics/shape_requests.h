@@ -10,6 +10,9 @@ class PhysicsAddCircleShapesSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsAddCircleShapesSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsAddCircleShapeRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -17,6 +20,9 @@ class PhysicsAddBoxShapesSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsAddBoxShapesSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsAddBoxShapeRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -24,6 +30,9 @@ class PhysicsAddLineShapesSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsAddLineShapesSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsAddLineShapeRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };
 
@@ -31,5 +40,8 @@ class PhysicsAddPolyShapesSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "PhysicsAddPolyShapesSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<PhysicsAddPolyShapeRequest, PhysicsBodyComponent>();
+  }
   void process(Entity e) override;
 };

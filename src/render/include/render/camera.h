@@ -20,6 +20,9 @@ class TrackCameraSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "TrackCameraSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<TrackingCamera>().any_of<RenderPosition, RenderRotation>();
+  }
   void process(Entity e) override;
 };
 

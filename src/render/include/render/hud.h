@@ -9,6 +9,9 @@ class ShowDamageSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ShowDamageSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<RenderColor, Health, DamagedTimer>().exclude<IsTeleporting>();
+  }
   void process(Entity e) override;
 };
 
@@ -17,6 +20,9 @@ class ShowHPBarSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "ShowHPBarSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<ShowHealth, Health>();
+  }
   void process(Entity e) override;
 };
 

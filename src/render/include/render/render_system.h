@@ -11,5 +11,8 @@ class RenderSystem : public ECS::System {
  public:
   using ECS::System::System;
   std::string_view class_name() const override { return "RenderSystem"; }
+  std::optional<ECS::Filter> filter(ECS::World& over) const override {
+    return ECS::Filter(over).all_of<RenderPosition>().any_of<RenderSprite, RenderTile>();
+  }
   void process(Entity e) override;
 };
