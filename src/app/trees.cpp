@@ -35,14 +35,14 @@ void remover(ECS::Systems& group) {
 std::unique_ptr<ECS::Systems> build_root_systems(ECS::World& world) {
   auto root = std::make_unique<ECS::Systems>(world);
 
-  auto basic = std::make_unique<ECS::BasicSystems>(world);
+  auto basic = std::make_unique<BasicSystems>(world);
   basic->add_new<EngineSystem>();
   basic->add_new<ShouldQuitSystem>();
   basic->add_new<CameraSystem>();
   basic->add_new<RenderSystem>();
   root->add(std::move(basic));
 
-  auto physic = std::make_unique<ECS::PhysicSystems>(world);
+  auto physic = std::make_unique<PhysicSystems>(world);
   ECS::Systems& p = *physic;
   p.add_new<InitMaterialsSystem>();
   p.add_new<ProcessCollisionsSystem>();
@@ -69,8 +69,8 @@ std::unique_ptr<ECS::Systems> build_root_systems(ECS::World& world) {
   return root;
 }
 
-std::unique_ptr<ECS::GameSystems> build_game_systems(ECS::World& world) {
-  auto game = std::make_unique<ECS::GameSystems>(world);
+std::unique_ptr<GameSystems> build_game_systems(ECS::World& world) {
+  auto game = std::make_unique<GameSystems>(world);
   ECS::Systems& g = *game;
   g.add_new<ProcessGameState>();
   g.add_new<ShowBackgroundSystem>();

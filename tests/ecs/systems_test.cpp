@@ -47,10 +47,10 @@ TEST(Systems, InitOrderAddTeardownAndMessages) {
   std::vector<std::string> log;
   ECS::Systems root(w);
   EXPECT_EQ(error_of([&] { root.execute(); }), "[] wasn't initialized");
-  auto basic = std::make_unique<ECS::BasicSystems>(w);
+  auto basic = std::make_unique<BasicSystems>(w);
   basic->add_new<Probe>("A", &log);
   basic->add_new<Probe>("B", &log);
-  ECS::BasicSystems& basic_ref = *basic;
+  BasicSystems& basic_ref = *basic;
   root.add(std::move(basic));
   root.add_new<Probe>("C", &log);
   EXPECT_EQ(error_of([&] { basic_ref.execute(); }), "[A, B] wasn't initialized");
@@ -70,7 +70,7 @@ TEST(Systems, InitOrderAddTeardownAndMessages) {
   EXPECT_EQ(root.filters.size(), root.children.size());
 
   // An initialised group is refused before anything changes.
-  auto other = std::make_unique<ECS::GameSystems>(w);
+  auto other = std::make_unique<GameSystems>(w);
   other->init();
   EXPECT_EQ(error_of([&] { root.add(std::move(other)); }), "GameSystems already initialized");
   EXPECT_EQ(root.children.size(), 3u);
@@ -87,7 +87,7 @@ TEST(Systems, InitOrderAddTeardownAndMessages) {
 
   // A parent whose child group was initialised on its own fails at that child.
   ECS::Systems parent(w);
-  auto child = std::make_unique<ECS::PhysicSystems>(w);
+  auto child = std::make_unique<PhysicSystems>(w);
   child->init();
   parent.add(std::move(child));
   EXPECT_EQ(error_of([&] { parent.init(); }), "PhysicSystems already initialized");
@@ -98,7 +98,7 @@ TEST(Systems, NestedGroupRestoresTheRunningGroup) {
   ECS::World w;
   std::vector<std::string> log;
   ECS::Systems root(w);
-  auto inner = std::make_unique<ECS::BasicSystems>(w);
+  auto inner = std::make_unique<BasicSystems>(w);
   Probe& in_inner = inner->add_new<Probe>("I", &log);
   root.add(std::move(inner));
   Probe& after = root.add_new<Probe>("J", &log);

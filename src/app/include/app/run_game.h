@@ -7,13 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "app/system_groups.h"
 #include "ecs/ecs.h"
 
 // The running game: the world and its two systems trees.
 struct Game {
   std::unique_ptr<ECS::World> world;
   std::unique_ptr<ECS::Systems> root;        // [BasicSystems, PhysicSystems]
-  std::unique_ptr<ECS::GameSystems> game;
+  std::unique_ptr<GameSystems> game;
 };
 
 struct StartOptions {

@@ -3,10 +3,11 @@
 // and GameSystems, which runs after it each frame.
 #include <memory>
 
+#include "app/system_groups.h"
 #include "ecs/ecs.h"
 
 // The root group (class ECS::Systems) with BasicSystems and PhysicSystems and their children.
 std::unique_ptr<ECS::Systems> build_root_systems(ECS::World& world);
 
 // GameSystems with its 71 children; takes the input entity of KeyReactSystem from the world.
-std::unique_ptr<ECS::GameSystems> build_game_systems(ECS::World& world);
+std::unique_ptr<GameSystems> build_game_systems(ECS::World& world);

@@ -78,24 +78,6 @@ class Systems : public System {
   bool initialized = false;
 };
 
-class BasicSystems : public Systems {
- public:
-  using Systems::Systems;
-  std::string_view class_name() const override { return "BasicSystems"; }
-};
-
-class PhysicSystems : public Systems {
- public:
-  using Systems::Systems;
-  std::string_view class_name() const override { return "PhysicSystems"; }
-};
-
-class GameSystems : public Systems {
- public:
-  using Systems::Systems;
-  std::string_view class_name() const override { return "GameSystems"; }
-};
-
 // Empties the pool of one type each frame; its creation lets single-frame values of the type exist.
 class RemoveAllOf : public System {
  public:
