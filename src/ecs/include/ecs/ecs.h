@@ -34,7 +34,7 @@ QV_HOT bool Entity::has() const {
 }
 
 template <class T>
-QV_HOT T Entity::get() const {
+QV_HOT const T& Entity::get() const {
   return world->pool<T>().get(id);
 }
 

@@ -27,7 +27,7 @@ struct Entity {
   template <class T>
   bool has() const;
   template <class T>
-  T get() const;
+  const T& get() const;
   template <class T>
   std::optional<T> get_if() const;
   template <class T>

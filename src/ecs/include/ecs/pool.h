@@ -194,8 +194,8 @@ class Pool final : public BasePool {
     }
   }
 
-  // The entity's value; "<Name> not present on entity ..." when it has none.
-  QV_HOT T get(uint64_t id) const {
+  // The entity's value, in place; "<Name> not present on entity ..." when it has none.
+  QV_HOT const T& get(uint64_t id) const {
     if constexpr (is_singleton<T>) {
       if (count == 0) raise_not_present(id);
       return value_at(0);
@@ -207,7 +207,7 @@ class Pool final : public BasePool {
     }
   }
 
-  T get_singleton() const {
+  const T& get_singleton() const {
     if (count == 0) throw Error(std::string(name()) + " was not created");
     return value_at(0);
   }
@@ -216,10 +216,12 @@ class Pool final : public BasePool {
 
   T* pointer(uint64_t id) { return pointer_at(is_singleton<T> ? 0 : slot_of(id)); }
 
-  T value_at(int32_t s) const {
+  // Tags keep no bytes; their value is a shared empty one.
+  const T& value_at(int32_t s) const {
     if constexpr (kEmpty) {
       (void)s;
-      return T{};
+      static const T none{};
+      return none;
     } else {
       return data[static_cast<size_t>(s)];
     }

@@ -75,7 +75,7 @@ class World {
 
   // Singletons without an entity: read fails with "<Name> was not created".
   template <class T>
-  T get_singleton() const {
+  const T& get_singleton() const {
     static_assert(is_singleton<T>);
     return pool<T>().get_singleton();
   }
