@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "ns_per_item_reporter.h"
 
 namespace {
 
@@ -393,24 +394,11 @@ BENCHMARK(BM_Walk_Pool)->Apply(sizes);
 BENCHMARK(BM_Walk_Vector)->Apply(sizes);
 BENCHMARK(BM_Walk_UnorderedMap)->Apply(sizes);
 
-// Keeps ns per item of every run for the ratio table.
-class Collect : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns_per_item;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end() && it->second.value > 0) ns_per_item[r.benchmark_name()] = 1e9 / it->second.value;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  NsPerItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const char* ops[] = {"Add", "Set", "GetOffCursor", "GetOnCursor", "Has", "Remove", "Destroy", "Walk"};
   std::printf("\n%-14s %9s %10s %10s %10s %12s %12s\n", "operation", "n", "ECS ns", "vector ns", "umap ns",

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ecs/ecs.h"
+#include "ns_per_item_reporter.h"
 
 namespace {
 
@@ -140,28 +141,16 @@ void BM_HandLoop(benchmark::State& state) {
 BENCHMARK(BM_GroupFrame)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HandLoop)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-class Collect : public benchmark::ConsoleReporter {
- public:
-  std::map<std::string, double> ns;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      auto it = r.counters.find("items_per_second");
-      if (it != r.counters.end() && it->second.value > 0) ns[r.benchmark_name()] = 1e9 / it->second.value;
-    }
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Collect reporter;
+  NsPerItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%9s %14s %18s %8s\n", "entities", "group ns/visit", "hand loop ns/visit", "ratio");
   for (int n : {10000, 100000}) {
-    const double g = reporter.ns["BM_GroupFrame/" + std::to_string(n)];
-    const double h = reporter.ns["BM_HandLoop/" + std::to_string(n)];
+    const double g = reporter.ns_per_item["BM_GroupFrame/" + std::to_string(n)];
+    const double h = reporter.ns_per_item["BM_HandLoop/" + std::to_string(n)];
     if (g > 0 && h > 0) std::printf("%9d %14.2f %18.2f %8.2f\n", n, g, h, g / h);
   }
   benchmark::Shutdown();
