@@ -21,26 +21,6 @@ class GameplayWorld : public SystemWorld {
                 ECS::type_id<PlayerOnFloorEvent>, ECS::type_id<PlayerOnMovingFloorEvent>,
                 ECS::type_id<PlayerHitByEnemyEvent>, ECS::type_id<PlayerOnSpikesEvent>,
                 ECS::type_id<EnemyOnWaypoint>});
-    config.player_walk_force = 100;
-    config.player_air_walk_force = 30;
-    config.player_stop_force = 80;
-    config.player_speed = 50;
-    config.speedcontrol_scale = 20;
-    config.speedcontrol_zero = 2;
-    config.player_jump_force = 10;
-    config.player_jump_force_acc = 4;
-    config.player_max_jump_force = 20;
-    config.gravity = 9.8;
-    config.monster_damage = 20;
-    config.monster_hit_force = 1000;
-    config.spikes_damage = 10;
-    config.spikes_jump = 700;
-    config.pressure_damage = 60;
-    config.enemy_force = 5;
-    config.enemy_speed = 100;
-    config.ghost_speed = 120;
-    config.ghost_range = 400;
-    config.tile_size = 64;
     set_game_config(config);
     world.new_entity().set<GameState>({0});
     player_list().clear();

@@ -37,15 +37,6 @@ class G2World : public SystemWorld {
                 ECS::type_id<UseSkullEvent>, ECS::type_id<UseStatueEvent>, ECS::type_id<PlayerHitLootEvent>,
                 ECS::type_id<EnemyHitByFlower>, ECS::type_id<JumpToPortal>, ECS::type_id<BrotherTouch>,
                 ECS::type_id<HookCatchWall>});
-    config.tile_size = 64;
-    config.rope_piece = 10;
-    config.throw_flower_speed = 500;
-    config.throw_flower_delay = 30;
-    config.throw_rope_speed = 900;
-    config.rope_base_force = 300;
-    config.teleport_speed = 600;  // 10 px per frame
-    config.brother_range = 300;
-    config.ghost_speed = 120;
     set_game_config(config);
     holder = world.new_entity();
     holder.set<GameState>({0});

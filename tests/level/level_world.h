@@ -18,11 +18,6 @@ class LevelWorld : public SystemWorld {
         world, {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,
                 ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
                 ECS::type_id<PhysicsAddLineShapeRequest>, ECS::type_id<PhysicsAddPolyShapeRequest>});
-    config.tile_size = 64;
-    config.platform_speed_x = 100;
-    config.platform_speed_y = 50;
-    config.skeleton_chance = 1.0;
-    config.ghost_chance = 0.0;
     set_game_config(config);
     holder = world.new_entity();
     holder.set<GameLevel>({2}).set<Inventory>({}).set<GameState>({7});

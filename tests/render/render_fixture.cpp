@@ -37,13 +37,6 @@ std::vector<std::string> drawn(const std::vector<std::string>& names) {
 void RenderTest::SetUp() {
   qv::headless::reset();
   EngineInit("resources");
-  config.camera = 1.0;
-  config.damage_show_time = 10;
-  config.damage_show_color = 0xFF0000FFu;
-  config.tile_size = 64;
-  config.throw_flower_delay = 30;
-  config.throw_flower_speed = 500;
-  config.throw_rope_speed = 900;
   set_game_config(config);
   font_table().clear();
   debug_font = FontCreate(0, 12, 255, 0, 1.0f, 1.0f);

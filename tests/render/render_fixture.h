@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "game/config.h"
 #include "qv/headless.h"
+#include "support/small_tuning.h"
 
 // "Fn a b c": the call's integer arguments, then its floating ones (%g).
 std::string describe(const qv::headless::Call& c);
@@ -34,7 +35,7 @@ class RenderTest : public ::testing::Test {
   }
 
   ECS::World world;
-  GameConfig config{};
+  GameConfig config = test_support::small_tuning();
   int32_t debug_font = 0;
   int32_t inventory_font = 0;
 

@@ -9,6 +9,7 @@
 #include "ecs/ecs.h"
 #include "game/config.h"
 #include "game/globals.h"
+#include "support/small_tuning.h"
 #include "support/world_support.h"
 
 class SystemWorld : public ::testing::Test {
@@ -40,6 +41,6 @@ class SystemWorld : public ::testing::Test {
   void end_frame() { test_support::run_removers(removers); }
 
   ECS::World world;
-  GameConfig config;
+  GameConfig config = test_support::small_tuning();
   test_support::Removers removers;
 };
