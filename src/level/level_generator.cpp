@@ -27,16 +27,18 @@ namespace {
 std::string folder_note(const std::string& folder) {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path where = fs::absolute(folder, ec).lexically_normal();
+  std::string name = folder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();  // "levels/" of a plain file is ENOTDIR
+  const fs::path where = fs::absolute(name, ec).lexically_normal();
   std::string state;
-  const fs::file_status status = fs::status(folder, ec);
+  const fs::file_status status = fs::status(name, ec);
   if (ec && ec != std::errc::no_such_file_or_directory) {
     state = "can't be read: " + ec.message();
   } else if (!fs::exists(status)) {
     state = "does not exist";
   } else if (!fs::is_directory(status)) {
     state = "is not a folder";
-  } else if (fs::directory_iterator it(folder, ec); ec) {
+  } else if (fs::directory_iterator it(name, ec); ec) {
     state = "can't be read: " + ec.message();
   } else {
     state = "holds no room template a route can start in";
