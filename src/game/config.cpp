@@ -61,9 +61,11 @@ std::string parsing(const std::string& what, json::Position pos) { return "\n  p
 // Values beyond these fail later, far from the record: a zoom or weight of 0 is
 // refused by the engine, a negative friction too, a tile size of 0 divides by
 // zero, an elasticity above 1 makes every bounce faster until positions
-// overflow, a negative flight speed never reaches the portal, and huge forces,
-// speeds or tile sizes overflow positions and engine settings. Every Float64 key
-// not listed gets the general bound, which is far beyond any playable value.
+// overflow, a negative flight speed never reaches the portal, a platform faster
+// than about a tile a frame overshoots its stretch until its position
+// overflows, and huge forces, speeds or tile sizes overflow positions and engine
+// settings. Every Float64 key not listed gets the general bound, far beyond any
+// playable value.
 struct Range {
   const char* key;
   double min;
@@ -72,8 +74,8 @@ struct Range {
 constexpr Range kGeneralRange{"", -1e9, 1e9};
 constexpr std::array<Range, 19> kRanges = {{
     {"tile_size", 1, 1024},
-    {"platform_speed_x", -1e6, 1e6},
-    {"platform_speed_y", -1e6, 1e6},
+    {"platform_speed_x", -3000, 3000},
+    {"platform_speed_y", -3000, 3000},
     {"player_speed", -1e6, 1e6},
     {"gravity", -1e6, 1e6},
     {"air_friction", -1e6, 1e6},
