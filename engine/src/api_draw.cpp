@@ -69,6 +69,12 @@ void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32
   if (e.window) e.window->picture(res, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
 }
 
+int32_t TilesetFrames(int32_t tileset) {
+  auto& e = engine();
+  e.record("TilesetFrames", {tileset}, {});
+  return tileset_of(e, tileset).frames();
+}
+
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   auto& e = engine();
   if (e.recording) e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});

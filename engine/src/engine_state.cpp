@@ -2,7 +2,12 @@
 
 #include "window_backend.h"
 
+#include <cerrno>
+#include <charconv>
+#include <filesystem>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,13 +35,38 @@ Slot& slot() {
   return s;
 }
 
+// A frame number from 0 up; empty or unset is 0 (no such frame). Out of range is
+// an error too: a limit read as the largest number would never come.
 int64_t env_number(const char* name) {
   const char* v = std::getenv(name);
   if (!v || !*v) return 0;
-  char* end = nullptr;
-  long long n = std::strtoll(v, &end, 10);
-  if (*end || n < 0) throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v + "\" is not a frame number");
+  const char* end = v + std::strlen(v);
+  int64_t n = 0;
+  const auto [ptr, ec] = std::from_chars(v, end, n);
+  if (ec != std::errc() || ptr != end || n < 0)
+    throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v +
+                             "\" is not a frame number from 0 to " +
+                             std::to_string(std::numeric_limits<int64_t>::max()));
   return n;
+}
+
+// The whole script file. A folder opens like a file and reads as nothing, so it is
+// turned away by name rather than taken for an empty script.
+std::string read_script(const char* file) {
+  const auto fail = [&](const std::string& why) {
+    return std::runtime_error(std::string("input script ") + file + " (QV_INPUT_SCRIPT) " + why);
+  };
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) throw fail("not found");
+  if (std::filesystem::is_directory(status)) throw fail("is a folder, not a file");
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw fail(std::string("can't be read: ") + std::strerror(errno));
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw fail(std::string("can't be read: ") + std::strerror(errno));
+  return text.str();
 }
 
 }  // namespace
@@ -51,15 +81,12 @@ Engine::Engine() {
     throw std::runtime_error("engine setting QV_BACKEND=\"" + b + "\": expected window or headless");
   }
   if (const char* file = std::getenv("QV_INPUT_SCRIPT"); file && *file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(std::string("input script ") + file + " not found");
-    std::stringstream text;
-    text << in.rdbuf();
-    script = InputScript::parse(text.str());
+    script = InputScript::parse(read_script(file));
   }
   frame_limit = env_number("QV_FRAME_LIMIT");
   screenshot_frame = env_number("QV_SCREENSHOT_FRAME");
   if (const char* f = std::getenv("QV_SCREENSHOT_FILE"); f && *f) screenshot_file = f;
+  end_when_stalled = headless;
 }
 
 Engine::~Engine() = default;
@@ -75,6 +102,7 @@ void reset_engine(bool headless, bool recording) {
   Slot& s = slot();
   s.drop();
   Engine* e = &s.make();
+  e->end_when_stalled = false;  // in-process tests drive the frames themselves
   if (headless) {
     e->headless = true;
     e->script = InputScript();

@@ -65,6 +65,9 @@ struct Engine {
   int64_t frame_limit = 0;
   int64_t screenshot_frame = 0;
   std::string screenshot_file = "screenshot.png";
+  // A headless run started from the environment ends with a message, instead of
+  // spinning for ever, once nothing can press the key a story screen waits for.
+  bool end_when_stalled = false;
 
   int32_t layer = 0;
   View view;

@@ -29,6 +29,7 @@ struct Container {
   std::map<int32_t, std::vector<char>> fonts;  // TTF bytes
   std::map<int32_t, std::filesystem::path> music;
   std::map<int32_t, std::vector<char>> raw;
+  std::map<int32_t, std::filesystem::path> raw_files;  // where each raw resource was read from
 };
 
 // Finds `name` (an absolute path, else beside the executable, else in the working

@@ -30,12 +30,15 @@ std::string level_file_path(const std::string& folder, const std::string& name) 
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations) {
   clear_previous_level(world);
+  LevelTiles tiles;
+  tiles.tileset = level_tileset(world.get_singleton<GameLevel>().level);
+  tiles.frames = TilesetFrames(tiles.tileset);
   if (!arguments.empty()) {
     const std::string path = level_file_path(folder, arguments.front());
-    LevelMap map = level_file_map(path);
+    LevelMap map = level_file_map(path, tiles);
     create_level_entities(world, map, path);
   } else {
-    LevelMap map = generate_level_map(folder, max_generations);
+    LevelMap map = generate_level_map(folder, max_generations, nullptr, tiles);
     create_level_entities(world, map);
   }
 }

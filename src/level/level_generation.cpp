@@ -107,11 +107,9 @@ void place_portals_and_loot(LevelMap& map, const LevelGenerator& g) {
 
 }  // namespace
 
-LevelMap level_file_map(const std::string& path) {
+LevelMap level_file_map(const std::string& path, const LevelTiles& tiles) {
   const LevelTemplate t = LevelTemplate::load(path);
-  if (t.width > kLevelSize || t.height > kLevelSize)
-    throw ECS::Error(path + ": a level file may have at most " + std::to_string(kLevelSize) + " x " +
-                     std::to_string(kLevelSize) + " cells");
+  t.check_fits("a level file", kLevelSize, kLevelSize, kLevelSize, tiles);
   LevelMap map(kLevelSize, kLevelSize);
   t.stamp(map, 0, 0);
   map.start_x = t.start_x;
@@ -127,20 +125,22 @@ LevelGenerator load_checked_templates(const std::string& folder) {
   return g;
 }
 
-TemplateCopies load_template_copies(const LevelGenerator& g) {
+TemplateCopies load_template_copies(const LevelGenerator& g, const LevelTiles& tiles) {
   TemplateCopies copies;
   copies.reserve(g.templates.size());
   for (const auto& info : g.templates) {
     LevelTemplate t = LevelTemplate::load(info.path);
+    t.check_fits("a room template", kMaxRoomSize, kMaxRoomSize, kLevelSize, tiles);
     LevelTemplate f = t.flipped();
     copies.emplace_back(std::move(t), std::move(f));
   }
   return copies;
 }
 
-LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats) {
+LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats,
+                            const LevelTiles& tiles) {
   LevelGenerator g = load_checked_templates(folder);
-  const TemplateCopies copies = load_template_copies(g);
+  const TemplateCopies copies = load_template_copies(g, tiles);
   generate_accepted(g, max_generations, stats);
   return finish_generated_map(g, copies);
 }

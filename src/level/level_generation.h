@@ -13,6 +13,8 @@
 namespace level {
 
 constexpr int32_t kLevelSize = 100;
+// Rooms keep off the level's outer ring: the widest and highest a room can be.
+constexpr int32_t kMaxRoomSize = kLevelSize - 2;
 // Generations thrown away before the template set is declared unusable.
 constexpr int32_t kMaxGenerations = 1000;
 
@@ -33,16 +35,16 @@ using TemplateCopies = std::vector<std::pair<LevelTemplate, LevelTemplate>>;
 // their cells loaded, rooms chained until a generation is accepted, the map
 // finished from the rooms and routes.
 LevelGenerator load_checked_templates(const std::string& folder);
-TemplateCopies load_template_copies(const LevelGenerator& generator);
+TemplateCopies load_template_copies(const LevelGenerator& generator, const LevelTiles& tiles = {});
 void generate_accepted(LevelGenerator& generator, int32_t max_generations, GenerationStats* stats = nullptr);
 LevelMap finish_generated_map(const LevelGenerator& generator, const TemplateCopies& copies);
 
 // The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
-LevelMap level_file_map(const std::string& path);
+LevelMap level_file_map(const std::string& path, const LevelTiles& tiles = {});
 
 // A generated map from the templates listed in `folder`: rooms, border, bottom
 // spikes, final and side-route portals, dead ends turned into portals or loot.
 LevelMap generate_level_map(const std::string& folder = "./levels/", int32_t max_generations = kMaxGenerations,
-                            GenerationStats* stats = nullptr);
+                            GenerationStats* stats = nullptr, const LevelTiles& tiles = {});
 
 }  // namespace level

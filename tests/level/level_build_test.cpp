@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "ecs/error.h"
+#include "engine/engine.h"
+#include "qv/headless.h"
 #include "game/random.h"
 #include "level/level_build.h"
 #include "level/level_entities.h"
@@ -39,7 +41,14 @@ std::vector<std::string> wide_corridor() {
 
 }  // namespace
 
-class LevelBuild : public LevelWorld {};
+class LevelBuild : public LevelWorld {
+ protected:
+  // The build checks background tiles against the frames of the level's tileset.
+  LevelBuild() {
+    qv::headless::reset();
+    EngineInit("resources");
+  }
+};
 
 TEST_F(LevelBuild, LevelFileReplacesThePreviousLevel) {
   TempDir dir;
@@ -68,7 +77,7 @@ TEST_F(LevelBuild, LevelNameAndFileFaults) {
                 HasSubstr("level name must be a plain file name"))
         << name;
   EXPECT_EQ(error_of([&] { load_level_from(world, dir.folder(), {"missing"}); }),
-            "can't read file " + dir.folder() + "missing.json");
+            "can't read file " + dir.folder() + "missing.json: No such file or directory");
   // An exit next to the start fails on every build: an error, not endless rescues.
   dir.write("near.json", level_test::map_document({".SE.", "####"}));
   EXPECT_EQ(error_of([&] { load_level_from(world, dir.folder(), {"near"}); }),
