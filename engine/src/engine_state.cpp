@@ -1,6 +1,7 @@
 #include "engine_state.h"
 
 #include "window_backend.h"
+#include "qv/shutdown.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -62,7 +63,14 @@ Engine::Engine() {
   if (const char* f = std::getenv("QV_SCREENSHOT_FILE"); f && *f) screenshot_file = f;
 }
 
-Engine::~Engine() = default;
+// The window (and its music) goes first: its text batches point into the fonts, and
+// the media library's audio and error stream must still be there when it closes.
+Engine::~Engine() {
+  window.reset();
+  physics_world.reset();
+  fonts.clear();
+  font_files.clear();
+}
 
 Engine* detail::current = nullptr;
 
@@ -125,3 +133,9 @@ void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std
 }
 
 }  // namespace qv::eng
+
+namespace qv {
+
+void shutdown() { eng::slot().drop(); }
+
+}  // namespace qv

@@ -53,7 +53,7 @@ TEST_F(RejectedLevel, InputsThatActOnThePlayerDoNothingUntilTheRestart) {
       const Inventory before = inv();
       base = qv::headless::frame();
       input(script);
-      for (int f = 0; f < 3; ++f) ASSERT_NO_THROW(systems_frame()) << what;
+      for (int f = 0; f < 3; ++f) EXPECT_NO_THROW(systems_frame()) << what;
       const Inventory after = inv();
       EXPECT_EQ(after.statues, before.statues) << what;
       EXPECT_EQ(after.skulls, before.skulls) << what;
