@@ -88,6 +88,25 @@ TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
     EXPECT_EQ(error_of([&] { qv::headless::set_script(line + "\n"); }), "(no error)") << line;
 }
 
+TEST_F(EngineFrame, ATrackAskedForAgainIsNotStartedAgain) {
+  EngineInit("resources");
+  struct Step {
+    int32_t track;
+    int64_t starts;  // tracks started so far
+  };
+  // The last story screens ask for their track in every pass; a level change stops the
+  // music, then asks for the next track.
+  const std::vector<Step> steps = {{3, 1}, {3, 1}, {3, 1}, {-1, 1}, {-1, 1}, {3, 2},
+                                   {0, 3}, {1, 4}, {1, 4},  {-1, 4}, {1, 5}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    Music(steps[i].track, 100.0f);
+    EXPECT_EQ(qv::headless::music_starts(), steps[i].starts) << "step " << i << ", track " << steps[i].track;
+  }
+  EXPECT_EQ(error_of([] { Music(9, 100.0f); }), "music 9 is not in the resource container");
+  Music(1, 100.0f);
+  EXPECT_EQ(qv::headless::music_starts(), 5) << "a refused track leaves the one asked for before";
+}
+
 TEST_F(EngineFrame, ScreenSizeAndViewExtent) {
   EXPECT_EQ(EngineGet(1), 1280);
   EXPECT_EQ(EngineGet(2), 720);
