@@ -86,11 +86,13 @@ bool virtual_display() {
 // SFML's own notice on a display without swap control; not the game's output.
 constexpr const char* kNoVsyncNotice = "Setting vertical sync not supported";
 
-std::string slurp(const std::filesystem::path& p) {
+// The first `limit` bytes of a file.
+std::string head_of(const std::filesystem::path& p, size_t limit) {
   std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
+  std::string s(limit, '\0');
+  in.read(s.data(), static_cast<std::streamsize>(limit));
+  s.resize(static_cast<size_t>(in.gcount()));
+  return s;
 }
 
 // The lines of an error stream, SFML's display notice left out.
@@ -104,16 +106,19 @@ std::vector<std::string> error_lines(const std::string& text) {
 }
 
 struct ChildRun {
-  int status = -1;  // exit status; 128 + signal when killed by one; -2 when it hung
-  std::string err;
+  int status = -1;  // exit status; 128 + signal when killed by one; -2 hung; -3 flooded
+  std::string err;  // its first 64 KB
 };
+
+constexpr uintmax_t kFlood = 1 << 20;  // bytes of standard error that no clean run comes near
 
 // Runs `argv` on the virtual display without any audio device: OpenAL is told to use
 // a back end that does not exist. Standard error is kept; a child still running after
-// four minutes has hung and is killed.
+// four minutes has hung, and one that has written a megabyte floods: both are killed.
 ChildRun run_without_audio(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  const std::filesystem::path err_file =
-      std::filesystem::temp_directory_path() / ("qv-noaudio-" + std::to_string(getpid()) + ".txt");
+  static int runs = 0;
+  const std::filesystem::path err_file = std::filesystem::temp_directory_path() /
+                                         ("qv-noaudio-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".txt");
   const pid_t pid = fork();
   if (pid == 0) {
     const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -135,19 +140,22 @@ ChildRun run_without_audio(const std::vector<std::string>& argv, const std::vect
   }
   ChildRun r;
   int wstatus = 0;
-  bool done = false;
-  for (int i = 0; i < 2400 && !done; ++i) {
+  bool done = false, flooded = false;
+  for (int i = 0; i < 2400 && !done && !flooded; ++i) {
     done = waitpid(pid, &wstatus, WNOHANG) == pid;
-    if (!done) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::error_code ec;
+    const uintmax_t size = std::filesystem::file_size(err_file, ec);
+    flooded = !done && !ec && size > kFlood;
+    if (!done && !flooded) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!done) {
     kill(pid, SIGKILL);
     waitpid(pid, &wstatus, 0);
-    r.status = -2;
+    r.status = flooded ? -3 : -2;
   } else {
     r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   }
-  r.err = slurp(err_file);
+  r.err = head_of(err_file, 1 << 16);
   std::filesystem::remove(err_file);
   return r;
 }
@@ -226,8 +234,8 @@ TEST(EngineWindow, WithoutAnAudioDeviceTheLastScreensRunSilentlyAfterOneWarning)
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const ChildRun r = run_without_audio(
       {self, "--gtest_filter=EngineWindowChild.LastScreensAndTracksWithoutAudio"}, {"QV_WINDOW_CHILD=1"});
-  EXPECT_EQ(r.status, 0) << "-2: hung; 139: crashed\n" << r.err.substr(0, 4000);
-  EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.size() << " bytes:\n" << r.err.substr(0, 4000);
+  EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
+  EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.substr(0, 4000);
 }
 
 // The game itself on the window back end without an audio device: the welcome screens,
@@ -242,8 +250,8 @@ TEST(EngineWindow, TheGameWithoutAnAudioDeviceEndsCleanlyAfterOneWarning) {
   std::ofstream(script) << "1 tap Enter\n3 tap Enter\n40 close\n";
   const ChildRun r = run_without_audio({"./game"}, {"QV_INPUT_SCRIPT=" + script.string()});
   std::filesystem::remove(script);
-  EXPECT_EQ(r.status, 0) << "-2: hung; 139: crashed\n" << r.err.substr(0, 4000);
-  EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.size() << " bytes:\n" << r.err.substr(0, 4000);
+  EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
+  EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.substr(0, 4000);
 }
 
 }  // namespace
