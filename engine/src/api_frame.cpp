@@ -112,7 +112,11 @@ void Music(int32_t track, float volume) {
   e.record("Music", {track}, {volume});
   if (track >= 0 && !e.container("Music").music.count(track))
     throw std::runtime_error("music " + std::to_string(track) + " is not in the resource container");
+  // A track already asked for is not started again, whatever the device made of it:
+  // the last story screens ask for theirs in every pass.
+  if (track == e.music_track) return;
   if (e.window) e.window->music(track, volume, *e.res);
+  if (track >= 0) ++e.music_starts;
   e.music_track = track;
 }
 

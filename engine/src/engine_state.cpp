@@ -1,6 +1,7 @@
 #include "engine_state.h"
 
 #include "window_backend.h"
+#include "qv/shutdown.h"
 
 #include <cerrno>
 #include <charconv>
@@ -89,7 +90,14 @@ Engine::Engine() {
   end_when_stalled = headless;
 }
 
-Engine::~Engine() = default;
+// The window (and its music) goes first: its text batches point into the fonts, and
+// the media library's audio and error stream must still be there when it closes.
+Engine::~Engine() {
+  window.reset();
+  physics_world.reset();
+  fonts.clear();
+  font_files.clear();
+}
 
 Engine* detail::current = nullptr;
 
@@ -153,3 +161,9 @@ void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std
 }
 
 }  // namespace qv::eng
+
+namespace qv {
+
+void shutdown() { eng::slot().drop(); }
+
+}  // namespace qv

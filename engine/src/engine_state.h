@@ -75,7 +75,8 @@ struct Engine {
   std::map<int32_t, PanelBox> panels;
   PanelBox last_panel;
 
-  int32_t music_track = -1;
+  int32_t music_track = -1;  // the track last asked for; -1 while silent
+  int64_t music_starts = 0;   // tracks handed to the back end to start
   std::unique_ptr<PhysicsWorld> physics_world;
   std::unique_ptr<WindowBackend> window;
   std::vector<qv::headless::Call> calls;

@@ -25,4 +25,6 @@ std::vector<Call> take_calls() {
 
 int64_t frame() { return qv::eng::engine().frame; }
 
+int64_t music_starts() { return qv::eng::engine().music_starts; }
+
 }  // namespace qv::headless

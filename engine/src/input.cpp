@@ -110,16 +110,22 @@ InputScript InputScript::parse(const std::string& text) {
       auto add = [&](int64_t f, Event::Kind k, int code = 0, float x = 0, float y = 0) {
         s.events_.push_back({f, k, code, x, y});
       };
+      // A tap or click lets go one frame later, which the last frame number has not.
+      auto frame_after = [&] {
+        long long next = 0;
+        if (__builtin_add_overflow(frame, 1LL, &next)) throw bad("no frame after this one to let go in");
+        return next;
+      };
       if (cmd == "down" || cmd == "up" || cmd == "tap") {
         if (a.empty() || !b.empty()) throw bad("expected one key");
         int k = key_code(a);
         if (cmd != "up") add(frame, Event::KeyDown, k);
-        if (cmd != "down") add(cmd == "tap" ? frame + 1 : frame, Event::KeyUp, k);
+        if (cmd != "down") add(cmd == "tap" ? frame_after() : frame, Event::KeyUp, k);
       } else if (cmd == "mousedown" || cmd == "mouseup" || cmd == "click") {
         if (a.empty() || !b.empty()) throw bad("expected one mouse button");
         int k = button_code(a);
         if (cmd != "mouseup") add(frame, Event::ButtonDown, k);
-        if (cmd != "mousedown") add(cmd == "click" ? frame + 1 : frame, Event::ButtonUp, k);
+        if (cmd != "mousedown") add(cmd == "click" ? frame_after() : frame, Event::ButtonUp, k);
       } else if (cmd == "cursor") {
         if (a.empty() || b.empty()) throw bad("expected x and y");
         add(frame, Event::Cursor, 0, std::stof(a), std::stof(b));

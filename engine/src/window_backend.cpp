@@ -1,7 +1,12 @@
 #include "window_backend.h"
 
+#include <alc.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <stdexcept>
@@ -19,10 +24,34 @@ sf::Color rgba(uint32_t c) {
 // Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
 sf::Vector2f turn(float dx, float dy, float c, float s) { return {dx * c + dy * s, -dx * s + dy * c}; }
 
+// Whether an audio device can be opened, found out once per process. The sound
+// libraries write their own complaints about a missing device straight to the error
+// stream; they are kept quiet during the probe, and the player gets one line instead.
+bool audio_device_present() {
+  static const bool present = [] {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && quiet >= 0) dup2(quiet, 2);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device) alcCloseDevice(device);
+    if (saved >= 0) {
+      dup2(saved, 2);
+      close(saved);
+    }
+    if (quiet >= 0) close(quiet);
+    if (!device) std::fprintf(stderr, "warning: no audio device, the game goes on without music\n");
+    return device != nullptr;
+  }();
+  return present;
+}
+
 }  // namespace
 
 WindowBackend::WindowBackend(const Container& res)
-    : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close), res_(&res) {
+    : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close),
+      res_(&res),
+      audio_(audio_device_present()) {
   const char* uncapped = std::getenv("QV_UNCAPPED");
   if (!uncapped || std::string(uncapped) != "1") window_.setFramerateLimit(60);
   window_.setKeyRepeatEnabled(false);
@@ -301,18 +330,17 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
 
 void WindowBackend::music(int32_t track, float volume, const Container& res) {
   if (track < 0) {
-    music_.stop();
-    music_track_ = -1;
+    if (music_) music_->stop();
     return;
   }
-  if (track == music_track_ && music_.getStatus() == sf::Music::Playing) return;
   const auto& file = res.music.at(track);
-  if (!music_.openFromFile(file.string()))
+  if (!audio_) return;
+  if (!music_) music_ = std::make_unique<sf::Music>();
+  if (!music_->openFromFile(file.string()))
     throw std::runtime_error("music " + std::to_string(track) + " file " + file.string() + " is not a readable OGG");
-  music_.setLoop(true);
-  music_.setVolume(std::clamp(volume, 0.f, 100.f));
-  music_.play();
-  music_track_ = track;
+  music_->setLoop(true);
+  music_->setVolume(std::clamp(volume, 0.f, 100.f));
+  music_->play();
 }
 
 }  // namespace qv::eng

@@ -35,6 +35,8 @@ class WindowBackend {
   void set_view(const View& v);
   // Draws the frame, saves it when asked, shows it and reads the window's events.
   void present(InputState& input, bool save, const std::string& file);
+  // Starts the track (-1 stops the music); the engine asks only when the track changes.
+  // Without an audio device nothing is played.
   void music(int32_t track, float volume, const Container& res);
 
  private:
@@ -60,8 +62,10 @@ class WindowBackend {
   Layer backgrounds_;
   sf::View world_view_;
   sf::FloatRect world_rect_;
-  sf::Music music_;
-  int32_t music_track_ = -1;
+  // Made at the first track, and only with an audio device: without one every audio
+  // object of the media library reports errors, several lines each time.
+  std::unique_ptr<sf::Music> music_;
+  bool audio_ = false;
 };
 
 }  // namespace qv::eng

@@ -31,5 +31,7 @@ class ProcessRopeForce : public ECS::System {
 
 // Distance between the player and the rope entity, in whole tiles.
 int32_t distance_from_player_in_tiles(Entity rope);
-// Spends the rope in use and removes the rope entity.
+// Spends the rope in use, measured at `rope` (an entity of the RopeUser pool), and
+// removes every hook and anchor of it; a rope already taken back in this frame costs
+// nothing more.
 void cancel_rope(Entity rope);

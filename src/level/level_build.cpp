@@ -7,17 +7,16 @@
 
 namespace level {
 
-namespace {
-
 void clear_previous_level(ECS::World& world) {
   auto& pool = world.pool<PartOfLevel>();
   // Destroying moves pool entries around: walk a copy of the ids.
   const std::vector<uint64_t> ids(pool.entities.begin(), pool.entities.begin() + pool.count);
   for (const uint64_t id : ids) Entity{id, &world}.destroy();
+  // The player and the brother went with the level; the lists never name the dead.
+  player_list().clear();
+  brother_list().clear();
   PhysicsReset();
 }
-
-}  // namespace
 
 std::string level_file_path(const std::string& folder, const std::string& name) {
   const bool plain = !name.empty() && name.find('/') == std::string::npos &&

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using ::testing::HasSubstr;
 using qv::test::TestContainer;
@@ -72,6 +73,38 @@ TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
               HasSubstr("input script line 2: unknown command \"jump\""));
   EXPECT_THAT(error_of([] { qv::headless::set_script("x down A\n"); }), HasSubstr("line 1"));
   EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
+}
+
+TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
+  // Letting go comes one frame later; the last frame number has none after it.
+  const std::string last = "9223372036854775807";
+  for (const std::string cmd : {" tap Enter", " click left"})
+    EXPECT_THAT(error_of([&] { qv::headless::set_script("1 down A\n" + last + cmd + "\n"); }),
+                HasSubstr("input script line 2: no frame after this one to let go in"))
+        << cmd;
+  for (const std::string& line : std::vector<std::string>{last + " down Enter", last + " mousedown left",
+                                                          last + " close", "9223372036854775806 tap Enter",
+                                                          "9223372036854775806 click right"})
+    EXPECT_EQ(error_of([&] { qv::headless::set_script(line + "\n"); }), "(no error)") << line;
+}
+
+TEST_F(EngineFrame, ATrackAskedForAgainIsNotStartedAgain) {
+  EngineInit("resources");
+  struct Step {
+    int32_t track;
+    int64_t starts;  // tracks started so far
+  };
+  // The last story screens ask for their track in every pass; a level change stops the
+  // music, then asks for the next track.
+  const std::vector<Step> steps = {{3, 1}, {3, 1}, {3, 1}, {-1, 1}, {-1, 1}, {3, 2},
+                                   {0, 3}, {1, 4}, {1, 4},  {-1, 4}, {1, 5}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    Music(steps[i].track, 100.0f);
+    EXPECT_EQ(qv::headless::music_starts(), steps[i].starts) << "step " << i << ", track " << steps[i].track;
+  }
+  EXPECT_EQ(error_of([] { Music(9, 100.0f); }), "music 9 is not in the resource container");
+  Music(1, 100.0f);
+  EXPECT_EQ(qv::headless::music_starts(), 5) << "a refused track leaves the one asked for before";
 }
 
 TEST_F(EngineFrame, ScreenSizeAndViewExtent) {

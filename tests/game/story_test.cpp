@@ -250,6 +250,30 @@ TEST(Restart, RescueWithAStatuetteOrTheDeathScreenOfTheCause) {
   }
 }
 
+TEST(MainLoop, ADeathInTheFrameThatLeavesTheLastLevelComesAfterTheEndings) {
+  for (const int32_t statues : {0, 1}) {
+    Game g = started();
+    ECS::World& w = *g.world;
+    w.singleton_pointer<GameLevel>()->level = 5;
+    w.singleton_pointer<Inventory>()->statues = statues;
+    const Entity p = player_list().at(0);
+    p.set(DeathCause{.cause = 2}).add(RestartLevel{});
+    w.new_entity().add(NextLevel{});
+    script_from_now(40);
+    EXPECT_FALSE(run_frame(g));
+    const auto calls = qv::headless::take_calls();
+    const std::string name = "statues " + std::to_string(statues);
+    // The endings are the last screens: no rescue, no death screen after them.
+    std::vector<std::string> screens;
+    for (const auto& entry : story(calls))
+      if (entry[0] == 'S') screens.push_back(entry);
+    EXPECT_EQ(screens, (std::vector<std::string>{"S16", "S17", "S18+M"})) << name;
+    EXPECT_EQ(test_game::count_calls(calls, "PhysicsReset"), 0) << name << ": no level is built";
+    EXPECT_EQ(w.get_singleton<Inventory>().statues, statues) << name;
+    EXPECT_EQ(w.count<QuitEvent>(), 1) << name;
+  }
+}
+
 TEST(MainLoop, NextLevelRunsBeforeTheRestartAndAQuitLetsTheFrameFinish) {
   Game g = started();
   ECS::World& w = *g.world;

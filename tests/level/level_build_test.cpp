@@ -59,10 +59,14 @@ TEST_F(LevelBuild, LevelFileReplacesThePreviousLevel) {
                          }));
   const Entity old = world.new_entity().add(PartOfLevel{});
   const Entity kept = world.new_entity().add(TrackingCamera{});
+  player_list() = {old};
+  brother_list() = {old};
   load_level_from(world, dir.folder(), {"room"});
   EXPECT_FALSE(old.has<PartOfLevel>());
   EXPECT_TRUE(kept.has<TrackingCamera>());
+  EXPECT_TRUE(brother_list().empty()) << "no brother on level 2, and the old one is not named";
   ASSERT_EQ(player_list().size(), 1u);
+  EXPECT_NE(player_list()[0], old);
   EXPECT_EQ(player_list()[0].get<PhysicsBodyAddRequest>().x, 1.5 * 64);
   EXPECT_EQ(with<FinalPortal>().at(0).get<PhysicsBodyAddRequest>().x, 24 * 64.0);
   EXPECT_TRUE(world.get_singleton<InterestingPoints>().points->empty());
@@ -129,7 +133,7 @@ TEST_F(LevelBuild, UnusableGeneratedLevelAddsAStatuetteAndARestart) {
   EXPECT_EQ(kinds(restarts[0]), "RestartLevel,");
   EXPECT_EQ(with<Teleport>().size(), 2u) << "the links before the faulty one are made";
   EXPECT_TRUE(with<Lootable>().empty());
-  EXPECT_EQ(player_list(), std::vector<Entity>{holder}) << "no new player";
+  EXPECT_TRUE(player_list().empty()) << "no new player, and the old one is not named either";
   EXPECT_EQ(world.get_singleton<GameState>().tick, 7);
 
   LevelMap far(40, 40);

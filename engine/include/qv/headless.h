@@ -60,4 +60,8 @@ std::vector<Call> take_calls();
 // Number of EngineProcess calls since reset().
 int64_t frame();
 
+// Number of tracks the back end was asked to start since reset(): Music with a track
+// other than the one asked for last.
+int64_t music_starts();
+
 }  // namespace qv::headless
