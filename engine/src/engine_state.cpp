@@ -2,7 +2,10 @@
 
 #include "window_backend.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -37,6 +40,13 @@ int64_t env_number(const char* name) {
   long long n = std::strtoll(v, &end, 10);
   if (*end || n < 0) throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v + "\" is not a frame number");
   return n;
+}
+
+bool is_drawing(const char* fn) {
+  for (const char* d : {"Sprite", "DrawTiled", "Background", "TexturedTriangle", "Line", "DrawText", "DrawTextBoxed",
+                        "DebugPhysicsRender"})
+    if (std::strcmp(fn, d) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -121,7 +131,23 @@ void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std
   c.layer = layer;
   c.screen = screen_space(layer);
   c.frame = frame;
+  if (keep_presented && is_drawing(fn)) queued.push_back(c);
   calls.push_back(std::move(c));
+}
+
+void Engine::drop_queued() {
+  queued.clear();
+  if (window) window->drop_queued();
+}
+
+void Engine::close_presented_frame() {
+  if (!keep_presented) return;
+  // The window back end draws the backgrounds first, then the layers in rising order.
+  auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
+  std::stable_sort(queued.begin(), queued.end(),
+                   [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
+  presented.push_back(std::move(queued));
+  queued.clear();
 }
 
 }  // namespace qv::eng

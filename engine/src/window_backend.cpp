@@ -186,8 +186,8 @@ void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, ui
     if (style.pattern >> (i % 32) & 1u) piece(i * unit / len, std::min((i + 1) * unit / len, 1.f));
 }
 
-void WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
-                         int32_t valign, int32_t layer, bool screen) {
+sf::FloatRect WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box,
+                                  int32_t halign, int32_t valign, int32_t layer, bool screen) {
   Batch& b = text_batch(layer, screen);
   sf::Text& t = *b.text;
   t.setFont(*font.font);
@@ -209,6 +209,7 @@ void WindowBackend::text(const Font& font, const char* utf8, float x, float y, c
     py = place(box[1], box[3], r.height, valign) - (valign == 0 ? 0 : r.top - t.getPosition().y);
   }
   t.setPosition(std::round(px), std::round(py));
+  return t.getGlobalBounds();
 }
 
 void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen) {
@@ -242,6 +243,15 @@ void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, b
     }
     seg(cpBodyLocalToWorld(body, cpSegmentShapeGetA(s)), cpBodyLocalToWorld(body, cpSegmentShapeGetB(s)));
   });
+}
+
+void WindowBackend::drop_queued() {
+  auto forget = [](Layer& l) {
+    for (size_t i = 0; i < l.used; ++i) l.batches[i].text.reset();
+    l.used = 0;
+  };
+  forget(backgrounds_);
+  for (auto& [id, l] : layers_) forget(l);
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
