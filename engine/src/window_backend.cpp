@@ -119,8 +119,9 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
   // The caller has checked the frame against the tileset; the frame size comes from the manifest.
   const Tileset& info = res_->tilesets.at(tileset);
   float fw = static_cast<float>(info.frame_w), fh = static_cast<float>(info.frame_h);
-  sf::FloatRect src(static_cast<float>(frame % info.columns) * fw, static_cast<float>(frame / info.columns) * fh, fw,
-                    fh);
+  // The level-1 camera puts pixel centres on texel edges, so a frame's edge pixels may be
+  // sampled a hair outside it: the resource tool's border around every frame meets them.
+  sf::FloatRect src(static_cast<float>(info.frame_x(frame)), static_cast<float>(info.frame_y(frame)), fw, fh);
   quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
 }
 

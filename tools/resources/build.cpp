@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frame_border.h"
 #include "painters.h"
 #include "pixel_art.h"
 #include "synth.h"
@@ -134,9 +135,15 @@ int build_container(const std::string& assets_dir, const std::string& out_dir) {
       } else {
         fail("tileset source is tiles, paint or art");
       }
-      save_png(img, out / "tilesets" / (n + ".png"));
-      manifest["tilesets"].push_back(
-          {{"id", id}, {"file", "tilesets/" + n + ".png"}, {"frame_width", fw}, {"frame_height", fh}});
+      if (fw <= 0 || fh <= 0 || img.getSize().x % unsigned(fw) != 0 || img.getSize().y % unsigned(fh) != 0)
+        fail("tileset " + n + ": the picture is not a whole number of " + std::to_string(fw) + "x" +
+             std::to_string(fh) + " frames");
+      save_png(with_frame_borders(img, fw, fh), out / "tilesets" / (n + ".png"));
+      manifest["tilesets"].push_back({{"id", id},
+                                      {"file", "tilesets/" + n + ".png"},
+                                      {"frame_width", fw},
+                                      {"frame_height", fh},
+                                      {"border", kFrameBorder}});
     } else if (kind == "font") {
       need(1);
       fs::path src(args[0]);
