@@ -119,6 +119,20 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
     for (unsigned x = 0; x < 178; ++x) ASSERT_EQ(fill.getPixel(x, y).a, 255) << x << "," << y;
 }
 
+// The HUD draws the rope icon centred at (73, 108) at scale 1 and the rope count's text
+// from x 82 on: every visible pixel of the icon lies left of the text.
+TEST(ResourceContainer, RopeIconEndsLeftOfTheRopeCount) {
+  sf::Image rope = image_of(section("pictures")[16]);
+  const float left = 73.0f - rope.getSize().x * 0.5f;
+  int last = -1;
+  for (unsigned y = 0; y < rope.getSize().y; ++y)
+    for (unsigned x = 0; x < rope.getSize().x; ++x)
+      if (rope.getPixel(x, y).a > 0) last = std::max(last, int(x));
+  ASSERT_GE(last, 0) << "the rope picture is empty";
+  EXPECT_LE(left + last + 1, 82.0f) << "the icon's last visible column covers x " << left + last;
+  EXPECT_GE(last + 1, 20) << "still a coil a player can read";
+}
+
 TEST(ResourceContainer, TilesetsHoldEveryFrameTheGameDraws) {
   auto tilesets = section("tilesets");
   // tileset -> frames that must show something, and the least frame count.
