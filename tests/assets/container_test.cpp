@@ -84,7 +84,7 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
       {6, {40, 4, 200, 200}},                                                // needle
       {9, {178, 20, 320, 240}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
       {11, {178, 20, 1024, 64}},                                             // HP fill texture
-      {15, {300, 200, 1280, 720}}, {3, {64, 64, 600, 700}},                  // story panel, lady
+      {15, {300, 200, 1280, 720}}, {3, {64, 64, 1280, 720}},                 // story panel, lady (she stands at its right end)
   };
   for (const auto& [id, size] : expected) {
     sf::Vector2u s = image_of(pictures[id]).getSize();
