@@ -60,7 +60,11 @@ sf::Image frames_from_art(const ArtBook& art, int fw, int fh, const std::vector<
   return sheet.image();
 }
 
-ArtBook load_all_art(const fs::path& dir) {
+
+}  // namespace
+
+ArtBook load_all_art(const std::string& art_dir) {
+  const fs::path dir(art_dir);
   ArtBook all;
   std::vector<fs::path> files;
   if (fs::exists(dir))
@@ -73,14 +77,12 @@ ArtBook load_all_art(const fs::path& dir) {
   return all;
 }
 
-}  // namespace
-
 int build_container(const std::string& assets_dir, const std::string& out_dir) {
   const fs::path assets(assets_dir), out(out_dir);
   // A stale manifest must not outlive a failed build: it would mark the folder complete.
   fs::remove(out / "manifest.json");
   for (const char* sub : {"pictures", "tilesets", "fonts", "music", "raw"}) fs::create_directories(out / sub);
-  const ArtBook art = load_all_art(assets / "art");
+  const ArtBook art = load_all_art((assets / "art").string());
 
   nlohmann::json manifest = {{"pictures", nlohmann::json::array()}, {"tilesets", nlohmann::json::array()},
                              {"fonts", nlohmann::json::array()},    {"music", nlohmann::json::array()},
