@@ -110,6 +110,13 @@ TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("pictures/4.png not found"));
   }
+  for (const char* border : {"-1", "\"1\"", "1.5", "65"}) {
+    TestContainer c(std::string(R"({"tilesets": [{"id": 2, "file": "tilesets/2.png", "frame_width": 32,
+                                                  "frame_height": 32, "border": )") + border + "}]}");
+    qv::headless::reset();
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("tileset 2 border is not a whole number"))
+        << border;
+  }
   {
     TestContainer c("{ broken");
     qv::headless::reset();
