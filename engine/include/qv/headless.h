@@ -29,8 +29,9 @@ struct Call {
   int32_t layer = 0;
   bool screen = false;
   int64_t frame = 0;
-  // Text in a presented frame of the window back end: the box its letters cover on the
-  // screen (x, y, width, height). Zero everywhere else (the headless back end measures no text).
+  // Text in a presented frame of the window back end: the box its letters cover (x, y,
+  // width, height; screen pixels, or world pixels for text drawn in world space). Zero
+  // everywhere else (the headless back end measures no text).
   float ink[4] = {0, 0, 0, 0};
 
   bool is(std::string_view name) const { return name == fn; }
