@@ -238,7 +238,7 @@ Canvas lady_figure() {
 
 // Her screen centres this picture at (850, 450), and its fourteen lines of text, from x 158,
 // reach x 1100 at most. So the picture is wide and mostly clear: she stands at its right end,
-// x 1110..1266 and y 290..610 on the screen, beside the text at the panel's right edge.
+// x 1108..1268 and y 300..608 on the screen, beside the text at the panel's right edge.
 Canvas lady() {
   constexpr int W = 880, H = 330;  // on the screen: x 410..1290, y 285..615
   Canvas c(W, H);
