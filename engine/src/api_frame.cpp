@@ -57,6 +57,7 @@ void EngineProcess() {
   } else {
     e.input.begin_frame();
   }
+  e.close_presented_frame();
   // A script drives the window too (on top of the real keyboard), so screenshots of
   // scripted play can be taken under a virtual display.
   e.script.apply(e.frame, e.input);

@@ -3,11 +3,13 @@
 #include "window_backend.h"
 #include "qv/shutdown.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <filesystem>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <fstream>
 #include <sstream>
@@ -68,6 +70,13 @@ std::string read_script(const char* file) {
   text << in.rdbuf();
   if (in.bad()) throw fail(std::string("can't be read: ") + std::strerror(errno));
   return text.str();
+}
+
+bool is_drawing(const char* fn) {
+  for (const char* d : {"Sprite", "DrawTiled", "Background", "TexturedTriangle", "Line", "DrawText", "DrawTextBoxed",
+                        "DebugPhysicsRender"})
+    if (std::strcmp(fn, d) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -157,7 +166,23 @@ void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std
   c.layer = layer;
   c.screen = screen_space(layer);
   c.frame = frame;
+  if (keep_presented && is_drawing(fn)) queued.push_back(c);
   calls.push_back(std::move(c));
+}
+
+void Engine::drop_queued() {
+  queued.clear();
+  if (window) window->drop_queued();
+}
+
+void Engine::close_presented_frame() {
+  if (!keep_presented) return;
+  // The window back end draws the backgrounds first, then the layers in rising order.
+  auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
+  std::stable_sort(queued.begin(), queued.end(),
+                   [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
+  presented.push_back(std::move(queued));
+  queued.clear();
 }
 
 }  // namespace qv::eng

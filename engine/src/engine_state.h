@@ -80,6 +80,11 @@ struct Engine {
   std::unique_ptr<PhysicsWorld> physics_world;
   std::unique_ptr<WindowBackend> window;
   std::vector<qv::headless::Call> calls;
+  // The record of presented frames (tests only): drawing queued since the last frame step,
+  // and the frames presented.
+  bool keep_presented = false;
+  std::vector<qv::headless::Call> queued;
+  std::vector<std::vector<qv::headless::Call>> presented;
 
   int32_t setting(int32_t id, int32_t fallback) const;
   bool screen_space(int32_t at_layer) const { return at_layer >= 100 || setting(9, 1000) == 0; }
@@ -95,6 +100,12 @@ struct Engine {
   }
   void store_call(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
                   const char* text);
+
+  // A story screen's picture starts afresh: what the interrupted frame queued before it
+  // (the level, the HUD) is not shown with the screen.
+  void drop_queued();
+  // The frame step's presentation, as the record of presented frames sees it.
+  void close_presented_frame();
 
   // The last tileset DrawTiled looked up; the container does not change once loaded.
   int32_t last_tileset_id = 0;

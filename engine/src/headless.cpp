@@ -23,6 +23,18 @@ std::vector<Call> take_calls() {
   return out;
 }
 
+void set_presented_record(bool on) {
+  auto& e = qv::eng::engine();
+  e.keep_presented = on;
+  e.queued.clear();
+}
+
+std::vector<std::vector<Call>> take_presented() {
+  std::vector<std::vector<Call>> out;
+  out.swap(qv::eng::engine().presented);
+  return out;
+}
+
 int64_t frame() { return qv::eng::engine().frame; }
 
 int64_t music_starts() { return qv::eng::engine().music_starts; }

@@ -115,9 +115,15 @@ Container open_container(const std::string& name) {
     t.frame_h = j.at("frame_height").get<int>();
     if (t.frame_w <= 0 || t.frame_h <= 0)
       fail("resource container manifest: tileset " + std::to_string(e.id) + " has a frame size below 1");
+    if (j.contains("border")) {
+      const auto& b = j.at("border");
+      if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 64)
+        fail("resource container manifest: tileset " + std::to_string(e.id) + " border is not a whole number 0..64");
+      t.border = b.get<int>();
+    }
     t.image = load_image(e, "tileset");
-    t.columns = static_cast<int>(t.image.getSize().x) / t.frame_w;
-    t.rows = static_cast<int>(t.image.getSize().y) / t.frame_h;
+    t.columns = static_cast<int>(t.image.getSize().x) / (t.frame_w + 2 * t.border);
+    t.rows = static_cast<int>(t.image.getSize().y) / (t.frame_h + 2 * t.border);
     if (t.frames() == 0)
       fail("resource container: tileset " + std::to_string(e.id) + " picture is smaller than one frame");
     c.tilesets[e.id] = std::move(t);

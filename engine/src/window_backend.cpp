@@ -148,8 +148,9 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
   // The caller has checked the frame against the tileset; the frame size comes from the manifest.
   const Tileset& info = res_->tilesets.at(tileset);
   float fw = static_cast<float>(info.frame_w), fh = static_cast<float>(info.frame_h);
-  sf::FloatRect src(static_cast<float>(frame % info.columns) * fw, static_cast<float>(frame / info.columns) * fh, fw,
-                    fh);
+  // The level-1 camera puts pixel centres on texel edges, so a frame's edge pixels may be
+  // sampled a hair outside it: the resource tool's border around every frame meets them.
+  sf::FloatRect src(static_cast<float>(info.frame_x(frame)), static_cast<float>(info.frame_y(frame)), fw, fh);
   quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
 }
 
@@ -215,8 +216,8 @@ void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, ui
     if (style.pattern >> (i % 32) & 1u) piece(i * unit / len, std::min((i + 1) * unit / len, 1.f));
 }
 
-void WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
-                         int32_t valign, int32_t layer, bool screen) {
+sf::FloatRect WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box,
+                                  int32_t halign, int32_t valign, int32_t layer, bool screen) {
   Batch& b = text_batch(layer, screen);
   sf::Text& t = *b.text;
   t.setFont(*font.font);
@@ -238,6 +239,7 @@ void WindowBackend::text(const Font& font, const char* utf8, float x, float y, c
     py = place(box[1], box[3], r.height, valign) - (valign == 0 ? 0 : r.top - t.getPosition().y);
   }
   t.setPosition(std::round(px), std::round(py));
+  return t.getGlobalBounds();
 }
 
 void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen) {
@@ -271,6 +273,15 @@ void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, b
     }
     seg(cpBodyLocalToWorld(body, cpSegmentShapeGetA(s)), cpBodyLocalToWorld(body, cpSegmentShapeGetB(s)));
   });
+}
+
+void WindowBackend::drop_queued() {
+  auto forget = [](Layer& l) {
+    for (size_t i = 0; i < l.used; ++i) l.batches[i].text.reset();
+    l.used = 0;
+  };
+  forget(backgrounds_);
+  for (auto& [id, l] : layers_) forget(l);
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {

@@ -28,10 +28,13 @@ class WindowBackend {
   void triangle(int32_t res, const float xyuv[12], int32_t layer, bool screen);
   void line(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, const LineStyle& style,
             int32_t layer, bool screen);
-  void text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
-            int32_t valign, int32_t layer, bool screen);
+  // Returns the box the letters cover (screen or world pixels, as `screen` says).
+  sf::FloatRect text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
+                     int32_t valign, int32_t layer, bool screen);
   void physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen);
 
+  // Forgets the drawing collected since the last presentation.
+  void drop_queued();
   void set_view(const View& v);
   // Draws the frame, saves it when asked, shows it and reads the window's events.
   void present(InputState& input, bool save, const std::string& file);

@@ -142,6 +142,13 @@ TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("pictures/4.png not found"));
   }
+  for (const char* border : {"-1", "\"1\"", "1.5", "65"}) {
+    TestContainer c(std::string(R"({"tilesets": [{"id": 2, "file": "tilesets/2.png", "frame_width": 32,
+                                                  "frame_height": 32, "border": )") + border + "}]}");
+    qv::headless::reset();
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("tileset 2 border is not a whole number"))
+        << border;
+  }
   {
     TestContainer c("{ broken");
     qv::headless::reset();
@@ -193,6 +200,54 @@ TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
   EXPECT_TRUE(calls[8].is("EngineProcess"));
   EXPECT_EQ(calls[8].frame, 0);
   EXPECT_TRUE(qv::headless::take_calls().empty());
+}
+
+// What each presented frame shows: "fn:first int" per drawing, bottom to top.
+std::vector<std::string> shown(const std::vector<qv::headless::Call>& frame) {
+  std::vector<std::string> out;
+  for (const auto& c : frame) out.push_back(std::string(c.fn) + ":" + std::to_string(c.i(0)));
+  return out;
+}
+
+TEST_F(EngineFrame, AStoryScreenOpenedInAFrameShowsOnlyItselfInItsFirstFrame) {
+  TestContainer c;
+  EngineInit(c.path().c_str());
+  int32_t font = FontCreate(0, 24, 255, 0, 1, 1);
+  qv::headless::set_presented_record(true);
+  auto level_frame = [&] {
+    SetLayer(1);
+    DrawTiled(2, 0, 32, 32, 1, 1, 0, 0xFFFFFFFF);
+    Background(0, 1, 1, 0, 0, 0xFFFFFFFF);  // the level's backdrop comes after its tiles
+    SetLayer(100);
+    DrawText(font, "1", 0, 50);  // HUD
+  };
+  auto screen_pass = [&] {
+    Background(1, 1, 1, 0, 0, 0xFFFFFFFF);
+    Sprite(0, 640, 360, 1, 1, 0, 0xFFFFFFFF);
+    DrawTextBoxed(font, "line", 160, 105, 960, 25, 0, 0);
+    EngineProcess();
+  };
+  const std::vector<std::string> level = {"Background:0", "DrawTiled:2", "DrawText:1"};
+  const std::vector<std::string> screen = {"Background:1", "Sprite:0", "DrawTextBoxed:1"};
+
+  level_frame();
+  EngineProcess();
+  level_frame();  // the frame a screen interrupts: its drawing is queued, not yet shown
+  EngineSet(9, 0);
+  screen_pass();
+  screen_pass();
+  EngineSet(9, 1000);
+  level_frame();
+  EngineProcess();
+  const auto frames = qv::headless::take_presented();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(shown(frames[0]), level) << "backgrounds first, then layer by layer";
+  EXPECT_EQ(shown(frames[1]), screen) << "the screen's first frame";
+  EXPECT_EQ(shown(frames[2]), screen);
+  EXPECT_EQ(shown(frames[3]), level) << "a level's backdrop keeps the tiles drawn before it";
+  int tiles = 0;
+  for (const auto& call : qv::headless::take_calls()) tiles += call.is("DrawTiled");
+  EXPECT_EQ(tiles, 3) << "the call record keeps the dropped drawing";
 }
 
 TEST_F(EngineFrame, PanelsCoverTheScreenAndLinePanelsStackDownwards) {

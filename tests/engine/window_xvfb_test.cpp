@@ -1,25 +1,32 @@
 // The window back end on a virtual X display: a sprite, a tile and Cyrillic text reach
-// the screen, and music plays while the collector runs.
+// the screen, and music plays while the collector runs; tiles show nothing of their
+// neighbour frames; the story screens keep their text off their pictures.
 #include "engine/engine.h"
 #include "engine/test_container.h"
-#include "game/globals.h"
-#include "game/modal.h"
 #include "qv/headless.h"
 #include "qv/shutdown.h"
+#include "game/globals.h"
+#include "game/modal.h"
+#include "game/modal_texts.h"
+#include "game/trees.h"
+#include "../../tools/resources/frame_border.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <string>
 #include <memory>
+#include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -76,11 +83,11 @@ class VirtualDisplay {
 
 bool have_xvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
-// One virtual display for every test of the process.
-bool virtual_display() {
+// One virtual display for the whole test program.
+bool display_started() {
   static VirtualDisplay x;
-  static const bool up = x.start();
-  return up;
+  static const bool ok = x.start();
+  return ok;
 }
 
 // SFML's own notice on a display without swap control; not the game's output.
@@ -162,13 +169,22 @@ ChildRun run_without_audio(const std::vector<std::string>& argv, const std::vect
 
 const std::vector<std::string> kOneWarning = {"warning: no audio device, the game goes on without music"};
 
-TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
-  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+#define NEED_DISPLAY()                                                   \
+  do {                                                                   \
+    if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";           \
+    ASSERT_TRUE(display_started()) << "Xvfb did not start";              \
+  } while (0)
+
 #ifdef QV_SANITIZE
-  // The GL driver keeps a few blocks for the life of the process; they are not ours.
-  __lsan_disable();
+// The GL driver keeps a few blocks for the life of the process; they are not ours.
+#define QUIET_GL_LEAKS() __lsan_disable()
+#else
+#define QUIET_GL_LEAKS() (void)0
 #endif
-  ASSERT_TRUE(virtual_display()) << "Xvfb did not start";
+
+TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
   qv::test::TestContainer c;
   std::string shot = (c.root / "shot.png").string();
   setenv("QV_SCREENSHOT_FRAME", "40", 1);
@@ -209,6 +225,190 @@ TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
   EXPECT_GT(lit, 300) << "the Cyrillic text was not drawn";
 }
 
+// Tileset 3: 3x3 frames of 64x64 laid out by the resource tool (a border around each);
+// frame 4, in the middle, has a green rim round a brown inside, every other frame is magenta.
+const sf::Color kMarker(255, 0, 255), kRim(0, 200, 0), kInside(140, 90, 40);
+
+std::string marker_manifest(int border) {
+  return R"({"tilesets": [{"id": 3, "file": "tilesets/3.png", "frame_width": 64, "frame_height": 64, "border": )" +
+         std::to_string(border) + "}]}";
+}
+
+void write_marker_tileset(const qv::test::TestContainer& c, int border) {
+  sf::Image sheet;
+  sheet.create(192, 192, kMarker);
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 64; ++x)
+      sheet.setPixel(64 + x, 64 + y, (x == 0 || y == 0 || x == 63 || y == 63) ? kRim : kInside);
+  res::with_frame_borders(sheet, 64, 64, border).saveToFile((c.root / "tilesets/3.png").string());
+}
+
+bool is_marker(sf::Color p) { return p.r > 200 && p.g < 80 && p.b > 200; }
+
+// A wall of tiles of the middle frame seen through cameras on whole, half and odd sub-pixel
+// positions at several zooms (the level-1 camera stands on half pixels): no pixel of a
+// neighbouring frame reaches the screen, and the tiles meet without gaps.
+TEST(EngineWindow, TilesShowNoPixelOfTheirNeighbourFramesAtAnyCameraPositionOrZoom) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
+  qv::test::TestContainer c(marker_manifest(res::kFrameBorder));
+  write_marker_tileset(c, res::kFrameBorder);
+  struct View {
+    float x, y, zoom;
+  };
+  std::vector<View> views;
+  for (float zoom : {1.0f, 1.5f, 0.75f, 2.0f, 1.3f})
+    for (float frac : {0.5f, 0.0f, 0.25f, 0.73f}) views.push_back({-60.5f + frac, 17.0f + frac, zoom});
+  const float x0 = 100, y0 = 80;  // top-left corner of the wall, 8 x 5 tiles
+  for (const View& v : views) {
+    const std::string label = "camera (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ") zoom " +
+                              std::to_string(v.zoom);
+    std::string shot = (c.root / "tiles.png").string();
+    std::filesystem::remove(shot);
+    setenv("QV_SCREENSHOT_FRAME", "2", 1);
+    setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
+    qv::headless::reset_window();
+    unsetenv("QV_SCREENSHOT_FRAME");
+    EngineInit(c.path().c_str());
+    for (int frame = 1; frame <= 2; ++frame) {
+      Camera(v.x, v.y, v.zoom, v.zoom, 0);
+      SetLayer(1);
+      for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 8; ++i) DrawTiled(3, 4, x0 + 64 * i + 32, y0 + 64 * j + 32, 1, 1, 0, 0xFFFFFFFF);
+      // Mirrored and stretched, as the enemies are drawn.
+      DrawTiled(3, 4, x0 + 200, y0 + 420, -1.25f, 1.5f, 0, 0xFFFFFFFF);
+      EngineProcess();
+    }
+    qv::headless::reset();
+    sf::Image img;
+    ASSERT_TRUE(img.loadFromFile(shot)) << label;
+    int markers = 0, gaps = 0;
+    // Screen pixel (px, py) shows world point centre + (p + 0.5 - half screen) / zoom.
+    auto world_x = [&](unsigned px) { return v.x + 640 + (px + 0.5f - 640) / v.zoom; };
+    auto world_y = [&](unsigned py) { return v.y + 360 + (py + 0.5f - 360) / v.zoom; };
+    for (unsigned py = 0; py < img.getSize().y; ++py)
+      for (unsigned px = 0; px < img.getSize().x; ++px) {
+        const sf::Color p = img.getPixel(px, py);
+        markers += is_marker(p);
+        const float wx = world_x(px), wy = world_y(py);
+        const bool inside_wall = wx > x0 + 1 && wx < x0 + 512 - 1 && wy > y0 + 1 && wy < y0 + 320 - 1;
+        if (inside_wall && p != kRim && p != kInside) ++gaps;
+      }
+    EXPECT_EQ(markers, 0) << label << ": pixels of a neighbouring frame";
+    EXPECT_EQ(gaps, 0) << label << ": pixels between the tiles";
+  }
+}
+
+// A screen rectangle, right and bottom open.
+struct Box {
+  float left = 1e9f, top = 1e9f, right = -1e9f, bottom = -1e9f;
+  bool empty() const { return right <= left || bottom <= top; }
+  bool meets(const Box& o) const {
+    return !empty() && !o.empty() && left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+  }
+  bool inside(const Box& o) const { return left >= o.left && right <= o.right && top >= o.top && bottom <= o.bottom; }
+  std::string text() const {
+    char out[96];
+    std::snprintf(out, sizeof out, "(%.0f, %.0f) - (%.0f, %.0f)", left, top, right, bottom);
+    return out;
+  }
+};
+
+// Where the visible pixels of the w x h area at (ax, ay) of `img` land when it is drawn
+// centred at (x, y) with scale (sx, sy), as Sprite and DrawTiled draw.
+Box visible_box(const sf::Image& img, int ax, int ay, int w, int h, float x, float y, float sx, float sy) {
+  Box b;
+  for (int r = 0; r < h; ++r)
+    for (int c = 0; c < w; ++c) {
+      if (img.getPixel(unsigned(ax + c), unsigned(ay + r)).a == 0) continue;
+      const float x0 = x + (c - w * 0.5f) * sx, x1 = x + (c + 1 - w * 0.5f) * sx;
+      const float y0 = y + (r - h * 0.5f) * sy, y1 = y + (r + 1 - h * 0.5f) * sy;
+      b.left = std::min({b.left, x0, x1}), b.right = std::max({b.right, x0, x1});
+      b.top = std::min({b.top, y0, y1}), b.bottom = std::max({b.bottom, y0, y1});
+    }
+  return b;
+}
+
+// Every story screen's first frame through the window: no line of text runs over a picture
+// (an item icon, the lady of the dead, the two hero figures), and where the paper panel lies
+// under the text, the text stays on its paper.
+TEST(StoryScreensInAWindow, NoLineOfTextRunsOverAPictureOrOffThePaper) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  const std::filesystem::path folder = "resources";
+  std::ifstream manifest_file(folder / "manifest.json");
+  ASSERT_TRUE(manifest_file) << "no resource container in " << std::filesystem::current_path();
+  const nlohmann::json manifest = nlohmann::json::parse(manifest_file);
+  auto entry = [&](const char* section, int64_t id) {
+    for (const auto& e : manifest.at(section))
+      if (e.at("id") == id) return e;
+    ADD_FAILURE() << section << " " << id << " not in the container";
+    return nlohmann::json::object();
+  };
+  auto image = [&](const nlohmann::json& e) {
+    sf::Image img;
+    EXPECT_TRUE(img.loadFromFile((folder / e.value("file", "")).string())) << e.dump();
+    return img;
+  };
+
+  qv::headless::reset_window();
+  qv::headless::set_presented_record(true);
+  qv::headless::set_frame_limit(1);  // from the first frame on, every screen is asked to close
+  reset_program_globals();
+  std::vector<std::vector<qv::headless::Call>> frames;
+  {
+    ECS::World world;
+    auto root = build_root_systems(world);
+    root->init();
+    for (const int32_t id : modal_text_ids()) show_modal(id);
+    frames = qv::headless::take_presented();
+  }
+  qv::headless::reset();
+  const std::vector<int32_t> ids = modal_text_ids();
+  ASSERT_EQ(frames.size(), ids.size()) << "one frame per screen";
+
+  for (size_t n = 0; n < ids.size(); ++n) {
+    const std::string screen = "screen " + std::to_string(ids[n]);
+    std::vector<std::pair<std::string, Box>> pictures;
+    Box paper{0, 0, 1280, 720};
+    int lines = 0;
+    for (const auto& c : frames[n]) {
+      if (c.is("Sprite") && c.i(0) == res::kModalPicture) {
+        // The paper begins inside the panel's 15-pixel frame.
+        const sf::Image panel = image(entry("pictures", c.i(0)));
+        paper = {float(c.f(0) - panel.getSize().x * 0.5 + 15), float(c.f(1) - panel.getSize().y * 0.5 + 15),
+                 float(c.f(0) + panel.getSize().x * 0.5 - 15), float(c.f(1) + panel.getSize().y * 0.5 - 15)};
+      } else if (c.is("Sprite")) {
+        const sf::Image img = image(entry("pictures", c.i(0)));
+        pictures.push_back({"picture " + std::to_string(c.i(0)),
+                            visible_box(img, 0, 0, int(img.getSize().x), int(img.getSize().y), float(c.f(0)),
+                                        float(c.f(1)), float(c.f(2)), float(c.f(3)))});
+      } else if (c.is("DrawTiled")) {
+        const nlohmann::json e = entry("tilesets", c.i(0));
+        const int fw = e.value("frame_width", 1), fh = e.value("frame_height", 1), b = e.value("border", 0);
+        const sf::Image img = image(e);
+        const int columns = int(img.getSize().x) / (fw + 2 * b), f = int(c.i(1));
+        pictures.push_back({"tileset " + std::to_string(c.i(0)) + " frame " + std::to_string(f),
+                            visible_box(img, f % columns * (fw + 2 * b) + b, f / columns * (fh + 2 * b) + b, fw, fh,
+                                        float(c.f(0)), float(c.f(1)), float(c.f(2)), float(c.f(3)))});
+      }
+    }
+    for (const auto& c : frames[n]) {
+      if (!c.is("DrawTextBoxed") || c.text.empty()) continue;
+      ++lines;
+      const Box ink{c.ink[0], c.ink[1], c.ink[0] + c.ink[2], c.ink[1] + c.ink[3]};
+      ASSERT_FALSE(ink.empty()) << screen << ": \"" << c.text << "\" has no letters on the screen";
+      EXPECT_TRUE(ink.inside(paper)) << screen << ": \"" << c.text << "\" at " << ink.text() << " leaves "
+                                     << paper.text();
+      for (const auto& [what, box] : pictures)
+        EXPECT_FALSE(ink.meets(box)) << screen << ": \"" << c.text << "\" at " << ink.text() << " runs over "
+                                     << what << " at " << box.text();
+    }
+    EXPECT_GT(lines, 0) << screen;
+  }
+}
+
 // Run by the test below in a process of its own: the window back end without an audio
 // device shows the last story screens, which ask for their track in every pass, asks
 // for tracks again and again, and tears the engine down as the program does.
@@ -230,7 +430,7 @@ TEST(EngineWindowChild, LastScreensAndTracksWithoutAudio) {
 
 TEST(EngineWindow, WithoutAnAudioDeviceTheLastScreensRunSilentlyAfterOneWarning) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(virtual_display()) << "Xvfb did not start";
+  ASSERT_TRUE(display_started()) << "Xvfb did not start";
   const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   const ChildRun r = run_without_audio(
       {self, "--gtest_filter=EngineWindowChild.LastScreensAndTracksWithoutAudio"}, {"QV_WINDOW_CHILD=1"});
@@ -243,7 +443,7 @@ TEST(EngineWindow, WithoutAnAudioDeviceTheLastScreensRunSilentlyAfterOneWarning)
 // before the statics (under the sanitizers: no report).
 TEST(EngineWindow, TheGameWithoutAnAudioDeviceEndsCleanlyAfterOneWarning) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(virtual_display()) << "Xvfb did not start";
+  ASSERT_TRUE(display_started()) << "Xvfb did not start";
   ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
   const std::filesystem::path script =
       std::filesystem::temp_directory_path() / ("qv-noaudio-script-" + std::to_string(getpid()) + ".txt");

@@ -29,6 +29,10 @@ struct Call {
   int32_t layer = 0;
   bool screen = false;
   int64_t frame = 0;
+  // Text in a presented frame of the window back end: the box its letters cover (x, y,
+  // width, height; screen pixels, or world pixels for text drawn in world space). Zero
+  // everywhere else (the headless back end measures no text).
+  float ink[4] = {0, 0, 0, 0};
 
   bool is(std::string_view name) const { return name == fn; }
   int64_t i(int k) const { return ints[k]; }
@@ -56,6 +60,13 @@ void set_recording(bool on);
 // The calls recorded since the last take, in call order; the record is emptied.
 // EngineProcess itself is recorded, so frames can be told apart.
 std::vector<Call> take_calls();
+
+// The record of presented frames (off after reset(); needs recording on): every
+// EngineProcess closes one frame, holding the drawing calls whose pictures that frame
+// shows, bottom to top as the window back end draws them (backgrounds, then layer by
+// layer, each in call order).
+void set_presented_record(bool on);
+std::vector<std::vector<Call>> take_presented();
 
 // Number of EngineProcess calls since reset().
 int64_t frame();
