@@ -274,7 +274,6 @@ TEST(MainLoop, ADeathInTheFrameThatLeavesTheLastLevelComesAfterTheEndings) {
     EXPECT_EQ(test_game::count_calls(calls, "PhysicsReset"), 0) << name << ": no level is built";
     EXPECT_EQ(w.get_singleton<Inventory>().statues, statues) << name;
     EXPECT_EQ(w.count<QuitEvent>(), 1) << name;
-    }
   }
 }
 
