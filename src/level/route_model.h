@@ -85,6 +85,7 @@ class RouteModel {
   std::optional<Route> route(Cell from, Cell goal) const;
 
   struct Impl;
+  const Impl& impl() const { return *impl_; }
 
  private:
   Impl* impl_;
