@@ -39,6 +39,10 @@ Flight::Flight(const level::LevelMap& map, const Physics& p) : map_(map), p_(p) 
     for (int32_t i = 0; i < s.length; ++i)
       if (map.contains(s.x + i, s.y))
         spikes_[static_cast<size_t>(s.x + i) * static_cast<size_t>(map.height) + static_cast<size_t>(s.y)] = 1;
+  for (const auto& l : map.portals) {
+    portals_.push_back({l.x, l.y});
+    if (l.kind == level::TwoWay) portals_.push_back({l.target_x, l.target_y});
+  }
   const double t = p.tile;
   for (const auto& r : map.ramps) {
     const double a = r.x * t + (r.length < 0 ? t : 0.0), b = a + r.length * t;
@@ -94,6 +98,16 @@ bool Flight::deadly(double x, double y) const {
   if (!map_.contains(c.x, c.y)) return false;
   return spikes_[static_cast<size_t>(c.x) * static_cast<size_t>(map_.height) + static_cast<size_t>(c.y)] != 0 &&
          y + p_.radius > (c.y + 0.5) * p_.tile;
+}
+
+bool Flight::touches_portal(double x, double y, Cell except) const {
+  const double t = p_.tile;
+  for (const Cell& c : portals_) {
+    if (c == except) continue;
+    if (std::abs(x - (c.x + 0.5) * t) > t) continue;
+    if (circle_box(x, y, p_.radius, c.x * t, c.y * t, (c.x + 1) * t, (c.y + 1) * t)) return true;
+  }
+  return false;
 }
 
 bool step(const Flight& f, StepState& s, Keys k, bool& hurt) {

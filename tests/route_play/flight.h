@@ -52,6 +52,7 @@ class Flight {
     Body end;
     int frames = 0;
     bool passed = false;  // the goal cell was entered on the way
+    bool carried = false; // touched a portal other than the goal's: it would carry him off
   };
 
   // Plays `keys(frame, state)` (frames counted from the first new one) from `start`: `pending` are the keys already given but
@@ -64,6 +65,7 @@ class Flight {
 
   bool overlaps(double x, double y) const;
   bool deadly(double x, double y) const;
+  bool touches_portal(double x, double y, level::Cell except) const;
   level::Cell cell_of(double x, double y) const;
   const Physics& physics() const { return p_; }
 
@@ -77,6 +79,7 @@ class Flight {
   };
   std::vector<Segment> ramps_;
   std::vector<Box> platforms_;
+  std::vector<level::Cell> portals_;
 };
 
 // One step of the body under `k`, with the jump rules; returns true when it
@@ -100,6 +103,7 @@ Flight::Outcome Flight::run(Body b, bool standing, double jump_force, const std:
     bool hurt = false;
     const bool down = step(*this, s, k, hurt);
     o.hurt |= hurt;
+    if (!o.carried && touches_portal(s.b.x, s.b.y, goal)) o.carried = true;
     o.frames = f + 1;
     if (cell_of(s.b.x, s.b.y) == goal) o.passed = true;
     if (!down) left_ground = true;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "game/config.h"
@@ -37,6 +39,12 @@ struct ScriptedPlayer::View {
     double x, y;
   };
   std::vector<Enemy> enemies;
+  struct Loot {
+    uint64_t id;
+    int32_t kind;
+    Cell cell;
+  };
+  std::vector<Loot> loot;
   int32_t flowers = 0, statues = 0;
   bool can_throw = false;
   float hp = 100;
@@ -62,11 +70,34 @@ ScriptedPlayer::ScriptedPlayer(const level::LevelMap& map, int32_t level)
 bool ScriptedPlayer::plan_from(Cell c) {
   ++replans_;
   auto r = model_.route(c, *exit_);
+  if (std::getenv("QV_PLAY_TRACE"))
+    std::fprintf(stderr, "route from (%d, %d): %s, start (%d, %d), %zu steps; %s\n", c.x, c.y, r ? "found" : "none",
+                 r ? r->start.x : -1, r ? r->start.y : -1, r ? r->steps.size() : 0, doing_.c_str());
+  if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "2") {
+    for (int32_t y = c.y - 5; y <= c.y + 10; ++y) {
+      std::string line;
+      for (int32_t x = c.x - 12; x <= c.x + 12; ++x) {
+        char ch = !map_.contains(x, y) ? ' ' : map_.solid(x, y) ? '#' : '.';
+        for (const auto& sp : map_.spikes)
+          if (y == sp.y && x >= sp.x && x < sp.x + sp.length) ch = '^';
+        for (const auto& rp : map_.ramps)
+          for (int32_t i = 0; i < std::abs(rp.length); ++i)
+            if (x == rp.x + (rp.length > 0 ? i : -i) && y == rp.y + i) ch = rp.length > 0 ? '\\' : '/';
+        for (const auto& b : map_.platforms)
+          if (x >= b.x && x < b.x + b.width && y >= b.y && y < b.y + b.height) ch = '=';
+        if (x == c.x && y == c.y) ch = '@';
+        if (r && x == r->start.x && y == r->start.y) ch = 'S';
+        line += ch;
+      }
+      std::fprintf(stderr, "  %3d %s\n", y, line.c_str());
+    }
+  }
   if (!r) {
     fail("no route to the exit from " + cell_text(c));
     return false;
   }
   route_ = std::move(*r);
+  fall_to_start_ = !(route_.start == c);
   step_ = 0;
   step_frames_ = 0;
   phase_ = Phase::Start;
@@ -144,6 +175,12 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
       if (const auto pos = e.get_if<PhysicsPositionComponent>()) v.enemies.push_back({pos->x, pos->y});
     }
   };
+  const auto& loot = world.pool<Lootable>();
+  for (int32_t s = 0; s < loot.count; ++s) {
+    const Entity e{loot.entities[static_cast<size_t>(s)], &world};
+    if (const auto pos = e.get_if<PhysicsPositionComponent>())
+      v.loot.push_back({e.id, loot.value_at(s).kind, flight_.cell_of(pos->x, pos->y)});
+  }
   enemies(world.pool<SkeletonAI>());
   enemies(world.pool<GhostAI>());
   if (const Inventory* inv = world.singleton_pointer<Inventory>()) {
@@ -167,7 +204,18 @@ void ScriptedPlayer::decide(ECS::World& world) {
       for (const auto& b : boxes)
         if (b) solid.push_back(*b);
       flight_.set_platforms(std::move(solid));
+      if (std::getenv("QV_PLAY_TRACE") && v.hp < last_hp_) {
+        double best = 1e9;
+        const View::Enemy* near = nullptr;
+        for (const auto& e : v.enemies)
+          if (std::hypot(e.x - v.b.x, e.y - v.b.y) < best) best = std::hypot(e.x - v.b.x, e.y - v.b.y), near = &e;
+        std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f), %zu enemies, %d flowers, %zu loot\n",
+                     v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0,
+                     v.enemies.size(), v.flowers, v.loot.size());
+      }
+      last_hp_ = v.hp;
       now_ = steer(v);
+      dodge(v, now_);
       aim(v, now_);
       now_.heal = v.hp < 30 && v.statues > 0;
     }
@@ -280,6 +328,7 @@ Controls ScriptedPlayer::in_air(const View& v, Cell goal) {
         const bool ok = (o.landed && o.cell == goal) || (exit && o.passed);
         double score = ok ? std::abs(o.end.x - gx) : 1000 + std::hypot(o.end.x - gx, o.end.y - rest_y(goal.y));
         if (o.hurt) score += 300;
+        if (o.carried) score += 2000;
         score += 0.01 * k;
         if (score < best.score) {
           StepState dummy{v.b, v.standing, v.acc};
@@ -318,6 +367,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
           const bool ok = (o.landed && o.cell == goal) || (exit && o.passed);
           double score = ok ? std::abs(o.end.x - gx) : 1000 + std::hypot(o.end.x - gx, o.end.y - rest_y(goal.y));
           if (o.hurt) score += 300;
+        if (o.carried) score += 2000;
           score += 0.01 * k + 0.1 * hold;
           if (score < best.score) {
             StepState dummy{b, true, 0};
@@ -334,7 +384,10 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
   if (phase_ == Phase::Start) {
     // Plan: a standing jump from near the cell's middle if one reaches, else a run-up.
     const double home = cx(s.from.x);
-    const double back_room = floor_at(s.from.x - (dir == 0 ? 1 : dir)) ? t : 0.0;
+    const int back = dir == 0 ? 1 : dir;
+    int back_cells = 0;
+    while (back_cells < 2 && floor_at(s.from.x - back * (back_cells + 1))) ++back_cells;
+    const double back_room = back_cells * t;
     struct Cand {
       double x, vx, cost;
     };
@@ -353,9 +406,15 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
     }
     running_jump_ = pick.vx != 0;
     take_off_x_ = pick.x;
-    run_from_x_ = running_jump_ ? pick.x - d * std::min(back_room > 0 ? 1.5 * t : 0.45 * t, 1.5 * t) : pick.x;
+    // The run-up starts as far back as the floor allows, a body's width from its end.
+    const double far_back = home - d * (back_room + 0.5 * t - phys_.radius - 2);
+    run_from_x_ = running_jump_ ? pick.x - d * std::min(1.5 * t, std::abs(pick.x - far_back)) : pick.x;
     phase_ = Phase::Approach;
     air_frames_ = 0;
+    if (std::getenv("QV_PLAY_TRACE"))
+      std::fprintf(stderr, "jump (%d,%d)->(%d,%d): %s from %.0f take-off %.0f, score %.1f; body %.0f %.0f\n", s.from.x,
+                   s.from.y, s.to.x, s.to.y, pick.vx != 0 ? "running" : "standing", run_from_x_, pick.x, best_score,
+                   v.b.x, v.b.y);
     doing_ = std::string(running_jump_ ? "running" : "standing") + " jump planned" +
              (best_score >= 1000 ? " (no sure way)" : "");
   }
@@ -390,6 +449,16 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
 Controls ScriptedPlayer::steer(const View& v) {
   for (int guard = 0; guard < 6; ++guard) {
     if (gave_up()) return {};
+    if (detour_) {
+      const bool there = std::any_of(v.loot.begin(), v.loot.end(), [&](const auto& l) { return l.id == detour_loot_; });
+      if ((step_ >= route_.steps.size() || !there) && v.standing && phase_ == Phase::Start) {
+        detour_ = false;
+        const int kept = replans_;
+        if (!plan_from(v.cell)) return {};
+        replans_ = kept;
+        continue;
+      }
+    }
     if (step_ >= route_.steps.size()) {
       // The route is done but the level has not ended: walk into the exit cell.
       if (exit_ && v.cell == *exit_) return walk_to(v, cx(exit_->x), false);
@@ -418,6 +487,12 @@ Controls ScriptedPlayer::steer(const View& v) {
         doing_ = "falling";
         return in_air(v, s.from);
       }
+      if (!(v.cell == s.from) && fall_to_start_ && step_ == 0) {
+        // Perched on an edge above the route's start: off it, into the fall.
+        doing_ = "stepping off a ledge";
+        return Controls{sign(cx(s.from.x) - v.b.x) != 0 ? sign(cx(v.cell.x) - v.b.x) : 1};
+      }
+      fall_to_start_ = false;
       if (!(v.cell == s.from)) {
         if (v.cell == s.to) {
           next_step();
@@ -428,9 +503,12 @@ Controls ScriptedPlayer::steer(const View& v) {
           return {};
         }
         doing_ = "off the route";
+        if (std::getenv("QV_PLAY_TRACE"))
+          std::fprintf(stderr, "body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
         if (!plan_from(v.cell)) return {};
         continue;
       }
+      if (!detour_ && take_detour(v)) continue;
       if (!brother_ready(v, s)) return walk_to(v, cx(s.from.x), false);
       if (!platform_ready(v, s)) return walk_to(v, cx(s.from.x), false);
       doing_ = level::move_name(s.move);
@@ -466,6 +544,7 @@ Controls ScriptedPlayer::steer(const View& v) {
               const bool ok = (o.landed && o.cell == s.to) || (exit && o.passed);
               double score = ok ? std::abs(o.end.x - gx) : 1000 + std::hypot(o.end.x - gx, o.end.y - rest_y(s.to.y));
               if (o.hurt) score += 300;
+        if (o.carried) score += 2000;
               if (score < best) {
                 best = score;
                 StepState dummy{v.b, true, 0};
@@ -571,6 +650,54 @@ Controls ScriptedPlayer::steer(const View& v) {
     return {};
   }
   return {};
+}
+
+void ScriptedPlayer::dodge(const View& v, Controls& c) {
+  // A still player is held in place by the game, and an enemy touching him hurts
+  // every frame: never wait next to one, and jump over one in the way.
+  const View::Enemy* near = nullptr;
+  double best = 1e9;
+  for (const auto& e : v.enemies) {
+    const double d = std::hypot(e.x - v.b.x, e.y - v.b.y);
+    if (d < best) best = d, near = &e;
+  }
+  if (!near || best > 110) return;
+  if (!v.standing) {
+    // Pressed by one in the air: away from it.
+    if (best < 50) c.dir = near->x > v.b.x ? -1 : 1;
+    return;
+  }
+  if (v.flowers > 0 && v.can_throw && best > 50) return;  // the flower goes first
+  const int toward = sign(near->x - v.b.x);
+  const bool level_with = std::abs(near->y - v.b.y) < 60;
+  if (!level_with && best > 60) return;
+  const int dir = c.dir != 0 ? c.dir : (toward != 0 ? -toward : 1);
+  c.dir = dir;
+  c.jump = true;
+  doing_ = "jumping clear of an enemy";
+  phase_ = Phase::Start;
+}
+
+bool ScriptedPlayer::take_detour(const View& v) {
+  // Flowers are the only defence: fetch those lying near, from level 2 on.
+  if (level_ < 2 || v.flowers >= 4) return false;
+  for (const auto& l : v.loot) {
+    if (l.kind != 2) continue;
+    if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > 8) continue;
+    if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
+    tried_loot_.push_back(l.id);
+    auto r = model_.route(v.cell, l.cell);
+    if (!r || r->steps.empty() || r->steps.size() > 20 || !(r->start == v.cell)) continue;
+    route_ = std::move(*r);
+    step_ = 0;
+    step_frames_ = 0;
+    phase_ = Phase::Start;
+    detour_ = true;
+    detour_loot_ = l.id;
+    doing_ = "fetching a flower";
+    return true;
+  }
+  return false;
 }
 
 void ScriptedPlayer::aim(const View& v, Controls& c) {

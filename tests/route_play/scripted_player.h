@@ -83,8 +83,15 @@ class ScriptedPlayer {
   int air_frames_ = 0;
   int wait_frames_ = 0;
   bool waiting_brother_ = false;
+  bool fall_to_start_ = false;
+  bool detour_ = false;              // the route goes to a flower, not to the exit
+  uint64_t detour_loot_ = 0;
+  std::vector<uint64_t> tried_loot_;
+  bool take_detour(const View& v);
+  void dodge(const View& v, Controls& c);  // the route starts below where the player stands
 
   Controls now_;
+  float last_hp_ = 100;
   std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
   bool mouse_was_down_ = false;
   level::Cell last_cell_;
