@@ -35,7 +35,8 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
     LevelMap map = level_file_map(path);
     create_level_entities(world, map, path);
   } else {
-    LevelMap map = generate_level_map(folder, max_generations);
+    const GameLevel* level = world.singleton_pointer<GameLevel>();
+    LevelMap map = generate_level_map(folder, max_generations, nullptr, level ? level->level : 0);
     create_level_entities(world, map);
   }
 }

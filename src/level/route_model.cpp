@@ -21,8 +21,8 @@ JumpEnvelope tuned_envelope() {
   // fails when the tuning no longer gives these numbers.
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
-  e.across_down = {7, 8, 8, 8};
-  e.brother_drop = 5;
+  e.across_down = {8, 8, 8, 9};
+  e.brother_drop = 10;
   return e;
 }
 

@@ -30,7 +30,7 @@ class RouteQuality : public LevelWorld {
     for (;;) {
       for (Entity e : with<PartOfLevel>()) e.destroy();
       for (Entity e : with<RestartLevel>()) e.destroy();
-      LevelMap map = generate_level_map(kLevels);
+      LevelMap map = generate_level_map(kLevels, kMaxGenerations, nullptr, level);
       if (create_level_entities(world, map)) return map;
     }
   }
