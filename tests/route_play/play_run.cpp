@@ -31,7 +31,7 @@ level::LevelMap predict_map(int32_t level, uint64_t a, uint64_t b) {
   rng::seed(a, b);
   level::LevelMap map(1, 1);
   for (int attempt = 0;; ++attempt) {
-    map = level::generate_level_map(kFolder, level::kMaxGenerations);
+    map = level::generate_level_map(kFolder, level::kMaxGenerations, nullptr, level);
     ECS::World scratch;
     // The request types the build adds are emptied every frame in the game.
     const auto removers = test_support::removers_of(

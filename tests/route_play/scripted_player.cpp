@@ -687,6 +687,9 @@ bool ScriptedPlayer::take_detour(const View& v) {
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);
     auto r = model_.route(v.cell, l.cell);
+    if (std::getenv("QV_PLAY_TRACE"))
+      std::fprintf(stderr, "flower at (%d, %d): %s\n", l.cell.x, l.cell.y,
+                   !r ? "no route" : r->steps.size() > 20 ? "too far" : !(r->start == v.cell) ? "start differs" : "fetching");
     if (!r || r->steps.empty() || r->steps.size() > 20 || !(r->start == v.cell)) continue;
     route_ = std::move(*r);
     step_ = 0;
