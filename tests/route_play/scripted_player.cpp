@@ -213,9 +213,15 @@ void ScriptedPlayer::decide(ECS::World& world) {
                      v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0,
                      v.enemies.size(), v.flowers, v.loot.size());
       }
+      if (std::getenv("QV_PLAY_TRACE") && v.hp < last_hp_)
+        for (size_t i = 0; i < v.platforms.size(); ++i)
+          if (v.platforms[i] && std::abs(v.platforms[i]->x0 - v.b.x) < 300 && std::abs(v.platforms[i]->y0 - v.b.y) < 300)
+            std::fprintf(stderr, "  platform %zu at %.0f %.0f .. %.0f %.0f\n", i, v.platforms[i]->x0, v.platforms[i]->y0,
+                         v.platforms[i]->x1, v.platforms[i]->y1);
       last_hp_ = v.hp;
       now_ = steer(v);
       dodge(v, now_);
+      prev_platforms_ = v.platforms;
       aim(v, now_);
       now_.heal = v.hp < 30 && v.statues > 0;
     }
@@ -472,6 +478,10 @@ Controls ScriptedPlayer::steer(const View& v) {
     }
     const RouteStep& s = route_.steps[step_];
     ++step_frames_;
+    if (std::getenv("QV_PLAY_TRACE") && step_frames_ % 100 == 0)
+      std::fprintf(stderr, "  step %zu %s frame %d: body %.0f %.0f v %.0f %.0f standing %d cell (%d, %d) phase %d, %s\n", step_,
+                   level::move_name(s.move), step_frames_, v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing, v.cell.x, v.cell.y,
+                   static_cast<int>(phase_), doing_.c_str());
     const int budget = s.move == Move::Ride ? 3000 : 900;
     if (step_frames_ > budget + wait_frames_ && v.standing) {
       if (replans_ > 40) {
@@ -483,7 +493,11 @@ Controls ScriptedPlayer::steer(const View& v) {
       continue;
     }
     if (phase_ == Phase::Start) {
-      if (!v.standing) {
+      // Going up a ramp the game may not count him as standing: carry on.
+      const bool on_way = v.cell == s.from && (s.move == Move::Walk || s.move == Move::Ramp) &&
+                          std::abs(v.b.vy) < 500 && step_ > 0 &&
+                          (route_.steps[step_ - 1].move == Move::Ramp || s.move == Move::Ramp);
+      if (!v.standing && !on_way) {
         doing_ = "falling";
         return in_air(v, s.from);
       }
@@ -604,7 +618,19 @@ Controls ScriptedPlayer::steer(const View& v) {
                  sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x) && !(level_ > 3);
         }
         if (s.move == Move::Ramp) pass = true;
-        return walk_to(v, cx(s.to.x), pass);
+        Controls c = walk_to(v, cx(s.to.x), pass);
+        // Pushing at the foot of a steep ramp or a lip without moving: a hop gets over it.
+        if (c.dir != 0 && v.standing && std::abs(v.b.vx) < 15) {
+          if (++stall_frames_ > 12) hop_frames_ = 5, stall_frames_ = 0;
+        } else {
+          stall_frames_ = 0;
+        }
+        if (hop_frames_ > 0) {
+          --hop_frames_;
+          c.jump = true;
+          if (c.dir == 0) c.dir = sign(cx(s.to.x) - v.b.x);
+        }
+        return c;
       }
       case Move::Drop: {
         if (!v.standing && v.b.y > rest_y(s.from.y) + 6) {
@@ -653,6 +679,30 @@ Controls ScriptedPlayer::steer(const View& v) {
 }
 
 void ScriptedPlayer::dodge(const View& v, Controls& c) {
+  // A platform coming down on him, or carrying him into a ceiling, crushes him:
+  // out from under it.
+  for (size_t i = 0; i < v.platforms.size() && i < prev_platforms_.size(); ++i) {
+    const auto& b = v.platforms[i];
+    const auto& was = prev_platforms_[i];
+    if (!b || !was) continue;
+    const double vy = b->y0 - was->y0;
+    const bool over = b->x0 < v.b.x + phys_.radius + 6 && b->x1 > v.b.x - phys_.radius - 6;
+    const double gap = (v.b.y - phys_.radius) - b->y1;
+    if (over && vy > 0.2 && gap > -4 && gap < 72 && v.standing) {
+      const double mid = (b->x0 + b->x1) / 2;
+      c.dir = v.b.x < mid ? -1 : 1;
+      // Out the side that has floor.
+      const Cell side{c.dir < 0 ? flight_.cell_of(b->x0 - phys_.radius - 8, v.b.y).x
+                                : flight_.cell_of(b->x1 + phys_.radius + 8, v.b.y).x,
+                      v.cell.y};
+      if (!map_.contains(side.x, side.y + 1) || !map_.solid(side.x, side.y + 1) || map_.solid(side.x, side.y))
+        c.dir = -c.dir;
+      c.jump = false;
+      doing_ = "out from under platform " + std::to_string(i);
+      phase_ = Phase::Start;
+      return;
+    }
+  }
   // A still player is held in place by the game, and an enemy touching him hurts
   // every frame: never wait next to one, and jump over one in the way.
   const View::Enemy* near = nullptr;

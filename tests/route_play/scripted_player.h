@@ -92,6 +92,8 @@ class ScriptedPlayer {
 
   Controls now_;
   float last_hp_ = 100;
+  int stall_frames_ = 0, hop_frames_ = 0;
+  std::vector<std::optional<Box>> prev_platforms_;
   std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
   bool mouse_was_down_ = false;
   level::Cell last_cell_;
