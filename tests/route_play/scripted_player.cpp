@@ -36,7 +36,8 @@ struct ScriptedPlayer::View {
   double bro_x = 0, bro_y = 0, bro_dist = 1e9;
   std::vector<std::optional<Box>> platforms;  // per map platform
   struct Enemy {
-    double x, y;
+    double x, y, vx, vy;
+    bool ghost;
   };
   std::vector<Enemy> enemies;
   struct Loot {
@@ -168,11 +169,12 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
       break;
     }
   }
-  auto enemies = [&](const auto& pool) {
+  auto enemies = [&](const auto& pool, bool ghost) {
     for (int32_t s = 0; s < pool.count; ++s) {
       const Entity e{pool.entities[static_cast<size_t>(s)], &world};
       if (e.has<EnemyDying>() || !e.has<PhysicsBodyComponent>()) continue;
-      if (const auto pos = e.get_if<PhysicsPositionComponent>()) v.enemies.push_back({pos->x, pos->y});
+      if (const auto pos = e.get_if<PhysicsPositionComponent>())
+        v.enemies.push_back({pos->x, pos->y, pos->vx, pos->vy, ghost});
     }
   };
   const auto& loot = world.pool<Lootable>();
@@ -181,8 +183,8 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
     if (const auto pos = e.get_if<PhysicsPositionComponent>())
       v.loot.push_back({e.id, loot.value_at(s).kind, flight_.cell_of(pos->x, pos->y)});
   }
-  enemies(world.pool<SkeletonAI>());
-  enemies(world.pool<GhostAI>());
+  enemies(world.pool<SkeletonAI>(), false);
+  enemies(world.pool<GhostAI>(), true);
   if (const Inventory* inv = world.singleton_pointer<Inventory>()) {
     v.flowers = inv->flowers;
     v.statues = inv->statues;
@@ -244,7 +246,7 @@ void ScriptedPlayer::press(int64_t engine_frame, qv::headless::FrameInput& in) {
 }
 
 bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
-  if (level_ < 4 || !v.brother) return true;
+  if (level_ < 4 || !v.brother || fetching_brother_) return true;
   const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
   const bool last = step_ + 1 >= route_.steps.size() || goal_is_exit(s.to);
   const double need = walk && !last ? 150.0 : 40.0;
@@ -253,6 +255,23 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
     return true;
   }
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
+  // Left behind, he holds where he lost the player: go back for him.
+  if (v.bro_dist > game_config().brother_range * 0.9 && !detour_ && v.standing) {
+    Cell c = flight_.cell_of(v.bro_x, v.bro_y);
+    for (int i = 0; i < 12 && map_.contains(c.x, c.y + 1) && !map_.solid(c.x, c.y + 1); ++i) ++c.y;
+    auto r = model_.route(v.cell, c);
+    if (r && !r->steps.empty() && r->start == v.cell) {
+      route_ = std::move(*r);
+      step_ = 0;
+      step_frames_ = 0;
+      phase_ = Phase::Start;
+      detour_ = fetching_brother_ = true;
+      wait_frames_ = 0;
+      doing_ = "going back for the brother";
+      rerouted_ = true;
+      return true;
+    }
+  }
   if (++wait_frames_ > 1500)
     fail("the brother stays " + std::to_string(static_cast<int>(v.bro_dist)) + " px away");
   return false;
@@ -456,9 +475,12 @@ Controls ScriptedPlayer::steer(const View& v) {
   for (int guard = 0; guard < 6; ++guard) {
     if (gave_up()) return {};
     if (detour_) {
-      const bool there = std::any_of(v.loot.begin(), v.loot.end(), [&](const auto& l) { return l.id == detour_loot_; });
+      const bool there = fetching_brother_
+                             ? v.bro_dist > 120
+                             : std::any_of(v.loot.begin(), v.loot.end(), [&](const auto& l) { return l.id == detour_loot_; });
       if ((step_ >= route_.steps.size() || !there) && v.standing && phase_ == Phase::Start) {
         detour_ = false;
+        fetching_brother_ = false;
         const int kept = replans_;
         if (!plan_from(v.cell)) return {};
         replans_ = kept;
@@ -524,6 +546,10 @@ Controls ScriptedPlayer::steer(const View& v) {
       }
       if (!detour_ && take_detour(v)) continue;
       if (!brother_ready(v, s)) return walk_to(v, cx(s.from.x), false);
+      if (rerouted_) {
+        rerouted_ = false;
+        continue;
+      }
       if (!platform_ready(v, s)) return walk_to(v, cx(s.from.x), false);
       doing_ = level::move_name(s.move);
       if (s.move == Move::Jump) return jump_step(v, s);
@@ -596,7 +622,7 @@ Controls ScriptedPlayer::steer(const View& v) {
       return in_air(v, s.to);
     }
     // Phase::Run for the other moves.
-    if (level_ > 3 && v.brother && v.bro_dist > 230 && v.standing) {
+    if (level_ > 3 && v.brother && v.bro_dist > 230 && v.standing && !fetching_brother_) {
       doing_ = "letting the brother catch up";
       return {};
     }
@@ -708,24 +734,39 @@ void ScriptedPlayer::dodge(const View& v, Controls& c) {
   const View::Enemy* near = nullptr;
   double best = 1e9;
   for (const auto& e : v.enemies) {
-    const double d = std::hypot(e.x - v.b.x, e.y - v.b.y);
+    // Where it will be in a few frames: he must be clear of it by then.
+    const double d = std::hypot(e.x + e.vx * 0.1 - v.b.x, e.y + e.vy * 0.1 - v.b.y);
     if (d < best) best = d, near = &e;
   }
-  if (!near || best > 110) return;
+  if (!near || best > 120) return;
+  if (v.flowers > 0 && v.can_throw && best > 60) return;  // the flower goes first
+  const int toward = sign(near->x - v.b.x);
+  const int way = c.dir != 0 ? c.dir : (toward != 0 ? -toward : 1);
   if (!v.standing) {
-    // Pressed by one in the air: away from it.
-    if (best < 50) c.dir = near->x > v.b.x ? -1 : 1;
+    // In the air: away from it when it is close.
+    if (best < 60) c.dir = toward != 0 ? -toward : way;
     return;
   }
-  if (v.flowers > 0 && v.can_throw && best > 50) return;  // the flower goes first
-  const int toward = sign(near->x - v.b.x);
-  const bool level_with = std::abs(near->y - v.b.y) < 60;
-  if (!level_with && best > 60) return;
-  const int dir = c.dir != 0 ? c.dir : (toward != 0 ? -toward : 1);
-  c.dir = dir;
-  c.jump = true;
-  doing_ = "jumping clear of an enemy";
+  const double above = v.b.y - near->y;  // > 0: the enemy is higher
+  if (above > 25) {
+    // Over his head (a ghost): run from under it, no jump into it.
+    c.dir = toward != 0 && std::abs(near->x - v.b.x) > 8 ? -toward : way;
+    c.jump = false;
+  } else if (above < -40) {
+    // Below him: keep going.
+    if (c.dir == 0) c.dir = way;
+    return;
+  } else if (toward == way || best < 45) {
+    // In the way, or touching: jump over it, on the way he goes.
+    c.dir = way;
+    c.jump = true;
+  } else {
+    // Behind him: get away along the way.
+    c.dir = way;
+  }
+  doing_ = "clear of an enemy";
   phase_ = Phase::Start;
+  hop_frames_ = 0;
 }
 
 bool ScriptedPlayer::take_detour(const View& v) {
@@ -733,14 +774,15 @@ bool ScriptedPlayer::take_detour(const View& v) {
   if (level_ < 2 || v.flowers >= 4) return false;
   for (const auto& l : v.loot) {
     if (l.kind != 2) continue;
-    if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > 8) continue;
+    const int reach = v.flowers == 0 ? 12 : 8;
+    if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > reach) continue;
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);
     auto r = model_.route(v.cell, l.cell);
     if (std::getenv("QV_PLAY_TRACE"))
       std::fprintf(stderr, "flower at (%d, %d): %s\n", l.cell.x, l.cell.y,
-                   !r ? "no route" : r->steps.size() > 20 ? "too far" : !(r->start == v.cell) ? "start differs" : "fetching");
-    if (!r || r->steps.empty() || r->steps.size() > 20 || !(r->start == v.cell)) continue;
+                   !r ? "no route" : static_cast<int>(r->steps.size()) > 3 * reach ? "too far" : !(r->start == v.cell) ? "start differs" : "fetching");
+    if (!r || r->steps.empty() || static_cast<int>(r->steps.size()) > 3 * reach || !(r->start == v.cell)) continue;
     route_ = std::move(*r);
     step_ = 0;
     step_frames_ = 0;

@@ -84,6 +84,8 @@ class ScriptedPlayer {
   int wait_frames_ = 0;
   bool waiting_brother_ = false;
   bool fall_to_start_ = false;
+  bool fetching_brother_ = false;
+  bool rerouted_ = false;  // a wait gave way to a new route this frame
   bool detour_ = false;              // the route goes to a flower, not to the exit
   uint64_t detour_loot_ = 0;
   std::vector<uint64_t> tried_loot_;
