@@ -70,6 +70,7 @@ struct RouteModel::Impl {
     spikes.assign(n, 0);
     ramp.assign(n, 0);
     ride.assign(n, -1);
+    swept.assign(n, -1);
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
@@ -94,6 +95,8 @@ struct RouteModel::Impl {
       } else {
         for (int32_t row = b.range_min + 2; row <= b.range_max - b.height; ++row)
           for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, row - 1, id);
+        for (int32_t row = b.range_min + 2; row <= b.range_max - 1; ++row)
+          for (int32_t c = b.x; c < b.x + b.width; ++c) mark(swept, c, row, id);
       }
       for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, b.y - 1, id);
     }
@@ -129,6 +132,13 @@ struct RouteModel::Impl {
   bool deadly(int32_t x, int32_t y) const { return spikes[idx(x, y)] != 0; }
   bool standable(int32_t x, int32_t y) const {
     return inside(x, y) && (blocked(x, y + 1) || ramp[idx(x, y)] || ride[idx(x, y)] >= 0);
+  }
+  // Rising from `from` into this cell would meet a lift's underside or the lift
+  // coming down; riding that lift, its own shaft is clear above him.
+  bool lift_in_way(int32_t x, int32_t y, Cell from) const {
+    if (!inside(x, y)) return false;
+    const int32_t p = swept[idx(x, y)];
+    return p >= 0 && p != ride[idx(from)];
   }
   bool is_exit(Cell c) const { return exit && c == *exit; }
   const Cell* portal_at(Cell c) const {
@@ -200,7 +210,7 @@ struct RouteModel::Impl {
     // columns flown over must be open down to the take-off row (on a level or
     // downward jump, also the row above it for the arc).
     for (int32_t up = 0; up <= env.max_up(); ++up) {
-      if (up > 0 && blocked(c.x, c.y - up)) break;
+      if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
       bool rise_exit = false;
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
       const int32_t y = c.y - up;
@@ -266,6 +276,7 @@ struct RouteModel::Impl {
   int32_t w, h;
   std::vector<uint8_t> spikes, ramp;
   std::vector<int32_t> ride;
+  std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
   std::vector<std::vector<Cell>> ride_cells;
   std::multimap<int64_t, Cell> links;
   std::map<int64_t, Cell> portal_cells;

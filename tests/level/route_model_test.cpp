@@ -188,3 +188,32 @@ TEST(RouteModel, MapTextMarksRouteTrapsStartAndExit) {
             "#TTTTTTTT#\n"
             "##########\n");
 }
+
+TEST(RouteModel, NoJumpRisesIntoALiftShaftFromBelow) {
+  // The exit's shelf is three rows above the floor. Beside the shelf a lift
+  // travels between rows 2 and 6: standing under it, the jump up would meet
+  // its underside, so the player must ride it or jump from outside its shaft.
+  const std::vector<std::string> rows = {
+      "##########",  //
+      "#........#",  //
+      "#........#",  //
+      "#.....E..#",  //
+      "#.....####",  //
+      "#........#",  //
+      "#S.......#",  //
+      "##########"};
+  LevelMap open = sketch(rows);
+  LevelMap lift = sketch(rows);
+  // Two cells wide, one high, over columns 4-5; it rises from row 6 to row 2.
+  lift.platforms.push_back({4, 6, 2, 1, 0, -1, 0, 7});
+  const JumpEnvelope e = envelope();
+  auto jumps_from_shaft = [&](const LevelMap& map) {
+    const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+    if (!r) return -1;
+    int n = 0;
+    for (const auto& s : r->steps) n += s.move == Move::Jump && s.up > 0 && (s.from.x == 4 || s.from.x == 5);
+    return n;
+  };
+  EXPECT_EQ(jumps_from_shaft(open), 1);
+  EXPECT_EQ(jumps_from_shaft(lift), 0);
+}
