@@ -1,5 +1,6 @@
 #include "route_play/play_run.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -120,6 +121,9 @@ LevelResult play_level(int32_t level, uint64_t seed, int64_t max_frames) {
     r.reason = "the game built another level than predicted";
     return r;
   }
+  // A player reaches level 2 and later with the flowers gathered before; the
+  // scripted player leaves level 1 with 5 on average.
+  if (level > 1) world.singleton_pointer<Inventory>()->flowers = kArrivalFlowers;
   s.player = std::make_unique<ScriptedPlayer>(map, level);
   for (int64_t f = 1; f <= max_frames; ++f) {
     r.frames = f;
@@ -132,6 +136,7 @@ LevelResult play_level(int32_t level, uint64_t seed, int64_t max_frames) {
     s.game.game->execute();
     if (world.count<NextLevel>() > 0) {
       r.reached = true;
+      r.flowers = world.get_singleton<Inventory>().flowers;
       return r;
     }
     if (world.count<RestartLevel>() > 0) {
@@ -158,7 +163,7 @@ GameResult play_game(uint64_t seed) {
     return out;
   }
   s.player = std::make_unique<ScriptedPlayer>(map, level);
-  LevelResult current{level, seed, false, 0, ""};
+  LevelResult current{level, seed, false, 0, 0, ""};
   int rescues = 0;
   for (int64_t total = 0; total < 6 * kLevelFrames; ++total) {
     if (s.player->gave_up() || current.frames >= kLevelFrames) {
@@ -203,7 +208,7 @@ GameResult play_game(uint64_t seed) {
         return out;
       }
       s.player = std::make_unique<ScriptedPlayer>(map, level);
-      current = LevelResult{level, seed, false, 0, ""};
+      current = LevelResult{level, seed, false, 0, 0, ""};
     }
   }
   out.endings = modal_shown(static_cast<int32_t>(Modal::Won3));

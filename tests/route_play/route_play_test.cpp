@@ -42,7 +42,7 @@ constexpr int64_t kSampleSeeds = 4;
 
 std::string result_line(const LevelResult& r) {
   std::ostringstream s;
-  s << r.level << " " << r.seed << " " << (r.reached ? 1 : 0) << " " << r.frames << " " << r.reason;
+  s << r.level << " " << r.seed << " " << (r.reached ? 1 : 0) << " " << r.frames << " " << r.flowers << " " << r.reason;
   return s.str();
 }
 
@@ -50,7 +50,7 @@ LevelResult parse_line(const std::string& line) {
   std::istringstream in(line);
   LevelResult r;
   int ok = 0;
-  in >> r.level >> r.seed >> ok >> r.frames;
+  in >> r.level >> r.seed >> ok >> r.frames >> r.flowers;
   r.reached = ok != 0;
   std::getline(in, r.reason);
   if (!r.reason.empty() && r.reason[0] == ' ') r.reason.erase(0, 1);
@@ -106,14 +106,15 @@ TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   const std::vector<LevelResult> results = play_seeds(level, first, count, jobs);
   ASSERT_EQ(static_cast<int64_t>(results.size()), count);
   int reached = 0;
-  int64_t frames = 0;
+  int64_t frames = 0, flowers = 0;
   for (const auto& r : results) {
     reached += r.reached;
-    if (r.reached) frames += r.frames;
+    if (r.reached) frames += r.frames, flowers += r.flowers;
   }
-  std::printf("level %d: %d of %zu runs reached the exit (%.1f%%), %.0f frames on average\n", level, reached,
-              results.size(), 100.0 * reached / static_cast<double>(results.size()),
-              reached ? static_cast<double>(frames) / reached : 0.0);
+  std::printf("level %d: %d of %zu runs reached the exit (%.1f%%), %.0f frames and %.1f flowers left on average\n",
+              level, reached, results.size(), 100.0 * reached / static_cast<double>(results.size()),
+              reached ? static_cast<double>(frames) / reached : 0.0,
+              reached ? static_cast<double>(flowers) / reached : 0.0);
   for (const auto& r : results)
     if (!r.reached) std::printf("  level %d seed %llu: %s\n", level, static_cast<unsigned long long>(r.seed), r.reason.c_str());
   std::fflush(stdout);

@@ -23,6 +23,8 @@ std::string cell_text(Cell c) { return "(" + std::to_string(c.x) + ", " + std::t
 
 // Engine key numbers the player uses.
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
+// Flowers worth going out of the way for.
+constexpr int32_t kFlowerStock = 8;
 
 }  // namespace
 
@@ -98,6 +100,7 @@ bool ScriptedPlayer::plan_from(Cell c) {
     return false;
   }
   route_ = std::move(*r);
+  detour_ = fetching_brother_ = false;
   fall_to_start_ = !(route_.start == c);
   step_ = 0;
   step_frames_ = 0;
@@ -221,6 +224,9 @@ void ScriptedPlayer::decide(ECS::World& world) {
             std::fprintf(stderr, "  platform %zu at %.0f %.0f .. %.0f %.0f\n", i, v.platforms[i]->x0, v.platforms[i]->y0,
                          v.platforms[i]->x1, v.platforms[i]->y1);
       last_hp_ = v.hp;
+      if (std::getenv("QV_PLAY_TRACE") && v.flowers != last_flowers_)
+        std::fprintf(stderr, "flowers %d -> %d\n", last_flowers_, v.flowers);
+      last_flowers_ = v.flowers;
       now_ = steer(v);
       dodge(v, now_);
       prev_platforms_ = v.platforms;
@@ -479,6 +485,11 @@ Controls ScriptedPlayer::steer(const View& v) {
                              ? v.bro_dist > 120
                              : std::any_of(v.loot.begin(), v.loot.end(), [&](const auto& l) { return l.id == detour_loot_; });
       if ((step_ >= route_.steps.size() || !there) && v.standing && phase_ == Phase::Start) {
+        if (std::getenv("QV_PLAY_TRACE"))
+          for (const auto& l : v.loot)
+            if (l.id == detour_loot_)
+              std::fprintf(stderr, "detour ends at (%d, %d), the flower still at (%d, %d)\n", v.cell.x, v.cell.y,
+                           l.cell.x, l.cell.y);
         detour_ = false;
         fetching_brother_ = false;
         const int kept = replans_;
@@ -770,11 +781,12 @@ void ScriptedPlayer::dodge(const View& v, Controls& c) {
 }
 
 bool ScriptedPlayer::take_detour(const View& v) {
-  // Flowers are the only defence: fetch those lying near, from level 2 on.
-  if (level_ < 2 || v.flowers >= 4) return false;
+  // Flowers are the only defence against enemies: fetch those lying near.
+  if (v.flowers >= kFlowerStock) return false;
   for (const auto& l : v.loot) {
     if (l.kind != 2) continue;
-    const int reach = v.flowers == 0 ? 12 : 8;
+    // Level 1 has no enemies: only flowers on the way are taken, for the levels after it.
+    const int reach = level_ == 1 ? 5 : v.flowers == 0 ? 12 : 8;
     if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > reach) continue;
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);

@@ -94,6 +94,7 @@ class ScriptedPlayer {
 
   Controls now_;
   float last_hp_ = 100;
+  int32_t last_flowers_ = 0;
   int stall_frames_ = 0, hop_frames_ = 0;
   std::vector<std::optional<Box>> prev_platforms_;
   std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
