@@ -255,7 +255,7 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   if (level_ < 4 || !v.brother || fetching_brother_) return true;
   const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
   const bool last = step_ + 1 >= route_.steps.size() || goal_is_exit(s.to);
-  const double need = walk && !last ? 150.0 : 40.0;
+  const double need = walk && !last ? std::min(300.0, 0.4 * game_config().brother_range) : 40.0;
   if (v.bro_dist <= need) {
     wait_frames_ = 0;
     return true;
@@ -263,8 +263,18 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
   // Left behind, he holds where he lost the player: go back for him.
   if (v.bro_dist > game_config().brother_range * 0.9 && !detour_ && v.standing) {
-    Cell c = flight_.cell_of(v.bro_x, v.bro_y);
-    for (int i = 0; i < 12 && map_.contains(c.x, c.y + 1) && !map_.solid(c.x, c.y + 1); ++i) ++c.y;
+    // The reachable standing cell nearest to him (he may hover inside ground).
+    const Cell b = flight_.cell_of(v.bro_x, v.bro_y);
+    const std::vector<uint8_t> reach = model_.reachable(v.cell);
+    Cell c = v.cell;
+    double best = 1e18;
+    for (int32_t x = b.x - 10; x <= b.x + 10; ++x)
+      for (int32_t y = b.y - 10; y <= b.y + 10; ++y) {
+        if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
+        if (!reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)]) continue;
+        const double d = std::hypot(cx(x) - v.bro_x, rest_y(y) - v.bro_y);
+        if (d < best) best = d, c = {x, y};
+      }
     auto r = model_.route(v.cell, c);
     if (r && !r->steps.empty() && r->start == v.cell) {
       route_ = std::move(*r);
@@ -633,7 +643,8 @@ Controls ScriptedPlayer::steer(const View& v) {
       return in_air(v, s.to);
     }
     // Phase::Run for the other moves.
-    if (level_ > 3 && v.brother && v.bro_dist > 230 && v.standing && !fetching_brother_) {
+    if (level_ > 3 && v.brother && v.bro_dist > 0.55 * game_config().brother_range && v.standing && !fetching_brother_ &&
+        s.move != Move::Ramp) {
       doing_ = "letting the brother catch up";
       return {};
     }
