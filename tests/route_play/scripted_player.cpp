@@ -262,7 +262,7 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   }
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
   // Left behind, he holds where he lost the player: go back for him.
-  if (v.bro_dist > game_config().brother_range * 0.9 && !detour_ && v.standing) {
+  if (v.bro_dist > game_config().brother_range * 0.9 && !fetching_brother_ && v.standing && wait_frames_ % 120 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
     const Cell b = flight_.cell_of(v.bro_x, v.bro_y);
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
