@@ -1,5 +1,6 @@
 #include "route_play/play_run.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -40,11 +41,26 @@ level::LevelMap predict_map(int32_t level, uint64_t a, uint64_t b) {
                   ECS::type_id<PhysicsAddCircleShapeRequest>, ECS::type_id<PhysicsAddBoxShapeRequest>,
                   ECS::type_id<PhysicsAddLineShapeRequest>, ECS::type_id<PhysicsAddPolyShapeRequest>});
     scratch.new_entity().set(GameLevel{.level = level}).set(Inventory{}).set(GameState{0});
-    if (level::create_level_entities(scratch, map) || attempt > 100) break;
+    const bool ok = level::create_level_entities(scratch, map);
+    if (std::getenv("QV_PLAY_TRACE"))
+      std::fprintf(stderr, "predicted build %d of level %d: start (%d, %d)%s\n", attempt + 1, level, map.start_x,
+                   map.start_y, ok ? "" : ", unusable");
+    if (ok || attempt > 100) break;
   }
   player_list() = players;
   brother_list() = brothers;
   rng::seed(a, b);
+  return map;
+}
+
+// Builds level `level` of the game's world from rng::seed(seed, level), as the
+// main loop builds a level (an unusable one is rebuilt at once), and returns its map.
+level::LevelMap build_seeded(ECS::World& world, int32_t level, uint64_t seed) {
+  // A rescue an earlier build left pending is made first.
+  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
+  level::LevelMap map = predict_map(level, seed, static_cast<uint64_t>(level));
+  load_level(world, false);
+  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
   return map;
 }
 
@@ -70,6 +86,9 @@ bool built_as_predicted(const level::LevelMap& map) {
   const auto pos = p.get_if<PhysicsPositionComponent>();
   const double t = game_config().tile_size;
   const double x = req ? req->x : pos ? pos->x : -1, y = req ? req->y : pos ? pos->y : -1;
+  if (std::getenv("QV_PLAY_TRACE"))
+    std::fprintf(stderr, "built: player at (%d, %d), %s\n", static_cast<int32_t>(x / t), static_cast<int32_t>(y / t),
+                 req ? "body requested" : "body made");
   return static_cast<int32_t>(x / t) == map.start_x && static_cast<int32_t>(y / t) == map.start_y;
 }
 
@@ -113,10 +132,7 @@ LevelResult play_level(int32_t level, uint64_t seed, int64_t max_frames) {
   Session s(seed);
   ECS::World& world = s.world();
   world.singleton_pointer<GameLevel>()->level = level;
-  const level::LevelMap map = predict_map(level, seed, static_cast<uint64_t>(level));
-  load_level(world, false);
-  // A level the build found unusable is rebuilt as the main loop does.
-  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
+  const level::LevelMap map = build_seeded(world, level, seed);
   if (!built_as_predicted(map)) {
     r.reason = "the game built another level than predicted";
     return r;
@@ -157,7 +173,8 @@ GameResult play_game(uint64_t seed) {
   Session s(seed);
   ECS::World& world = s.world();
   int32_t level = s.level();
-  level::LevelMap map = predict_map(level, seed, 1);
+  // Level 1 again from its seed: the start drew from the generator before it.
+  level::LevelMap map = build_seeded(world, level, seed);
   if (!built_as_predicted(map)) {
     out.reason = "level 1 was built other than predicted";
     return out;

@@ -145,10 +145,16 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
 #ifdef QV_SANITIZE
-  const std::vector<uint64_t> seeds = {1};
+  std::vector<uint64_t> seeds = {1};
 #else
-  const std::vector<uint64_t> seeds = {1, 2};
+  std::vector<uint64_t> seeds = {1, 2};
 #endif
+  // QV_PLAY_GAME_SEEDS="3,7": other seeds.
+  if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {
+    seeds.clear();
+    std::istringstream in(list);
+    for (std::string word; std::getline(in, word, ',');) seeds.push_back(std::stoull(word));
+  }
   for (const uint64_t seed : seeds) {
     const route_play::GameResult g = route_play::play_game(seed);
     std::printf("game seed %llu: %s\n", static_cast<unsigned long long>(seed),

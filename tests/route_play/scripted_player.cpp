@@ -705,7 +705,20 @@ Controls ScriptedPlayer::steer(const View& v) {
                               ? v.platforms[static_cast<size_t>(s.platform)]
                               : std::nullopt;
         if (!box || !v.standing) return {};
+        const double t = phys_.tile;
         const double mid = (box->x0 + box->x1) / 2, half = (box->x1 - box->x0) / 2;
+        auto carries = [&](Cell c) {
+          return std::abs(box->y0 - (c.y + 1) * t) < 10 && box->x0 <= cx(c.x) - 8 && box->x1 >= cx(c.x) + 8;
+        };
+        const bool on = v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 && std::abs(box->y0 - (v.b.y + phys_.radius)) < 12;
+        if (!on) {
+          // Not on it yet: on when it is at his feet.
+          if (carries(v.cell)) return walk_to(v, mid, false);
+          doing_ = "waiting for platform " + std::to_string(s.platform);
+          return {};
+        }
+        // Off at the row and column of `to` once the platform is there.
+        if (carries(s.to)) return walk_to(v, cx(s.to.x), false);
         // Keep well on the platform; the game holds a still player on it.
         if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
         return {};
