@@ -105,7 +105,8 @@ bool Flight::touches_portal(double x, double y, Cell except) const {
   for (const Cell& c : portals_) {
     if (c == except) continue;
     if (std::abs(x - (c.x + 0.5) * t) > t) continue;
-    if (circle_box(x, y, p_.radius, c.x * t, c.y * t, (c.x + 1) * t, (c.y + 1) * t)) return true;
+    // A margin: a portal set into a wall carries off a body that only leans on the wall.
+    if (circle_box(x, y, p_.radius + 4, c.x * t, c.y * t, (c.x + 1) * t, (c.y + 1) * t)) return true;
   }
   return false;
 }

@@ -227,6 +227,10 @@ void ScriptedPlayer::decide(ECS::World& world) {
       if (std::getenv("QV_PLAY_TRACE") && v.flowers != last_flowers_)
         std::fprintf(stderr, "flowers %d -> %d\n", last_flowers_, v.flowers);
       last_flowers_ = v.flowers;
+      if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "3" && have_pred_)
+        std::fprintf(stderr, "real %.1f %.1f v %.0f %.0f st %d | sim %.1f %.1f v %.0f %.0f st %d | keys %d %d\n", v.b.x,
+                     v.b.y, v.b.vx, v.b.vy, v.standing, pred_.b.x, pred_.b.y, pred_.b.vx, pred_.b.vy, pred_.standing,
+                     sent_.empty() ? 0 : sent_.back().dir, sent_.empty() ? 0 : sent_.back().jump);
       now_ = steer(v);
       dodge(v, now_);
       prev_platforms_ = v.platforms;
@@ -236,6 +240,13 @@ void ScriptedPlayer::decide(ECS::World& world) {
   }
   sent_.push_back({now_.dir, now_.jump});
   if (sent_.size() > 2) sent_.erase(sent_.begin());
+  if (v.body) {
+    // What the look-ahead expects after the next frame, for the trace.
+    pred_ = StepState{v.b, v.standing, v.acc};
+    bool hurt = false;
+    step(flight_, pred_, sent_.front(), hurt);
+    have_pred_ = true;
+  }
 }
 
 void ScriptedPlayer::press(int64_t engine_frame, qv::headless::FrameInput& in) {

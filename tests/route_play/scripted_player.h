@@ -94,6 +94,8 @@ class ScriptedPlayer {
 
   Controls now_;
   float last_hp_ = 100;
+  StepState pred_;
+  bool have_pred_ = false;
   int32_t last_flowers_ = 0;
   int stall_frames_ = 0, hop_frames_ = 0;
   std::vector<std::optional<Box>> prev_platforms_;
