@@ -35,9 +35,9 @@ int64_t env_number(const char* name, int64_t fallback) {
 }
 
 #ifdef QV_SANITIZE
-constexpr int64_t kSampleSeeds = 1;  // the instrumented build is many times slower
+constexpr int64_t kSampleSeeds = 2;  // the instrumented build is many times slower
 #else
-constexpr int64_t kSampleSeeds = 4;
+constexpr int64_t kSampleSeeds = 8;
 #endif
 
 std::string result_line(const LevelResult& r) {
