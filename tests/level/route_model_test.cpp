@@ -1,7 +1,10 @@
 // The route model on small sketched maps: jumps inside and just outside the
 // envelope, the brother's drop and portal rules, traps and exit-lost cells.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -216,4 +219,61 @@ TEST(RouteModel, NoJumpRisesIntoALiftShaftFromBelow) {
   };
   EXPECT_EQ(jumps_from_shaft(open), 1);
   EXPECT_EQ(jumps_from_shaft(lift), 0);
+}
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the map print tool of the build folder (the test's working folder).
+ToolRun map_print(const std::string& args) {
+  ToolRun r;
+  FILE* p = popen(("./map_print " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int s = pclose(p);
+  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return r;
+}
+
+}  // namespace
+
+TEST(MapPrint, PrintsTheSeededLevelWithItsRouteAndRefusesBadArguments) {
+  const ToolRun ok = map_print("4 2 " + std::string(QV_SOURCE_DIR) + "/levels");
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(ok.out.rfind("level 4 seed 2: ", 0), 0u) << ok.out;
+  EXPECT_NE(ok.out.find("winnable"), std::string::npos);
+  // The whole 100 x 100 map, with one start and one exit.
+  int rows = 0;
+  for (size_t at = 0, end; (end = ok.out.find('\n', at)) != std::string::npos; at = end + 1)
+    rows += end - at == 100;
+  EXPECT_EQ(rows, 100);
+  const std::string map = ok.out.substr(ok.out.find('\n') + 1, 101 * 100);
+  EXPECT_EQ(std::count(map.begin(), map.end(), 'S'), 1);
+  EXPECT_EQ(std::count(map.begin(), map.end(), 'E'), 1);
+  EXPECT_GT(std::count(map.begin(), map.end(), '*'), 10);
+  EXPECT_NE(ok.out.find("\nroute: "), std::string::npos);
+  // The same seed prints the same level.
+  EXPECT_EQ(map_print("4 2 " + std::string(QV_SOURCE_DIR) + "/levels").out, ok.out);
+  const struct {
+    const char* args;
+    const char* message;
+  } bad[] = {
+      {"", "usage: map_print <level 1-5> <seed> [levels folder]"},
+      {"6 1", "map_print: level must be a whole number from 1 to 5, got \"6\""},
+      {"1 -3", "map_print: seed must be a whole number from 0, got \"-3\""},
+      {"1 12x", "map_print: seed must be a whole number from 0, got \"12x\""},
+  };
+  for (const auto& b : bad) {
+    const ToolRun r = map_print(b.args);
+    EXPECT_EQ(r.status, 1) << b.args;
+    EXPECT_EQ(r.out, std::string(b.message) + "\n") << b.args;
+  }
+  const ToolRun missing = map_print("1 1 /nonexistent-folder");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out.rfind("map_print: ", 0), 0u) << missing.out;
 }
