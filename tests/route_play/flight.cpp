@@ -125,7 +125,11 @@ bool step(const Flight& f, StepState& s, Keys k, bool& hurt) {
       fx = -(b.vx > 0 ? 1 : -1) * p.stop_force * std::min(1.0, v / p.stop_scale);
     }
   }
-  if (k.jump) {
+  if (k.given) {
+    if (k.start) fy = -p.jump_force;
+    else if (k.jump && s.acc > 0) fy = -(p.jump_acc + p.gravity_force);
+    if (k.jump) s.standing = false;
+  } else if (k.jump) {
     if (s.acc > 0) {
       const double x = std::min(p.jump_acc, p.jump_max - s.acc);
       fy = -(x + p.gravity_force);

@@ -21,6 +21,10 @@ struct Body {
 struct Keys {
   int dir = 0;
   bool jump = false;
+  // Already given, not yet felt: its jump rules have run in the game (the
+  // accumulator read back holds them), only its forces are still to come.
+  bool given = false;
+  bool start = false;  // a given jump key that started the jump
   friend bool operator==(const Keys&, const Keys&) = default;
 };
 

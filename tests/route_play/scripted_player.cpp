@@ -238,7 +238,8 @@ void ScriptedPlayer::decide(ECS::World& world) {
       now_.heal = v.hp < 30 && v.statues > 0;
     }
   }
-  sent_.push_back({now_.dir, now_.jump});
+  const bool was_jumping = !sent_.empty() && sent_.back().jump;
+  sent_.push_back({now_.dir, now_.jump, true, now_.jump && !was_jumping && v.standing});
   if (sent_.size() > 2) sent_.erase(sent_.begin());
   if (v.body) {
     // What the look-ahead expects after the next frame, for the trace.
