@@ -265,9 +265,10 @@ void ScriptedPlayer::press(int64_t engine_frame, qv::headless::FrameInput& in) {
 
 bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   if (level_ < 4 || !v.brother || fetching_brother_) return true;
-  const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
-  const bool last = step_ + 1 >= route_.steps.size() || goal_is_exit(s.to);
-  const double need = walk && !last ? std::min(300.0, 0.4 * game_config().brother_range) : 40.0;
+  // He follows while within his range: after the move he must still be, with room.
+  const double range = game_config().brother_range;
+  const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
+  const double need = std::clamp(range - moved - 160.0, 40.0, 0.5 * range);
   if (v.bro_dist <= need) {
     wait_frames_ = 0;
     return true;
