@@ -281,14 +281,18 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
     Cell c = v.cell;
     double best = 1e18;
-    for (int32_t x = b.x - 10; x <= b.x + 10; ++x)
-      for (int32_t y = b.y - 10; y <= b.y + 10; ++y) {
+    (void)b;
+    for (int32_t x = 0; x < map_.width; ++x)
+      for (int32_t y = 0; y < map_.height; ++y) {
         if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
         if (!reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)]) continue;
         const double d = std::hypot(cx(x) - v.bro_x, rest_y(y) - v.bro_y);
         if (d < best) best = d, c = {x, y};
       }
     auto r = model_.route(v.cell, c);
+    if (std::getenv("QV_PLAY_TRACE"))
+      std::fprintf(stderr, "brother at %.0f %.0f: nearest reachable (%d, %d) %.0f px from him, %s\n", v.bro_x, v.bro_y,
+                   c.x, c.y, best, r ? "route found" : "no route");
     if (r && !r->steps.empty() && r->start == v.cell) {
       route_ = std::move(*r);
       step_ = 0;
