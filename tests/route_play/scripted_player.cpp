@@ -217,6 +217,7 @@ void ScriptedPlayer::decide(ECS::World& world) {
         std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f), %zu enemies, %d flowers, %zu loot\n",
                      v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0,
                      v.enemies.size(), v.flowers, v.loot.size());
+        std::fprintf(stderr, "  (%s)\n", where().c_str());
       }
       if (std::getenv("QV_PLAY_TRACE") && v.hp < last_hp_)
         for (size_t i = 0; i < v.platforms.size(); ++i)
@@ -231,6 +232,8 @@ void ScriptedPlayer::decide(ECS::World& world) {
         std::fprintf(stderr, "real %.1f %.1f v %.0f %.0f st %d | sim %.1f %.1f v %.0f %.0f st %d | keys %d %d\n", v.b.x,
                      v.b.y, v.b.vx, v.b.vy, v.standing, pred_.b.x, pred_.b.y, pred_.b.vx, pred_.b.vy, pred_.standing,
                      sent_.empty() ? 0 : sent_.back().dir, sent_.empty() ? 0 : sent_.back().jump);
+      // Resting on something that is no floor (spikes, an enemy): as good as landed.
+      rest_frames_ = !v.standing && std::abs(v.b.vy) < 5 ? rest_frames_ + 1 : 0;
       now_ = steer(v);
       dodge(v, now_);
       prev_platforms_ = v.platforms;
@@ -557,7 +560,7 @@ Controls ScriptedPlayer::steer(const View& v) {
       const bool on_way = v.cell == s.from && (s.move == Move::Walk || s.move == Move::Ramp) &&
                           std::abs(v.b.vy) < 500 && step_ > 0 &&
                           (route_.steps[step_ - 1].move == Move::Ramp || s.move == Move::Ramp);
-      if (!v.standing && !on_way) {
+      if (!v.standing && !on_way && !resting()) {
         doing_ = "falling";
         return in_air(v, s.from);
       }
@@ -640,7 +643,7 @@ Controls ScriptedPlayer::steer(const View& v) {
     }
     if (phase_ == Phase::Air) {
       ++air_frames_;
-      if (v.standing && air_frames_ > 6) {
+      if ((v.standing || resting()) && air_frames_ > 6) {
         if (v.cell == s.to) {
           next_step();
           continue;
@@ -670,6 +673,11 @@ Controls ScriptedPlayer::steer(const View& v) {
       case Move::Ramp: {
         if (v.cell == s.to) {
           next_step();
+          continue;
+        }
+        if (v.standing && s.move == Move::Walk && v.cell.y != s.from.y) {
+          // Thrown off the row (an enemy, spikes): a new start from where he stands.
+          phase_ = Phase::Start;
           continue;
         }
         if (!v.standing && v.b.y > rest_y(s.from.y) + 12 && s.move == Move::Walk) {
@@ -816,6 +824,16 @@ void ScriptedPlayer::dodge(const View& v, Controls& c) {
     // Behind him: get away along the way.
     c.dir = way;
   }
+  // Not onto spikes while getting away.
+  auto spiky = [&](int32_t x) {
+    for (const auto& sp : map_.spikes)
+      if (x >= sp.x && x < sp.x + sp.length && (sp.y == v.cell.y || sp.y == v.cell.y + 1)) return true;
+    return false;
+  };
+  if (c.dir != 0 && spiky(v.cell.x + c.dir)) {
+    if (!spiky(v.cell.x - c.dir)) c.dir = -c.dir;
+    else c.jump = true;
+  }
   doing_ = "clear of an enemy";
   phase_ = Phase::Start;
   hop_frames_ = 0;
@@ -856,6 +874,9 @@ void ScriptedPlayer::aim(const View& v, Controls& c) {
   for (const auto& e : v.enemies) {
     const double d = std::hypot(e.x - v.b.x, e.y - v.b.y);
     if (d >= best) continue;
+    // Flowers are few: only at what can reach him soon (a ghost comes through
+    // walls, a skeleton only along his floor).
+    if (!e.ghost && (std::abs(e.y - v.b.y) > 100 || d > 260)) continue;
     // Only through open cells: a flower does not pass ground.
     bool clear = true;
     for (int i = 1; i < 12 && clear; ++i) {
