@@ -61,6 +61,7 @@ void EngineProcess() {
   // A script drives the window too (on top of the real keyboard), so screenshots of
   // scripted play can be taken under a virtual display.
   e.script.apply(e.frame, e.input);
+  if (e.frame_input) qv::eng::apply_frame_input(e);
   if (e.frame_limit > 0 && e.frame >= e.frame_limit) e.input.request_close();
   e.panels.clear();
   e.last_panel = {};

@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Font.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -61,6 +62,7 @@ struct Engine {
 
   InputState input;
   InputScript script;
+  std::function<void(int64_t, qv::headless::FrameInput&)> frame_input;  // tests only
   int64_t frame = 0;
   int64_t frame_limit = 0;
   int64_t screenshot_frame = 0;
@@ -123,6 +125,9 @@ inline Engine& engine() {
     return *detail::current;
   return detail::first_engine();
 }
+
+// Calls the test's per-frame input callback on the engine's input (headless.cpp).
+void apply_frame_input(Engine& e);
 
 // Replaces the engine by a fresh one; `headless` forces the headless back end.
 void reset_engine(bool headless, bool recording);

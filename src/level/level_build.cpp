@@ -37,7 +37,7 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
     LevelMap map = level_file_map(path, tiles);
     create_level_entities(world, map, path);
   } else {
-    LevelMap map = generate_level_map(folder, max_generations, nullptr, tiles);
+    LevelMap map = generate_level_map(folder, max_generations, nullptr, world.get_singleton<GameLevel>().level, tiles);
     create_level_entities(world, map);
   }
 }

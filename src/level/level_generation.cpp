@@ -8,6 +8,7 @@
 #include "game/random.h"
 #include "level/level_generator.h"
 #include "level/level_template.h"
+#include "level/route_model.h"
 
 namespace level {
 
@@ -137,12 +138,35 @@ TemplateCopies load_template_copies(const LevelGenerator& g, const LevelTiles& t
   return copies;
 }
 
+bool playable_map(const LevelMap& map, int32_t level) {
+  const MapAssessment a = assess(map, level, tuned_envelope());
+  return a.winnable && a.traps == 0;
+}
+
 LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats,
-                            const LevelTiles& tiles) {
+                            int32_t level, const LevelTiles& tiles) {
   LevelGenerator g = load_checked_templates(folder);
   const TemplateCopies copies = load_template_copies(g, tiles);
-  generate_accepted(g, max_generations, stats);
-  return finish_generated_map(g, copies);
+  GenerationStats local;
+  GenerationStats& st = stats ? *stats : local;
+  int32_t used = 0, unplayable = 0;
+  for (;;) {
+    if (used >= max_generations)
+      throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
+                       std::to_string(max_generations) + " generations");
+    generate_accepted(g, max_generations - used, &st);
+    used += st.generations;
+    LevelMap map = finish_generated_map(g, copies);
+    if (level <= 0 || playable_map(map, level)) {
+      st.generations = used;
+      st.unplayable = unplayable;
+      return map;
+    }
+    // A map the player could not win, or with a place that holds him for good,
+    // is thrown away like any other rejected generation.
+    ++unplayable;
+    clear_generation(g);
+  }
 }
 
 LevelMap finish_generated_map(const LevelGenerator& g, const TemplateCopies& copies) {

@@ -26,6 +26,7 @@ struct GenerationStats {
   int32_t deepest_depth = 0;
   int32_t deepest_span = 0;  // |dx| + |dy| from start to finish of the deepest route
   int32_t dead_ends = 0;
+  int32_t unplayable = 0;  // finished maps thrown away by the route check
 };
 
 // Each template as loaded and its mirrored copy, by template index.
@@ -42,9 +43,17 @@ LevelMap finish_generated_map(const LevelGenerator& generator, const TemplateCop
 // The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
 LevelMap level_file_map(const std::string& path, const LevelTiles& tiles = {});
 
+// Whether level `level` can be won on the map (with the brother from level 4
+// on) and no place the player can reach holds him without a way to the exit or
+// a death, by the route model.
+bool playable_map(const LevelMap& map, int32_t level);
+
 // A generated map from the templates listed in `folder`: rooms, border, bottom
 // spikes, final and side-route portals, dead ends turned into portals or loot.
+// With a level number, a map that is not playable_map for that level is
+// generated again (the generations count toward max_generations).
 LevelMap generate_level_map(const std::string& folder = "./levels/", int32_t max_generations = kMaxGenerations,
-                            GenerationStats* stats = nullptr, const LevelTiles& tiles = {});
+                            GenerationStats* stats = nullptr, int32_t level = 0,
+                            const LevelTiles& tiles = {});
 
 }  // namespace level

@@ -56,6 +56,36 @@ TEST_F(EngineFrame, ScriptedKeysGoDownThenHoldAndCloseIsSticky) {
   EXPECT_EQ(KeyState(500), 0);
 }
 
+// A test's callback sees each frame's number after the script's events and leaves its
+// keys as it sets them; reset() drops it.
+TEST_F(EngineFrame, FrameInputCallbackActsAfterTheScriptEachFrame) {
+  qv::headless::set_script("2 down D\n4 up D\n");
+  std::vector<int64_t> seen;
+  qv::headless::set_frame_input([&](int64_t frame, qv::headless::FrameInput& in) {
+    seen.push_back(frame);
+    if (frame == 3) in.key(3, false);  // the script's D, let go a frame early
+    if (frame == 2) in.key(22, true);
+    if (frame == 4) in.key(22, false);
+    if (frame == 3) in.button(1, true), in.cursor(7.f, 9.f);
+  });
+  struct Want {
+    int32_t d, w, right;
+  };
+  const Want frames[] = {{0, 0, 0}, {2, 2, 0}, {0, 1, 2}, {0, 0, 1}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    EngineProcess();
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    EXPECT_EQ(KeyState(3), frames[f].d);
+    EXPECT_EQ(KeyState(22), frames[f].w);
+    EXPECT_EQ(MouseState(1), frames[f].right);
+  }
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4}));
+  EXPECT_FLOAT_EQ(MouseGet(0), 7.f);
+  qv::headless::reset();
+  EngineProcess();
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(EngineFrame, FrameLimitRequestsClose) {
   qv::headless::set_frame_limit(3);
   EngineProcess();

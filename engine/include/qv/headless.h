@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,6 +51,21 @@ void reset_window();
 // Scripted input, in the format of README.md ("Input script"); replaces the current
 // script. Throws std::runtime_error naming the line on a malformed script.
 void set_script(const std::string& text);
+
+// Input set by a test while the game runs, for players that react to what they see:
+// the callback is called in every EngineProcess, after the script's events of that
+// frame, and its keys and buttons stay as it leaves them (a key pressed in one call
+// reads "went down" in that frame only). Key and button numbers as in the script.
+class FrameInput {
+ public:
+  virtual ~FrameInput() = default;
+  virtual void key(int code, bool down) = 0;
+  virtual void button(int button, bool down) = 0;
+  virtual void cursor(float x, float y) = 0;
+};
+// `frame` is the number of the EngineProcess being made (from 1). An empty function
+// removes the callback; reset() removes it too.
+void set_frame_input(std::function<void(int64_t frame, FrameInput& input)> callback);
 
 // Close request from frame n on (0: none). The same as QV_FRAME_LIMIT.
 void set_frame_limit(int64_t n);
