@@ -99,6 +99,24 @@ void BM_WholeBuild(benchmark::State& state) {
   }
 }
 
+// The generation as the game makes it for a level number: redone until the
+// route model finds the map playable (levels 1 and 4: without and with the
+// brother's rules). Compare with BM_Generation, which skips that check.
+void BM_CheckedGeneration(benchmark::State& state) {
+  const int32_t level = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    rng::seed(next_seed(), static_cast<uint64_t>(level));
+    benchmark::DoNotOptimize(level::generate_level_map(kLevels, level::kMaxGenerations, nullptr, level));
+  }
+}
+
+void BM_UncheckedGeneration(benchmark::State& state) {
+  for (auto _ : state) {
+    rng::seed(next_seed(), 1);
+    benchmark::DoNotOptimize(level::generate_level_map(kLevels));
+  }
+}
+
 double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 #define QV_PER_SEED(bm)                                                                                  \
@@ -109,6 +127,8 @@ QV_PER_SEED(BM_TemplateLoading);
 QV_PER_SEED(BM_Generation);
 QV_PER_SEED(BM_EntityCreation);
 QV_PER_SEED(BM_WholeBuild);
+QV_PER_SEED(BM_UncheckedGeneration);
+QV_PER_SEED(BM_CheckedGeneration)->Arg(1)->Arg(4);
 
 }  // namespace
 

@@ -23,7 +23,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ECS::Error& e) {
       if (std::string(e.what()).find(path) == std::string::npos) fuzz::fail(std::string("mirror: ") + e.what(), text);
     }
-    level::level_file_map(path);
+    // The frame count of the tilesets our levels are drawn with.
+    const level::LevelTiles tiles{6, 48};
+    level::level_file_map(path, tiles);
+    // A file that builds fits the map and its tileset.
+    if (t.width < 1 || t.height < 1 || t.width > level::kLevelSize || t.height > level::kLevelSize)
+      fuzz::fail("size accepted", text);
+    const size_t cells = static_cast<size_t>(t.width) * static_cast<size_t>(t.height);
+    if (t.specials.size() != cells || t.background.size() != cells) fuzz::fail("layer length accepted", text);
+    for (const int32_t b : t.background)
+      if (b + 16 > tiles.frames) fuzz::fail("background beyond the tileset accepted", text);
   } catch (const ECS::Error& e) {
     if (std::string(e.what()).find(path) == std::string::npos) fuzz::fail(std::string("message: ") + e.what(), text);
   }

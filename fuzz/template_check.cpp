@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     g.load_template_file(path);
     if (g.templates.size() != 1 || g.templates[0].path != path) fuzz::fail("no record", text);
     const auto& t = g.templates[0];
+    if (t.width < 1 || t.height < 1 || t.width > 98 || t.height > 98) fuzz::fail("room size accepted", text);
     for (int side = 0; side < 4; ++side)
       for (const auto& m : t.markers[side]) {
         const int32_t limit = side < 2 ? t.width : t.height;

@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int32_t x = r.x; x < r.x + t.width; ++x)
           if (taken[static_cast<size_t>(y * 100 + x)]++) fuzz::fail("rooms overlap", std::string(input));
     }
-    level::generate_level_map(folder, 1);
+    level::generate_level_map(folder, 1, nullptr, 0, level::LevelTiles{6, 48});
   } catch (const ECS::Error&) {
   }
   return 0;

@@ -1,6 +1,7 @@
 // The tuning record reader: any bytes either give a record or fail with one of
 // its positioned messages; the colour text of a record read is then either a
 // number or "Invalid UInt32: " and the text.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -63,6 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!well_formed(e.what())) fuzz::fail(std::string("message: ") + e.what(), text);
     return 0;
   }
+  // A record read holds only values the game can run with.
+  if (config.tile_size < 1 || config.tile_size > 1024 || !(config.camera >= 0.01 && config.camera <= 100) ||
+      !(config.player_weight >= 0.001) || !(config.loot_weight >= 0.001) || !(config.enemy_weight >= 0.001) ||
+      !(config.floor_elastic >= 0 && config.floor_elastic <= 1) || !(config.player_friction >= 0) ||
+      !(config.teleport_speed >= 0) || config.rope_piece < 0 || !(std::abs(config.gravity) <= 1e6) ||
+      !(std::abs(config.player_walk_force) <= 1e9))
+    fuzz::fail("out-of-range value accepted", text);
   try {
     parse_uint32_text(config.damage_show_color_s);
   } catch (const ECS::Error& e) {

@@ -56,6 +56,13 @@ void need_text(const char* fn, const char* text) {
   if (!text) throw std::runtime_error(std::string(fn) + ": no text");
 }
 
+// The record of presented frames keeps where the letters of a text landed.
+void note_ink(qv::eng::Engine& e, const sf::FloatRect& ink) {
+  if (!e.recording || !e.keep_presented || e.queued.empty()) return;
+  float* out = e.queued.back().ink;
+  out[0] = ink.left, out[1] = ink.top, out[2] = ink.width, out[3] = ink.height;
+}
+
 }  // namespace
 
 extern "C" {
@@ -67,6 +74,12 @@ void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32
   need_picture("Sprite", res);
   finite("Sprite", {x, y, sx, sy, rot});
   if (e.window) e.window->picture(res, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+}
+
+int32_t TilesetFrames(int32_t tileset) {
+  auto& e = engine();
+  e.record("TilesetFrames", {tileset}, {});
+  return tileset_of(e, tileset).frames();
 }
 
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
@@ -81,6 +94,10 @@ void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float
 
 void Background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
   auto& e = engine();
+  // While the world stands still (setting 9 at 0) a background is a story screen's first
+  // drawing. A screen can open in the middle of a frame, and the level and HUD queued
+  // before it must not show over the screen's first frame.
+  if (e.setting(9, 1000) == 0) e.drop_queued();
   e.record("Background", {res, mode, colour}, {sx, sy, rot});
   need_picture("Background", res);
   finite("Background", {sx, sy, rot});
@@ -132,7 +149,7 @@ void DrawText(int32_t font, const char* text, float x, float y) {
   need_text("DrawText", text);
   const auto& f = e.font(font, "DrawText");
   finite("DrawText", {x, y});
-  if (e.window) e.window->text(f, text, x, y, nullptr, 0, 0, e.layer, e.screen_space(e.layer));
+  if (e.window) note_ink(e, e.window->text(f, text, x, y, nullptr, 0, 0, e.layer, e.screen_space(e.layer)));
 }
 
 void DrawTextBoxed(int32_t font, const char* text, float x, float y, float w, float h, int32_t halign,
@@ -143,7 +160,7 @@ void DrawTextBoxed(int32_t font, const char* text, float x, float y, float w, fl
   const auto& f = e.font(font, "DrawTextBoxed");
   finite("DrawTextBoxed", {x, y, w, h});
   const float box[4] = {x, y, w, h};
-  if (e.window) e.window->text(f, text, x, y, box, halign, valign, e.layer, e.screen_space(e.layer));
+  if (e.window) note_ink(e, e.window->text(f, text, x, y, box, halign, valign, e.layer, e.screen_space(e.layer)));
 }
 
 void Panel(int32_t id, int32_t parent, float px, float py, float w, float h, int32_t mode_w, int32_t mode_h) {

@@ -45,15 +45,23 @@ void EngineInit(const char* folder) {
 void EngineProcess() {
   auto& e = engine();
   e.record("EngineProcess", {}, {});
+  // World speed 0 is set only while a story screen waits for a key.
+  if (e.end_when_stalled && !e.window && e.frame_limit == 0 && e.script.used_up() && !e.input.close_requested() &&
+      e.setting(9, 1000) == 0)
+    throw std::runtime_error("headless run: after frame " + std::to_string(e.frame) + " a story screen waits for a key" +
+                             ", but the input script (QV_INPUT_SCRIPT) has run out and no QV_FRAME_LIMIT is set; "
+                             "end the script with a close line (\"<frame> close\") or set QV_FRAME_LIMIT");
   ++e.frame;
   if (e.window) {
     e.window->present(e.input, e.frame == e.screenshot_frame, e.screenshot_file);
   } else {
     e.input.begin_frame();
   }
+  e.close_presented_frame();
   // A script drives the window too (on top of the real keyboard), so screenshots of
   // scripted play can be taken under a virtual display.
   e.script.apply(e.frame, e.input);
+  if (e.frame_input) qv::eng::apply_frame_input(e);
   if (e.frame_limit > 0 && e.frame >= e.frame_limit) e.input.request_close();
   e.panels.clear();
   e.last_panel = {};
@@ -70,6 +78,16 @@ const void* RawResource(int32_t res, int32_t* size) {
   if (size) *size = static_cast<int32_t>(it->second.size());
   static const char empty = 0;
   return it->second.empty() ? &empty : it->second.data();
+}
+
+const char* RawResourceFile(int32_t res) {
+  auto& e = engine();
+  e.record("RawResourceFile", {res}, {});
+  const auto& files = e.container("RawResourceFile").raw_files;
+  auto it = files.find(res);
+  if (it == files.end())
+    throw std::runtime_error("raw resource " + std::to_string(res) + " is not in the resource container");
+  return it->second.c_str();
 }
 
 int32_t FontCreate(int32_t res, int32_t size, uint32_t colour, int32_t style, float sx, float sy) {
@@ -96,7 +114,11 @@ void Music(int32_t track, float volume) {
   e.record("Music", {track}, {volume});
   if (track >= 0 && !e.container("Music").music.count(track))
     throw std::runtime_error("music " + std::to_string(track) + " is not in the resource container");
+  // A track already asked for is not started again, whatever the device made of it:
+  // the last story screens ask for theirs in every pass.
+  if (track == e.music_track) return;
   if (e.window) e.window->music(track, volume, *e.res);
+  if (track >= 0) ++e.music_starts;
   e.music_track = track;
 }
 

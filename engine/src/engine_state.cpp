@@ -1,8 +1,16 @@
 #include "engine_state.h"
 
 #include "window_backend.h"
+#include "qv/shutdown.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -30,13 +38,45 @@ Slot& slot() {
   return s;
 }
 
+// A frame number from 0 up; empty or unset is 0 (no such frame). Out of range is
+// an error too: a limit read as the largest number would never come.
 int64_t env_number(const char* name) {
   const char* v = std::getenv(name);
   if (!v || !*v) return 0;
-  char* end = nullptr;
-  long long n = std::strtoll(v, &end, 10);
-  if (*end || n < 0) throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v + "\" is not a frame number");
+  const char* end = v + std::strlen(v);
+  int64_t n = 0;
+  const auto [ptr, ec] = std::from_chars(v, end, n);
+  if (ec != std::errc() || ptr != end || n < 0)
+    throw std::runtime_error(std::string("engine setting ") + name + "=\"" + v +
+                             "\" is not a frame number from 0 to " +
+                             std::to_string(std::numeric_limits<int64_t>::max()));
   return n;
+}
+
+// The whole script file. A folder opens like a file and reads as nothing, so it is
+// turned away by name rather than taken for an empty script.
+std::string read_script(const char* file) {
+  const auto fail = [&](const std::string& why) {
+    return std::runtime_error(std::string("input script ") + file + " (QV_INPUT_SCRIPT) " + why);
+  };
+  std::error_code ec;
+  const auto status = std::filesystem::status(file, ec);
+  if (!std::filesystem::exists(status)) throw fail("not found");
+  if (std::filesystem::is_directory(status)) throw fail("is a folder, not a file");
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw fail(std::string("can't be read: ") + std::strerror(errno));
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throw fail(std::string("can't be read: ") + std::strerror(errno));
+  return text.str();
+}
+
+bool is_drawing(const char* fn) {
+  for (const char* d : {"Sprite", "DrawTiled", "Background", "TexturedTriangle", "Line", "DrawText", "DrawTextBoxed",
+                        "DebugPhysicsRender"})
+    if (std::strcmp(fn, d) == 0) return true;
+  return false;
 }
 
 }  // namespace
@@ -51,18 +91,22 @@ Engine::Engine() {
     throw std::runtime_error("engine setting QV_BACKEND=\"" + b + "\": expected window or headless");
   }
   if (const char* file = std::getenv("QV_INPUT_SCRIPT"); file && *file) {
-    std::ifstream in(file);
-    if (!in) throw std::runtime_error(std::string("input script ") + file + " not found");
-    std::stringstream text;
-    text << in.rdbuf();
-    script = InputScript::parse(text.str());
+    script = InputScript::parse(read_script(file));
   }
   frame_limit = env_number("QV_FRAME_LIMIT");
   screenshot_frame = env_number("QV_SCREENSHOT_FRAME");
   if (const char* f = std::getenv("QV_SCREENSHOT_FILE"); f && *f) screenshot_file = f;
+  end_when_stalled = headless;
 }
 
-Engine::~Engine() = default;
+// The window (and its music) goes first: its text batches point into the fonts, and
+// the media library's audio and error stream must still be there when it closes.
+Engine::~Engine() {
+  window.reset();
+  physics_world.reset();
+  fonts.clear();
+  font_files.clear();
+}
 
 Engine* detail::current = nullptr;
 
@@ -75,6 +119,7 @@ void reset_engine(bool headless, bool recording) {
   Slot& s = slot();
   s.drop();
   Engine* e = &s.make();
+  e->end_when_stalled = false;  // in-process tests drive the frames themselves
   if (headless) {
     e->headless = true;
     e->script = InputScript();
@@ -121,7 +166,29 @@ void Engine::store_call(const char* fn, std::initializer_list<int64_t> ints, std
   c.layer = layer;
   c.screen = screen_space(layer);
   c.frame = frame;
+  if (keep_presented && is_drawing(fn)) queued.push_back(c);
   calls.push_back(std::move(c));
 }
 
+void Engine::drop_queued() {
+  queued.clear();
+  if (window) window->drop_queued();
+}
+
+void Engine::close_presented_frame() {
+  if (!keep_presented) return;
+  // The window back end draws the backgrounds first, then the layers in rising order.
+  auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
+  std::stable_sort(queued.begin(), queued.end(),
+                   [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
+  presented.push_back(std::move(queued));
+  queued.clear();
+}
+
 }  // namespace qv::eng
+
+namespace qv {
+
+void shutdown() { eng::slot().drop(); }
+
+}  // namespace qv

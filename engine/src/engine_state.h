@@ -10,6 +10,7 @@
 #include <SFML/Graphics/Font.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -61,10 +62,14 @@ struct Engine {
 
   InputState input;
   InputScript script;
+  std::function<void(int64_t, qv::headless::FrameInput&)> frame_input;  // tests only
   int64_t frame = 0;
   int64_t frame_limit = 0;
   int64_t screenshot_frame = 0;
   std::string screenshot_file = "screenshot.png";
+  // A headless run started from the environment ends with a message, instead of
+  // spinning for ever, once nothing can press the key a story screen waits for.
+  bool end_when_stalled = false;
 
   int32_t layer = 0;
   View view;
@@ -72,10 +77,16 @@ struct Engine {
   std::map<int32_t, PanelBox> panels;
   PanelBox last_panel;
 
-  int32_t music_track = -1;
+  int32_t music_track = -1;  // the track last asked for; -1 while silent
+  int64_t music_starts = 0;   // tracks handed to the back end to start
   std::unique_ptr<PhysicsWorld> physics_world;
   std::unique_ptr<WindowBackend> window;
   std::vector<qv::headless::Call> calls;
+  // The record of presented frames (tests only): drawing queued since the last frame step,
+  // and the frames presented.
+  bool keep_presented = false;
+  std::vector<qv::headless::Call> queued;
+  std::vector<std::vector<qv::headless::Call>> presented;
 
   int32_t setting(int32_t id, int32_t fallback) const;
   bool screen_space(int32_t at_layer) const { return at_layer >= 100 || setting(9, 1000) == 0; }
@@ -91,6 +102,12 @@ struct Engine {
   }
   void store_call(const char* fn, std::initializer_list<int64_t> ints, std::initializer_list<double> floats,
                   const char* text);
+
+  // A story screen's picture starts afresh: what the interrupted frame queued before it
+  // (the level, the HUD) is not shown with the screen.
+  void drop_queued();
+  // The frame step's presentation, as the record of presented frames sees it.
+  void close_presented_frame();
 
   // The last tileset DrawTiled looked up; the container does not change once loaded.
   int32_t last_tileset_id = 0;
@@ -108,6 +125,9 @@ inline Engine& engine() {
     return *detail::current;
   return detail::first_engine();
 }
+
+// Calls the test's per-frame input callback on the engine's input (headless.cpp).
+void apply_frame_input(Engine& e);
 
 // Replaces the engine by a fresh one; `headless` forces the headless back end.
 void reset_engine(bool headless, bool recording);

@@ -59,6 +59,30 @@ int button_code(const std::string& word) {
   throw std::invalid_argument(word);
 }
 
+// The line as the message shows it: quoted, control bytes and quotes escaped (a NUL
+// would end the message early), and cut after a screenful.
+std::string quoted_excerpt(const std::string& line) {
+  constexpr size_t kShown = 80;
+  std::string out = "\"";
+  for (size_t i = 0; i < line.size() && i < kShown; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20 || c == 0x7f) {
+      static const char hex[] = "0123456789abcdef";
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  out += '"';
+  if (line.size() > kShown) out += " (" + std::to_string(line.size() - kShown) + " more bytes)";
+  return out;
+}
+
 }  // namespace
 
 InputScript InputScript::parse(const std::string& text) {
@@ -73,7 +97,7 @@ InputScript InputScript::parse(const std::string& text) {
     std::string frame_word, cmd, a, b;
     if (!(words >> frame_word)) continue;
     auto bad = [&](const std::string& why) {
-      return std::runtime_error("input script line " + std::to_string(number) + ": " + why + ": \"" + line + "\"");
+      return std::runtime_error("input script line " + std::to_string(number) + ": " + why + ": " + quoted_excerpt(line));
     };
     try {
       size_t used = 0;
@@ -86,16 +110,22 @@ InputScript InputScript::parse(const std::string& text) {
       auto add = [&](int64_t f, Event::Kind k, int code = 0, float x = 0, float y = 0) {
         s.events_.push_back({f, k, code, x, y});
       };
+      // A tap or click lets go one frame later, which the last frame number has not.
+      auto frame_after = [&] {
+        long long next = 0;
+        if (__builtin_add_overflow(frame, 1LL, &next)) throw bad("no frame after this one to let go in");
+        return next;
+      };
       if (cmd == "down" || cmd == "up" || cmd == "tap") {
         if (a.empty() || !b.empty()) throw bad("expected one key");
         int k = key_code(a);
         if (cmd != "up") add(frame, Event::KeyDown, k);
-        if (cmd != "down") add(cmd == "tap" ? frame + 1 : frame, Event::KeyUp, k);
+        if (cmd != "down") add(cmd == "tap" ? frame_after() : frame, Event::KeyUp, k);
       } else if (cmd == "mousedown" || cmd == "mouseup" || cmd == "click") {
         if (a.empty() || !b.empty()) throw bad("expected one mouse button");
         int k = button_code(a);
         if (cmd != "mouseup") add(frame, Event::ButtonDown, k);
-        if (cmd != "mousedown") add(cmd == "click" ? frame + 1 : frame, Event::ButtonUp, k);
+        if (cmd != "mousedown") add(cmd == "click" ? frame_after() : frame, Event::ButtonUp, k);
       } else if (cmd == "cursor") {
         if (a.empty() || b.empty()) throw bad("expected x and y");
         add(frame, Event::Cursor, 0, std::stof(a), std::stof(b));
@@ -103,7 +133,7 @@ InputScript InputScript::parse(const std::string& text) {
         if (!a.empty()) throw bad("close takes nothing");
         add(frame, Event::Close);
       } else {
-        throw bad("unknown command \"" + cmd + "\"");
+        throw bad("unknown command " + quoted_excerpt(cmd));
       }
     } catch (const std::logic_error&) {
       throw bad("bad number or key");

@@ -36,6 +36,8 @@ class InputScript {
   // Applies the events of frame `n` (1-based: the n-th EngineProcess).
   void apply(int64_t n, InputState& in);
   bool empty() const { return events_.empty(); }
+  // Every event has been applied: nothing more will come from the script.
+  bool used_up() const { return next_ >= events_.size(); }
 
  private:
   struct Event {

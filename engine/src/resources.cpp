@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -32,10 +34,27 @@ fs::path find_folder(const std::string& name) {
        here.string() + ")");
 }
 
+// What keeps a file from being read, worded for the message after its name: a
+// missing file is "not found"; one that is there but can't be read (no
+// permission, a folder) says so with the system's reason. Empty when it opens.
+std::string file_problem(const fs::path& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) return " can't be read: " + ec.message();
+  if (!fs::exists(status)) return " not found";
+  if (fs::is_directory(status)) return std::string(" can't be read: ") + std::strerror(EISDIR);
+  errno = 0;
+  if (!std::ifstream(file, std::ios::binary)) return std::string(" can't be read: ") + std::strerror(errno);
+  return "";
+}
+
 std::vector<char> read_bytes(const fs::path& file, const std::string& what) {
+  const std::string head = "resource container: " + what + " file " + file.string();
+  if (const std::string problem = file_problem(file); !problem.empty()) fail(head + problem);
   std::ifstream in(file, std::ios::binary);
-  if (!in) fail("resource container: " + what + " file " + file.string() + " not found");
-  return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) fail(head + " can't be read: " + std::strerror(errno));
+  return bytes;
 }
 
 struct Entry {
@@ -74,8 +93,9 @@ Container open_container(const std::string& name) {
   Container c;
   c.root = find_folder(name);
   fs::path manifest_file = c.root / "manifest.json";
+  if (const std::string problem = file_problem(manifest_file); !problem.empty())
+    fail("resource container: " + manifest_file.string() + problem);
   std::ifstream in(manifest_file);
-  if (!in) fail("resource container: " + manifest_file.string() + " not found");
   nlohmann::json manifest;
   try {
     manifest = nlohmann::json::parse(in);
@@ -95,9 +115,15 @@ Container open_container(const std::string& name) {
     t.frame_h = j.at("frame_height").get<int>();
     if (t.frame_w <= 0 || t.frame_h <= 0)
       fail("resource container manifest: tileset " + std::to_string(e.id) + " has a frame size below 1");
+    if (j.contains("border")) {
+      const auto& b = j.at("border");
+      if (!b.is_number_integer() || b.get<int64_t>() < 0 || b.get<int64_t>() > 64)
+        fail("resource container manifest: tileset " + std::to_string(e.id) + " border is not a whole number 0..64");
+      t.border = b.get<int>();
+    }
     t.image = load_image(e, "tileset");
-    t.columns = static_cast<int>(t.image.getSize().x) / t.frame_w;
-    t.rows = static_cast<int>(t.image.getSize().y) / t.frame_h;
+    t.columns = static_cast<int>(t.image.getSize().x) / (t.frame_w + 2 * t.border);
+    t.rows = static_cast<int>(t.image.getSize().y) / (t.frame_h + 2 * t.border);
     if (t.frames() == 0)
       fail("resource container: tileset " + std::to_string(e.id) + " picture is smaller than one frame");
     c.tilesets[e.id] = std::move(t);
@@ -105,12 +131,14 @@ Container open_container(const std::string& name) {
   for (const Entry& e : entries(manifest, "fonts", c.root))
     c.fonts[e.id] = read_bytes(e.file, "font " + std::to_string(e.id));
   for (const Entry& e : entries(manifest, "music", c.root)) {
-    if (!fs::is_regular_file(e.file))
-      fail("resource container: music " + std::to_string(e.id) + " file " + e.file.string() + " not found");
+    if (const std::string problem = file_problem(e.file); !problem.empty())
+      fail("resource container: music " + std::to_string(e.id) + " file " + e.file.string() + problem);
     c.music[e.id] = e.file;
   }
-  for (const Entry& e : entries(manifest, "raw", c.root))
+  for (const Entry& e : entries(manifest, "raw", c.root)) {
     c.raw[e.id] = read_bytes(e.file, "raw resource " + std::to_string(e.id));
+    c.raw_files[e.id] = e.file;
+  }
   return c;
 }
 

@@ -16,10 +16,15 @@ struct Picture {
   sf::Image image;
 };
 
+// Frames are cut row by row. Each may carry a border of `border` pixels on every side (a copy
+// of its edge pixels), so that sampling a hair past a frame's edge never reaches its neighbour.
 struct Tileset {
   sf::Image image;
-  int frame_w = 0, frame_h = 0, columns = 0, rows = 0;
+  int frame_w = 0, frame_h = 0, border = 0, columns = 0, rows = 0;
   int frames() const { return columns * rows; }
+  // Top-left pixel of a frame's own picture, inside its border.
+  int frame_x(int frame) const { return frame % columns * (frame_w + 2 * border) + border; }
+  int frame_y(int frame) const { return frame / columns * (frame_h + 2 * border) + border; }
 };
 
 struct Container {
@@ -29,6 +34,7 @@ struct Container {
   std::map<int32_t, std::vector<char>> fonts;  // TTF bytes
   std::map<int32_t, std::filesystem::path> music;
   std::map<int32_t, std::vector<char>> raw;
+  std::map<int32_t, std::filesystem::path> raw_files;  // where each raw resource was read from
 };
 
 // Finds `name` (an absolute path, else beside the executable, else in the working

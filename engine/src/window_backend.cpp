@@ -1,7 +1,12 @@
 #include "window_backend.h"
 
+#include <alc.h>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <stdexcept>
@@ -19,10 +24,34 @@ sf::Color rgba(uint32_t c) {
 // Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
 sf::Vector2f turn(float dx, float dy, float c, float s) { return {dx * c + dy * s, -dx * s + dy * c}; }
 
+// Whether an audio device can be opened, found out once per process. The sound
+// libraries write their own complaints about a missing device straight to the error
+// stream; they are kept quiet during the probe, and the player gets one line instead.
+bool audio_device_present() {
+  static const bool present = [] {
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int quiet = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && quiet >= 0) dup2(quiet, 2);
+    ALCdevice* device = alcOpenDevice(nullptr);
+    if (device) alcCloseDevice(device);
+    if (saved >= 0) {
+      dup2(saved, 2);
+      close(saved);
+    }
+    if (quiet >= 0) close(quiet);
+    if (!device) std::fprintf(stderr, "warning: no audio device, the game goes on without music\n");
+    return device != nullptr;
+  }();
+  return present;
+}
+
 }  // namespace
 
 WindowBackend::WindowBackend(const Container& res)
-    : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close), res_(&res) {
+    : window_(sf::VideoMode(kScreenW, kScreenH), "Marigold", sf::Style::Titlebar | sf::Style::Close),
+      res_(&res),
+      audio_(audio_device_present()) {
   const char* uncapped = std::getenv("QV_UNCAPPED");
   if (!uncapped || std::string(uncapped) != "1") window_.setFramerateLimit(60);
   window_.setKeyRepeatEnabled(false);
@@ -119,8 +148,9 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
   // The caller has checked the frame against the tileset; the frame size comes from the manifest.
   const Tileset& info = res_->tilesets.at(tileset);
   float fw = static_cast<float>(info.frame_w), fh = static_cast<float>(info.frame_h);
-  sf::FloatRect src(static_cast<float>(frame % info.columns) * fw, static_cast<float>(frame / info.columns) * fh, fw,
-                    fh);
+  // The level-1 camera puts pixel centres on texel edges, so a frame's edge pixels may be
+  // sampled a hair outside it: the resource tool's border around every frame meets them.
+  sf::FloatRect src(static_cast<float>(info.frame_x(frame)), static_cast<float>(info.frame_y(frame)), fw, fh);
   quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
 }
 
@@ -186,8 +216,8 @@ void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, ui
     if (style.pattern >> (i % 32) & 1u) piece(i * unit / len, std::min((i + 1) * unit / len, 1.f));
 }
 
-void WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
-                         int32_t valign, int32_t layer, bool screen) {
+sf::FloatRect WindowBackend::text(const Font& font, const char* utf8, float x, float y, const float* box,
+                                  int32_t halign, int32_t valign, int32_t layer, bool screen) {
   Batch& b = text_batch(layer, screen);
   sf::Text& t = *b.text;
   t.setFont(*font.font);
@@ -209,6 +239,7 @@ void WindowBackend::text(const Font& font, const char* utf8, float x, float y, c
     py = place(box[1], box[3], r.height, valign) - (valign == 0 ? 0 : r.top - t.getPosition().y);
   }
   t.setPosition(std::round(px), std::round(py));
+  return t.getGlobalBounds();
 }
 
 void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen) {
@@ -242,6 +273,15 @@ void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, b
     }
     seg(cpBodyLocalToWorld(body, cpSegmentShapeGetA(s)), cpBodyLocalToWorld(body, cpSegmentShapeGetB(s)));
   });
+}
+
+void WindowBackend::drop_queued() {
+  auto forget = [](Layer& l) {
+    for (size_t i = 0; i < l.used; ++i) l.batches[i].text.reset();
+    l.used = 0;
+  };
+  forget(backgrounds_);
+  for (auto& [id, l] : layers_) forget(l);
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
@@ -301,18 +341,17 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
 
 void WindowBackend::music(int32_t track, float volume, const Container& res) {
   if (track < 0) {
-    music_.stop();
-    music_track_ = -1;
+    if (music_) music_->stop();
     return;
   }
-  if (track == music_track_ && music_.getStatus() == sf::Music::Playing) return;
   const auto& file = res.music.at(track);
-  if (!music_.openFromFile(file.string()))
+  if (!audio_) return;
+  if (!music_) music_ = std::make_unique<sf::Music>();
+  if (!music_->openFromFile(file.string()))
     throw std::runtime_error("music " + std::to_string(track) + " file " + file.string() + " is not a readable OGG");
-  music_.setLoop(true);
-  music_.setVolume(std::clamp(volume, 0.f, 100.f));
-  music_.play();
-  music_track_ = track;
+  music_->setLoop(true);
+  music_->setVolume(std::clamp(volume, 0.f, 100.f));
+  music_->play();
 }
 
 }  // namespace qv::eng

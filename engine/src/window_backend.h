@@ -28,13 +28,18 @@ class WindowBackend {
   void triangle(int32_t res, const float xyuv[12], int32_t layer, bool screen);
   void line(float x1, float y1, float x2, float y2, uint32_t c1, uint32_t c2, const LineStyle& style,
             int32_t layer, bool screen);
-  void text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
-            int32_t valign, int32_t layer, bool screen);
+  // Returns the box the letters cover (screen or world pixels, as `screen` says).
+  sf::FloatRect text(const Font& font, const char* utf8, float x, float y, const float* box, int32_t halign,
+                     int32_t valign, int32_t layer, bool screen);
   void physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen);
 
+  // Forgets the drawing collected since the last presentation.
+  void drop_queued();
   void set_view(const View& v);
   // Draws the frame, saves it when asked, shows it and reads the window's events.
   void present(InputState& input, bool save, const std::string& file);
+  // Starts the track (-1 stops the music); the engine asks only when the track changes.
+  // Without an audio device nothing is played.
   void music(int32_t track, float volume, const Container& res);
 
  private:
@@ -60,8 +65,10 @@ class WindowBackend {
   Layer backgrounds_;
   sf::View world_view_;
   sf::FloatRect world_rect_;
-  sf::Music music_;
-  int32_t music_track_ = -1;
+  // Made at the first track, and only with an audio device: without one every audio
+  // object of the media library reports errors, several lines each time.
+  std::unique_ptr<sf::Music> music_;
+  bool audio_ = false;
 };
 
 }  // namespace qv::eng

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/body_classes.h"
+#include "ecs/error.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
@@ -32,8 +33,15 @@ void start_engine() {
   int32_t size = 0;
   const char* bytes = static_cast<const char*>(RawResource(res::kTuningRecord, &size));
   const std::string text(bytes, bytes + (size > 0 ? size : 0));
-  GameConfig config = GameConfig::from_json_text(text);
-  config.damage_show_color = parse_uint32_text(config.damage_show_color_s);
+  GameConfig config;
+  try {
+    config = GameConfig::from_json_text(text);
+    config.damage_show_color = parse_uint32_text(config.damage_show_color_s);
+  } catch (const ECS::Error& e) {
+    // The record's messages give line and column only: name the file they are in.
+    throw ECS::Error(e.what(), "in the tuning record, raw resource " + std::to_string(res::kTuningRecord) + " (" +
+                                   RawResourceFile(res::kTuningRecord) + "):");
+  }
   set_game_config(config);
 
   create_font(FontRole::Debug, res::kFont, 12);

@@ -19,7 +19,7 @@ void request_quit(ECS::World& world) { world.new_entity().add(QuitEvent{}); }
 
 }  // namespace
 
-void next_level(ECS::World& world) {
+bool next_level(ECS::World& world) {
   world.created_singleton<Inventory>().compass = false;
   // A rope still out is paid for before the level goes.
   const ECS::Filter rope_users = ECS::Filter(world).all_of<RopeUser>();
@@ -31,7 +31,7 @@ void next_level(ECS::World& world) {
   switch (level.level) {
     case 1:
       load_level(world, true);
-      return;
+      return false;
     case 2:
       show_modal(Modal::GotoFirstLevel);
       play_music(1);
@@ -59,9 +59,10 @@ void next_level(ECS::World& world) {
       request_quit(world);
       // The game ends at this frame's quit test: a level after the last one
       // would never be seen, so none is built.
-      return;
+      return true;
   }
   load_level(world, false);
+  return false;
 }
 
 void restart_level(ECS::World& world) {

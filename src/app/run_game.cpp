@@ -40,11 +40,14 @@ bool run_frame(Game& g) {
 
 bool finish_frame(Game& g) {
   ECS::World& world = *g.world;
+  bool won = false;
   if (world.count<NextLevel>() > 0) {
     destroy_carriers<NextLevel>(world);
-    next_level(world);
+    won = next_level(world);
   }
-  if (world.count<RestartLevel>() > 0) restart_level(world);
+  // A death in the frame that left the last level comes after the player has won:
+  // no rescue and no death screen follow the endings.
+  if (!won && world.count<RestartLevel>() > 0) restart_level(world);
   // Quit requests are never removed; the test comes last, so the frame that
   // made one has run whole.
   if (world.count<QuitEvent>() > 0) {

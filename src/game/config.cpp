@@ -1,6 +1,8 @@
 #include "game/config.h"
 
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -56,6 +58,90 @@ constexpr std::array<FieldInfo, game_config_field_count()> kFields = {{
 
 std::string parsing(const std::string& what, json::Position pos) { return "\n  parsing " + what + json::at(pos); }
 
+// Values beyond these fail later, far from the record: a zoom or weight of 0 is
+// refused by the engine, a negative friction too, a tile size of 0 divides by
+// zero, an elasticity above 1 makes every bounce faster until positions
+// overflow, a negative flight speed never reaches the portal, a platform faster
+// than about a tile a frame overshoots its stretch until its position
+// overflows, and huge forces, speeds or tile sizes overflow positions and engine
+// settings. Every Float64 key not listed gets the general bound, far beyond any
+// playable value.
+struct Range {
+  const char* key;
+  double min;
+  double max;
+};
+constexpr Range kGeneralRange{"", -1e9, 1e9};
+constexpr std::array<Range, 19> kRanges = {{
+    {"tile_size", 1, 1024},
+    {"platform_speed_x", -3000, 3000},
+    {"platform_speed_y", -3000, 3000},
+    {"player_speed", -1e6, 1e6},
+    {"gravity", -1e6, 1e6},
+    {"air_friction", -1e6, 1e6},
+    {"floor_friction", 0, 1e6},
+    {"floor_elastic", 0, 1},
+    {"player_friction", 0, 1e6},
+    {"player_elastic", 0, 1},
+    {"player_weight", 0.001, 1e6},
+    {"loot_weight", 0.001, 1e6},
+    {"enemy_weight", 0.001, 1e6},
+    {"enemy_speed", -1e6, 1e6},
+    {"throw_flower_speed", -1e6, 1e6},
+    {"teleport_speed", 0, 1e6},
+    {"camera", 0.01, 100},
+    {"ghost_speed", -1e6, 1e6},
+    {"rope_piece", 0, 1e6},
+}};
+
+const Range* range_of(const std::string& key, Reader reader) {
+  for (const Range& r : kRanges)
+    if (key == r.key) return &r;
+  return reader == Reader::F ? &kGeneralRange : nullptr;
+}
+
+std::string number_text(double v) {
+  std::array<char, 32> buf{};
+  // Whole numbers are written out (1000000, not 1e+06), the rest as short as they go.
+  const bool whole = v == std::trunc(v) && std::abs(v) < 1e15;
+  const auto r = whole ? std::to_chars(buf.data(), buf.data() + buf.size(), v, std::chars_format::fixed)
+                       : std::to_chars(buf.data(), buf.data() + buf.size(), v);
+  return std::string(buf.data(), r.ptr);
+}
+
+template <typename T>
+bool within(const T&, const Range&) {
+  return true;
+}
+bool within(double v, const Range& r) { return v >= r.min && v <= r.max; }
+bool within(int32_t v, const Range& r) { return v >= r.min && v <= r.max; }
+template <typename T>
+double as_number(const T&) {
+  return 0;
+}
+double as_number(double v) { return v; }
+double as_number(int32_t v) { return v; }
+
+// Checks the value just read for field number `index` against its range.
+void check_range(const GameConfig& config, size_t index, const std::string& key, Reader reader,
+                 json::Position value_pos, json::Position key_pos) {
+  const Range* r = range_of(key, reader);
+  if (!r) return;
+  size_t i = 0;
+  bool ok = true;
+  double value = 0;
+#define QV_CONFIG_RANGE(name, type, kind) \
+  if (i++ == index) {                     \
+    ok = within(config.name, *r);         \
+    value = as_number(config.name);       \
+  }
+  QV_GAME_CONFIG_FIELDS(QV_CONFIG_RANGE)
+#undef QV_CONFIG_RANGE
+  if (!ok)
+    throw ECS::Error(key + " must be from " + number_text(r->min) + " to " + number_text(r->max) + " but was " +
+                     number_text(value) + json::at(value_pos) + parsing(std::string(GameConfig::class_name()) + "#" + key, key_pos));
+}
+
 // Reads the value of field number `index` into the record.
 void read_field(GameConfig& config, size_t index, PullParser& p) {
   size_t i = 0;
@@ -87,8 +173,7 @@ GameConfig GameConfig::from_json(PullParser& p) {
 
   GameConfig config;
   std::array<bool, kFields.size()> seen{};
-  json::Position tile_size_pos;
-  json::Position tile_size_key_pos;
+  std::array<json::Position, kFields.size()> value_positions{}, key_positions{};
   while (p.kind() != Kind::EndObject) {
     if (p.kind() != Kind::String) throw ECS::Error(p.mismatch_message(Kind::String));
     const std::string key = p.text();
@@ -106,10 +191,8 @@ GameConfig GameConfig::from_json(PullParser& p) {
     } catch (const json::ParseError& e) {
       throw ECS::Error(e.what() + parsing(std::string(class_name()) + "#" + key, key_pos));
     }
-    if (key == "tile_size") {
-      tile_size_pos = p.position();
-      tile_size_key_pos = key_pos;
-    }
+    value_positions[*index] = p.position();
+    key_positions[*index] = key_pos;
     seen[*index] = true;
     p.next();
   }
@@ -119,10 +202,9 @@ GameConfig GameConfig::from_json(PullParser& p) {
     if (kFields[i].reader == Reader::U) continue;  // the one optional key
     if (!seen[i]) throw ECS::Error(std::string("Missing JSON attribute: ") + kFields[i].key + parsing(class_name(), start));
   }
-  // Positions are divided by the tile size later: zero or less can't be played.
-  if (config.tile_size <= 0)
-    throw ECS::Error("tile_size must be above 0 but was " + std::to_string(config.tile_size) + json::at(tile_size_pos) +
-                     parsing(std::string(class_name()) + "#tile_size", tile_size_key_pos));
+  // The value that counts is the last one given for a key.
+  for (size_t i = 0; i < kFields.size(); ++i)
+    if (seen[i]) check_range(config, i, kFields[i].key, kFields[i].reader, value_positions[i], key_positions[i]);
   return config;
 }
 

@@ -9,6 +9,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "ecs/error.h"
+
 #if defined(__GNUC__) && !defined(__clang__) && __has_include(<backtrace.h>)
 #define BOOST_STACKTRACE_USE_BACKTRACE
 #endif
@@ -36,9 +38,14 @@ std::string demangle(const char* name) {
 std::string fatal_report_head() {
   std::string message = "terminate called without an active exception";
   std::string kind = "unknown";
+  std::string context;
   if (const std::exception_ptr e = std::current_exception()) {
     try {
       std::rethrow_exception(e);
+    } catch (const ECS::Error& ex) {
+      message = ex.what();
+      kind = demangle(typeid(ex).name());
+      if (!ex.context().empty()) context = ex.context() + "\n";
     } catch (const std::exception& ex) {
       message = ex.what();
       kind = demangle(typeid(ex).name());
@@ -46,7 +53,7 @@ std::string fatal_report_head() {
       message = "unknown error";
     }
   }
-  return "Unhandled exception: " + message + " (" + kind + ")";
+  return context + "Unhandled exception: " + message + " (" + kind + ")";
 }
 
 void install_fatal_report() { std::set_terminate(report_current_error_and_exit); }

@@ -1,5 +1,6 @@
 #include "game/json_pull.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -341,12 +342,49 @@ int64_t PullParser::int_value() const {
   return v;
 }
 
+namespace {
+
+// For a number text beyond the Float64 range: whether it lies too close to zero
+// (it then reads as zero) rather than too far from it. The text is a JSON number.
+bool too_close_to_zero(const std::string& t) {
+  size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
+  const auto digit = [&] { return i < t.size() && t[i] >= '0' && t[i] <= '9'; };
+  long long exponent = 0;  // of the first non-zero digit, plus one
+  bool seen = false;
+  for (; digit(); ++i) {
+    seen = seen || t[i] != '0';
+    if (seen) ++exponent;
+  }
+  if (i < t.size() && t[i] == '.') {
+    for (++i; digit(); ++i) {
+      if (!seen && t[i] == '0') --exponent;
+      seen = seen || t[i] != '0';
+    }
+  }
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '-' || t[i] == '+')) ++i;
+    long long e = 0;
+    for (; digit(); ++i) e = std::min(e * 10 + (t[i] - '0'), 1'000'000'000LL);
+    exponent += negative ? -e : e;
+  }
+  return exponent < 0;
+}
+
+}  // namespace
+
+// std::from_chars reads the same in every locale (strtod would take a comma
+// for the decimal point under a German one).
 double PullParser::float_value() const {
   if (kind_ == Kind::Int) return static_cast<double>(int_value());
-  errno = 0;
-  char* end = nullptr;
-  const double v = std::strtod(text_.c_str(), &end);
-  if (end != text_.c_str() + text_.size() || !std::isfinite(v)) fail("Invalid Float64: " + text_);
+  const char* b = text_.data();
+  const char* e = b + text_.size();
+  double v = 0;
+  const auto r = std::from_chars(b, e, v);
+  if (r.ec == std::errc::result_out_of_range && r.ptr == e && too_close_to_zero(text_))
+    return b != e && *b == '-' ? -0.0 : 0.0;
+  if (r.ec != std::errc() || r.ptr != e || !std::isfinite(v)) fail("Invalid Float64: " + text_);
   return v;
 }
 

@@ -60,12 +60,17 @@ void BrotherAISystem::process(Entity g) {
   if (at_player && ai.seeks_loot && !marked) find_target(b, *at_player);
   g.set<BrotherAI>({ai.seeks_loot, near});
 
-  // Standing on the target gives no direction to steer in.
-  const double k = length == 0.0 ? 0.0 : config.ghost_speed / length;
   PhysicsPositionRequest steer;
   steer.mode = coords_mode::add_velocity;
-  steer.vx = b.vx * -0.5 + dx * k;
-  steer.vy = b.vy * -0.9 + dy * k;
+  steer.vx = b.vx * -0.5;
+  steer.vy = b.vy * -0.9;
+  // Standing on the target, or measuring it with a broken position, gives no direction
+  // to steer in: only the damping is kept, never a NaN velocity.
+  if (length > 0.0 && std::isfinite(length)) {
+    const double k = config.ghost_speed / length;
+    steer.vx += dx * k;
+    steer.vy += dy * k;
+  }
   g.add<PhysicsPositionRequest>(steer);
 }
 

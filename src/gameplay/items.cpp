@@ -11,6 +11,7 @@
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/random.h"
+#include "game/player.h"
 #include "story/modal.h"
 
 namespace {
@@ -82,7 +83,10 @@ void RemoveLootOnHitSystem::process(Entity v) {
 void ProcessStatueUse::process(Entity) {
   Inventory& inv = world->created_singleton<Inventory>();
   if (inv.statues <= 0) return;
-  const Entity p = the_player(*world);
+  // No live player (a rejected level before its restart): nobody to heal.
+  const std::optional<Entity> found = gameplay::find_player(*world);
+  if (!found) return;
+  const Entity p = *found;
   if (p.get<Health>().hp >= kHealLimit) return;
   show_modal(Modal::UsedStatue);
   inv.statues = checked::sub(inv.statues, 1);
@@ -92,7 +96,10 @@ void ProcessStatueUse::process(Entity) {
 void ProcessSkullsUse::process(Entity) {
   Inventory& inv = world->created_singleton<Inventory>();
   if (inv.skulls <= 0) return;
-  const Entity p = the_player(*world);
+  // No live player (a rejected level before its restart): nobody to carry.
+  const std::optional<Entity> found = gameplay::find_player(*world);
+  if (!found) return;
+  const Entity p = *found;
   // Refused during a flight and until the player has left the last landing point.
   if (p.has<AfterTeleport>() || p.has<IsTeleporting>()) return;
   if (world->get_singleton<GameLevel>().level < 2) return;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "ecs/checked.h"
 #include "engine/engine.h"
@@ -23,15 +24,38 @@ void rope_line(double ax, double ay, double px, double py, uint32_t colour) {
 
 }  // namespace
 
+namespace {
+
+// A hook or anchor whose removal with its body is already asked for: taken back, or
+// turned into an anchor. It goes in the next frame and is no longer part of the rope out.
+bool going(Entity e) {
+  const std::optional<PhysicsBodyRemoveRequest> r = e.get_if<PhysicsBodyRemoveRequest>();
+  return r && r->destroy_entity;
+}
+
+}  // namespace
+
 void cancel_rope(Entity rope) {
-  const int32_t paid_out = distance_from_player_in_tiles(rope);
   ECS::World& world = *rope.world;
+  // Every entity of the rope out: in the frame the hook catches, the new anchor beside
+  // the hook, which stands at the same place. Both go, and the rope is paid once.
+  const ECS::Pool<RopeUser>& users = world.pool<RopeUser>();
+  std::vector<Entity> out;
+  for (int32_t s = 0; s < users.count; ++s) {
+    const Entity e{users.entities[static_cast<size_t>(s)], &world};
+    if (!going(e)) out.push_back(e);
+  }
+  if (out.empty()) return;  // taken back already in this frame, and paid then
+  const Entity measured = going(rope) ? out.front() : rope;
+  const int32_t paid_out = distance_from_player_in_tiles(measured);
   inventory::add(world.created_singleton<Inventory>(), static_cast<int32_t>(LootKind::Rope),
                  checked::sub(0, paid_out));
-  if (rope.has<PhysicsBodyComponent>())
-    rope.set<PhysicsBodyRemoveRequest>({true});
-  else
-    rope.destroy();
+  for (const Entity e : out) {
+    if (e.has<PhysicsBodyComponent>())
+      e.set<PhysicsBodyRemoveRequest>({true});
+    else
+      e.destroy();
+  }
 }
 
 void ProcessGrappling::process(Entity v) {

@@ -16,10 +16,9 @@ namespace {
 // The player who may throw now: present, not reloading, and without a request
 // already waiting (a hook request stays on the player until the next frame's throw,
 // and the player holds one request at a time).
-std::optional<Entity> ready_thrower() {
-  if (player_list().empty()) return std::nullopt;
-  const Entity p = player_list().front();
-  if (p.has<ThrowDelay>() || p.has<ShouldThrow>()) return std::nullopt;
+std::optional<Entity> ready_thrower(ECS::World& world) {
+  const std::optional<Entity> p = gameplay::find_player(world);
+  if (!p || p->has<ThrowDelay>() || p->has<ShouldThrow>()) return std::nullopt;
   return p;
 }
 
@@ -53,7 +52,7 @@ void FlowerThrowingSystem::execute() {
   if (MouseState(mouse::left_button) != key_state::went_down) return;
   Inventory& inv = *world->singleton_pointer<Inventory>();
   if (inv.flowers <= 0) return;
-  const auto thrower = ready_thrower();
+  const auto thrower = ready_thrower(*world);
   if (!thrower) return;
   const auto target = aim(*thrower);
   if (!target) return;  // the flower is kept
@@ -65,7 +64,7 @@ void RopeThrowingSystem::execute() {
   if (MouseState(mouse::right_button) != key_state::went_down) return;
   if (world->count<RopeUser>() > 0) return;  // a hook flies or a rope is anchored
   if (world->singleton_pointer<Inventory>()->rope <= 0) return;
-  const auto thrower = ready_thrower();
+  const auto thrower = ready_thrower(*world);
   if (!thrower) return;
   const auto target = aim(*thrower);
   if (!target) return;
@@ -76,9 +75,10 @@ void RopeThrowingSystem::execute() {
 void CancelRopeSystem::execute() {
   const auto rope = world->pool<RopeUser>().first_entity();
   if (!rope) return;
-  if (player_list().empty()) return;
-  const Entity p = player_list().front();
-  bool cancel = MouseState(mouse::right_button) == key_state::went_down || !p.has<PhysicsPositionComponent>();
+  // Without a live player (a rejected level before its restart) there is nobody to take the rope back.
+  const std::optional<Entity> p = gameplay::find_player(*world);
+  if (!p) return;
+  bool cancel = MouseState(mouse::right_button) == key_state::went_down || !p->has<PhysicsPositionComponent>();
   if (!cancel) {
     rope->get<RopeUser>();
     cancel = distance_from_player_in_tiles(*rope) > rope->get<Inventory>().rope;

@@ -1,5 +1,8 @@
 #include "level/json_read.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -11,11 +14,26 @@ namespace level {
 using nlohmann::json;
 
 std::string read_text_file(const std::string& path) {
+  const auto cant = [&](const std::string& why) { return ECS::Error("can't read file " + path + ": " + why); };
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (ec) throw cant(ec.message());
+  // A folder opens like a file and reads as nothing: say what it is.
+  if (std::filesystem::is_directory(status)) throw cant("it is a folder, not a file");
+  // The size is checked before reading: parsing a huge file would take long
+  // only to be refused for its map size afterwards.
+  if (std::filesystem::is_regular_file(status)) {
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (!ec && bytes > kMaxFileBytes)
+      throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
+                       std::to_string(kMaxFileBytes) + " a level file may have");
+  }
+  errno = 0;
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ECS::Error("can't read file " + path);
+  if (!in) throw cant(std::strerror(errno));
   std::ostringstream text;
   text << in.rdbuf();
-  if (in.bad()) throw ECS::Error("can't read file " + path);
+  if (in.bad()) throw cant(std::strerror(errno));
   return text.str();
 }
 

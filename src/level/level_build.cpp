@@ -7,17 +7,16 @@
 
 namespace level {
 
-namespace {
-
 void clear_previous_level(ECS::World& world) {
   auto& pool = world.pool<PartOfLevel>();
   // Destroying moves pool entries around: walk a copy of the ids.
   const std::vector<uint64_t> ids(pool.entities.begin(), pool.entities.begin() + pool.count);
   for (const uint64_t id : ids) Entity{id, &world}.destroy();
+  // The player and the brother went with the level; the lists never name the dead.
+  player_list().clear();
+  brother_list().clear();
   PhysicsReset();
 }
-
-}  // namespace
 
 std::string level_file_path(const std::string& folder, const std::string& name) {
   const bool plain = !name.empty() && name.find('/') == std::string::npos &&
@@ -30,12 +29,15 @@ std::string level_file_path(const std::string& folder, const std::string& name) 
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations) {
   clear_previous_level(world);
+  LevelTiles tiles;
+  tiles.tileset = level_tileset(world.get_singleton<GameLevel>().level);
+  tiles.frames = TilesetFrames(tiles.tileset);
   if (!arguments.empty()) {
     const std::string path = level_file_path(folder, arguments.front());
-    LevelMap map = level_file_map(path);
+    LevelMap map = level_file_map(path, tiles);
     create_level_entities(world, map, path);
   } else {
-    LevelMap map = generate_level_map(folder, max_generations);
+    LevelMap map = generate_level_map(folder, max_generations, nullptr, world.get_singleton<GameLevel>().level, tiles);
     create_level_entities(world, map);
   }
 }

@@ -349,7 +349,12 @@ bool create_level_entities(ECS::World& world, LevelMap& map, const std::string& 
   create_floor_strips(world, runs);
   create_spike_strips(world, map);
   create_enemies(world, map);
-  if (!create_portals(world, map, level, fixed_file)) return false;
+  if (!create_portals(world, map, level, fixed_file)) {
+    // No player is made: until the restart the frame's systems find none, not an old one.
+    player_list().clear();
+    brother_list().clear();
+    return false;
+  }
   create_loot(world, map, level);
   if (level != 1) create_extra_ghosts(world, map, level);
   create_player(world, map);

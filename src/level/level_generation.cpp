@@ -8,6 +8,7 @@
 #include "game/random.h"
 #include "level/level_generator.h"
 #include "level/level_template.h"
+#include "level/route_model.h"
 
 namespace level {
 
@@ -107,11 +108,9 @@ void place_portals_and_loot(LevelMap& map, const LevelGenerator& g) {
 
 }  // namespace
 
-LevelMap level_file_map(const std::string& path) {
+LevelMap level_file_map(const std::string& path, const LevelTiles& tiles) {
   const LevelTemplate t = LevelTemplate::load(path);
-  if (t.width > kLevelSize || t.height > kLevelSize)
-    throw ECS::Error(path + ": a level file may have at most " + std::to_string(kLevelSize) + " x " +
-                     std::to_string(kLevelSize) + " cells");
+  t.check_fits("a level file", kLevelSize, kLevelSize, kLevelSize, tiles);
   LevelMap map(kLevelSize, kLevelSize);
   t.stamp(map, 0, 0);
   map.start_x = t.start_x;
@@ -127,22 +126,47 @@ LevelGenerator load_checked_templates(const std::string& folder) {
   return g;
 }
 
-TemplateCopies load_template_copies(const LevelGenerator& g) {
+TemplateCopies load_template_copies(const LevelGenerator& g, const LevelTiles& tiles) {
   TemplateCopies copies;
   copies.reserve(g.templates.size());
   for (const auto& info : g.templates) {
     LevelTemplate t = LevelTemplate::load(info.path);
+    t.check_fits("a room template", kMaxRoomSize, kMaxRoomSize, kLevelSize, tiles);
     LevelTemplate f = t.flipped();
     copies.emplace_back(std::move(t), std::move(f));
   }
   return copies;
 }
 
-LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats) {
+bool playable_map(const LevelMap& map, int32_t level) {
+  const MapAssessment a = assess(map, level, tuned_envelope());
+  return a.winnable && a.traps == 0;
+}
+
+LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats,
+                            int32_t level, const LevelTiles& tiles) {
   LevelGenerator g = load_checked_templates(folder);
-  const TemplateCopies copies = load_template_copies(g);
-  generate_accepted(g, max_generations, stats);
-  return finish_generated_map(g, copies);
+  const TemplateCopies copies = load_template_copies(g, tiles);
+  GenerationStats local;
+  GenerationStats& st = stats ? *stats : local;
+  int32_t used = 0, unplayable = 0;
+  for (;;) {
+    if (used >= max_generations)
+      throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
+                       std::to_string(max_generations) + " generations");
+    generate_accepted(g, max_generations - used, &st);
+    used += st.generations;
+    LevelMap map = finish_generated_map(g, copies);
+    if (level <= 0 || playable_map(map, level)) {
+      st.generations = used;
+      st.unplayable = unplayable;
+      return map;
+    }
+    // A map the player could not win, or with a place that holds him for good,
+    // is thrown away like any other rejected generation.
+    ++unplayable;
+    clear_generation(g);
+  }
 }
 
 LevelMap finish_generated_map(const LevelGenerator& g, const TemplateCopies& copies) {

@@ -1,6 +1,7 @@
 #include "level/level_generator.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "ecs/error.h"
 #include "game/random.h"
@@ -19,9 +20,39 @@ std::string LevelGenerator::marker_message(const std::string& prefix, const std:
 
 std::string LevelGenerator::bad_side_message(int32_t side) { return "bad dir " + side_name(side); }
 
+namespace {
+
+// Where the templates were looked for and what was found there. The folder is
+// relative to the working folder, so a game started elsewhere finds none.
+std::string folder_note(const std::string& folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  std::string name = folder;
+  while (name.size() > 1 && name.back() == '/') name.pop_back();  // "levels/" of a plain file is ENOTDIR
+  const fs::path where = fs::absolute(name, ec).lexically_normal();
+  std::string state;
+  const fs::file_status status = fs::status(name, ec);
+  if (ec && ec != std::errc::no_such_file_or_directory) {
+    state = "can't be read: " + ec.message();
+  } else if (!fs::exists(status)) {
+    state = "does not exist";
+  } else if (!fs::is_directory(status)) {
+    state = "is not a folder";
+  } else if (fs::directory_iterator it(name, ec); ec) {
+    state = "can't be read: " + ec.message();
+  } else {
+    state = "holds no room template a route can start in";
+  }
+  const fs::path here = fs::current_path(ec);
+  return "level folder " + where.string() + " " + state + " (working folder " + here.string() +
+         "; the game must be started from its own folder, as ./play does)";
+}
+
+}  // namespace
+
 void LevelGenerator::check_templates() const {
   if (std::none_of(templates.begin(), templates.end(), [](const TemplateInfo& t) { return t.is_startable(); }))
-    throw ECS::Error("no startable templates");
+    throw ECS::Error("no startable templates", folder_note(folder));
   std::vector<std::set<std::pair<int32_t, int32_t>>> sets;
   std::set<std::pair<int32_t, int32_t>> offered;
   for (const auto& t : templates) {

@@ -48,7 +48,7 @@ LevelTemplate LevelTemplate::load(const std::string& path) {
     const auto& layers = json_member(doc, "layers");
     for (const auto& v : json_array(json_member(json_element(layers, 0), "data"))) {
       const int32_t raw = json_i32(v);
-      t.specials.push_back(raw == 0 ? 0 : raw - 1);
+      t.specials.push_back(raw == 0 ? 0 : checked::sub<int32_t>(raw, 1));
     }
     for (const auto& v : json_array(json_member(json_element(layers, 1), "data"))) {
       const int32_t raw = json_i32(v);
@@ -64,6 +64,38 @@ LevelTemplate LevelTemplate::load(const std::string& path) {
     const std::string what = e.what();
     if (what.find(path) != std::string::npos) throw;  // already names the file
     throw ECS::Error(path + ": " + what);
+  }
+}
+
+void LevelTemplate::check_fits(const char* what, int32_t max_width, int32_t max_height, int32_t map_height,
+                               const LevelTiles& tiles) const {
+  const auto fault = [&](const std::string& why) { return ECS::Error(name + ": " + why); };
+  if (width < 1 || height < 1 || width > max_width || height > max_height)
+    throw fault(std::string(what) + " may have from 1 x 1 to " + std::to_string(max_width) + " x " +
+                std::to_string(max_height) + " cells, this one has " + std::to_string(width) + " x " +
+                std::to_string(height));
+  const size_t cells = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const auto check_length = [&](const std::vector<int32_t>& data, const char* layer) {
+    if (data.size() != cells)
+      throw fault(std::string("layer ") + layer + " holds " + std::to_string(data.size()) + " values, not width x height = " +
+                  std::to_string(width) + " x " + std::to_string(height) + " = " + std::to_string(cells));
+  };
+  check_length(specials, "0 (Specials)");
+  check_length(background, "1 (Background)");
+  const auto cell = [&](size_t i) {
+    return "cell (" + std::to_string(i % static_cast<size_t>(width)) + ", " +
+           std::to_string(i / static_cast<size_t>(width)) + ")";
+  };
+  for (size_t i = 0; i < cells; ++i) {
+    // A background number b is drawn as tile b + 16, frame b + 15 of the tileset.
+    const int64_t b = background[i];
+    if (b > 0 && b + 16 > tiles.frames)
+      throw fault(cell(i) + ": background " + std::to_string(b) + " (file value " + std::to_string(b + 32) +
+                  ") is beyond the " + std::to_string(tiles.frames) + " frames of tileset " +
+                  std::to_string(tiles.tileset) + " the level is drawn with");
+    if (height >= map_height && i / static_cast<size_t>(width) == static_cast<size_t>(map_height) - 1 &&
+        (specials[i] == code::SlopeRight || specials[i] == code::SlopeLeft))
+      throw fault(cell(i) + ": a slope piece on the level's last row (a slope needs the cell below it)");
   }
 }
 

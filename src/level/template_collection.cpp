@@ -67,6 +67,12 @@ void LevelGenerator::load_template_file(const std::string& path) {
   }
   try {
     TemplateInfo info(json_i32(json_member(doc, "width")), json_i32(json_member(doc, "height")));
+    // Rooms keep off the level's outer ring; a larger one could never be placed.
+    const int32_t most = size - 2;
+    if (info.width < 1 || info.height < 1 || info.width > most || info.height > most)
+      throw ECS::Error(path + ": a room template may have from 1 x 1 to " + std::to_string(most) + " x " +
+                       std::to_string(most) + " cells, this one has " + std::to_string(info.width) + " x " +
+                       std::to_string(info.height));
     std::vector<int32_t> kinds;
     for (const auto& v : json_array(json_member(json_element(json_member(doc, "layers"), 0), "data"))) {
       const int32_t value = json_i32(v);

@@ -5,6 +5,7 @@
 #include <SFML/Audio/InputSoundFile.hpp>
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Image.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -42,13 +43,30 @@ sf::Image image_of(const nlohmann::json& entry) {
   return img;
 }
 
-bool frame_has_pixels(const sf::Image& img, int fw, int fh, int n) {
-  int columns = int(img.getSize().x) / fw;
-  int x0 = n % columns * fw, y0 = n / columns * fh;
-  for (int y = y0; y < y0 + fh; ++y)
-    for (int x = x0; x < x0 + fw; ++x)
+// Frame n of a tileset whose frames carry a border of `b` pixels: its top-left pixel.
+sf::Vector2i frame_origin(const sf::Image& img, int fw, int fh, int b, int n) {
+  int columns = int(img.getSize().x) / (fw + 2 * b);
+  return {n % columns * (fw + 2 * b) + b, n / columns * (fh + 2 * b) + b};
+}
+
+bool frame_has_pixels(const sf::Image& img, int fw, int fh, int b, int n) {
+  const sf::Vector2i o = frame_origin(img, fw, fh, b, n);
+  for (int y = o.y; y < o.y + fh; ++y)
+    for (int x = o.x; x < o.x + fw; ++x)
       if (img.getPixel(x, y).a > 0) return true;
   return false;
+}
+
+// Every border pixel repeats the frame's nearest edge pixel.
+bool border_copies_edges(const sf::Image& img, int fw, int fh, int b, int n) {
+  const sf::Vector2i o = frame_origin(img, fw, fh, b, n);
+  for (int y = -b; y < fh + b; ++y)
+    for (int x = -b; x < fw + b; ++x) {
+      if (x >= 0 && x < fw && y >= 0 && y < fh) continue;
+      const int ex = std::clamp(x, 0, fw - 1), ey = std::clamp(y, 0, fh - 1);
+      if (img.getPixel(o.x + x, o.y + y) != img.getPixel(o.x + ex, o.y + ey)) return false;
+    }
+  return true;
 }
 
 TEST(ResourceContainer, PicturesExistWithSaneSizes) {
@@ -66,7 +84,7 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
       {6, {40, 4, 200, 200}},                                                // needle
       {9, {178, 20, 320, 240}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
       {11, {178, 20, 1024, 64}},                                             // HP fill texture
-      {15, {300, 200, 1280, 720}}, {3, {64, 64, 600, 700}},                  // story panel, lady
+      {15, {300, 200, 1280, 720}}, {3, {64, 64, 1280, 720}},                 // story panel, lady (she stands at its right end)
   };
   for (const auto& [id, size] : expected) {
     sf::Vector2u s = image_of(pictures[id]).getSize();
@@ -101,6 +119,20 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
     for (unsigned x = 0; x < 178; ++x) ASSERT_EQ(fill.getPixel(x, y).a, 255) << x << "," << y;
 }
 
+// The HUD draws the rope icon centred at (73, 108) at scale 1 and the rope count's text
+// from x 82 on: every visible pixel of the icon lies left of the text.
+TEST(ResourceContainer, RopeIconEndsLeftOfTheRopeCount) {
+  sf::Image rope = image_of(section("pictures")[16]);
+  const float left = 73.0f - rope.getSize().x * 0.5f;
+  int last = -1;
+  for (unsigned y = 0; y < rope.getSize().y; ++y)
+    for (unsigned x = 0; x < rope.getSize().x; ++x)
+      if (rope.getPixel(x, y).a > 0) last = std::max(last, int(x));
+  ASSERT_GE(last, 0) << "the rope picture is empty";
+  EXPECT_LE(left + last + 1, 82.0f) << "the icon's last visible column covers x " << left + last;
+  EXPECT_GE(last + 1, 20) << "still a coil a player can read";
+}
+
 TEST(ResourceContainer, TilesetsHoldEveryFrameTheGameDraws) {
   auto tilesets = section("tilesets");
   // tileset -> frames that must show something, and the least frame count.
@@ -119,16 +151,23 @@ TEST(ResourceContainer, TilesetsHoldEveryFrameTheGameDraws) {
     int fw = e.at("frame_width").get<int>(), fh = e.at("frame_height").get<int>();
     ASSERT_GT(fw, 0);
     ASSERT_GT(fh, 0);
+    // Sampling on a frame's very edge (the level-1 camera stands on half pixels) must find
+    // the frame's own colours, never its neighbour's.
+    ASSERT_TRUE(e.contains("border")) << "tileset " << id;
+    const int b = e.at("border").get<int>();
+    EXPECT_EQ(b, 1) << "tileset " << id;
+    const int sw = fw + 2 * b, sh = fh + 2 * b;
     sf::Image img = image_of(e);
-    EXPECT_EQ(img.getSize().x % fw, 0u) << "tileset " << id;
-    EXPECT_EQ(img.getSize().y % fh, 0u) << "tileset " << id;
-    int frames = int(img.getSize().x / fw) * int(img.getSize().y / fh);
+    EXPECT_EQ(img.getSize().x % sw, 0u) << "tileset " << id;
+    EXPECT_EQ(img.getSize().y % sh, 0u) << "tileset " << id;
+    int frames = int(img.getSize().x / sw) * int(img.getSize().y / sh);
     EXPECT_GE(frames, want.second) << "tileset " << id;
     for (int n : want.first) {
       if (n < frames) {
-        EXPECT_TRUE(frame_has_pixels(img, fw, fh, n)) << "tileset " << id << " frame " << n;
+        EXPECT_TRUE(frame_has_pixels(img, fw, fh, b, n)) << "tileset " << id << " frame " << n;
       }
     }
+    for (int n = 0; n < frames; ++n) EXPECT_TRUE(border_copies_edges(img, fw, fh, b, n)) << "tileset " << id << " frame " << n;
     if (id == 1 || id == 4 || id == 6) {
       EXPECT_EQ(fw, 64) << "level tiles are one cell";
       EXPECT_EQ(fh, 64) << "level tiles are one cell";

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 using ::testing::HasSubstr;
 using qv::test::TestContainer;
@@ -55,6 +56,36 @@ TEST_F(EngineFrame, ScriptedKeysGoDownThenHoldAndCloseIsSticky) {
   EXPECT_EQ(KeyState(500), 0);
 }
 
+// A test's callback sees each frame's number after the script's events and leaves its
+// keys as it sets them; reset() drops it.
+TEST_F(EngineFrame, FrameInputCallbackActsAfterTheScriptEachFrame) {
+  qv::headless::set_script("2 down D\n4 up D\n");
+  std::vector<int64_t> seen;
+  qv::headless::set_frame_input([&](int64_t frame, qv::headless::FrameInput& in) {
+    seen.push_back(frame);
+    if (frame == 3) in.key(3, false);  // the script's D, let go a frame early
+    if (frame == 2) in.key(22, true);
+    if (frame == 4) in.key(22, false);
+    if (frame == 3) in.button(1, true), in.cursor(7.f, 9.f);
+  });
+  struct Want {
+    int32_t d, w, right;
+  };
+  const Want frames[] = {{0, 0, 0}, {2, 2, 0}, {0, 1, 2}, {0, 0, 1}};
+  for (size_t f = 0; f < std::size(frames); ++f) {
+    EngineProcess();
+    SCOPED_TRACE("frame " + std::to_string(f + 1));
+    EXPECT_EQ(KeyState(3), frames[f].d);
+    EXPECT_EQ(KeyState(22), frames[f].w);
+    EXPECT_EQ(MouseState(1), frames[f].right);
+  }
+  EXPECT_EQ(seen, (std::vector<int64_t>{1, 2, 3, 4}));
+  EXPECT_FLOAT_EQ(MouseGet(0), 7.f);
+  qv::headless::reset();
+  EngineProcess();
+  EXPECT_EQ(seen.size(), 4u);
+}
+
 TEST_F(EngineFrame, FrameLimitRequestsClose) {
   qv::headless::set_frame_limit(3);
   EngineProcess();
@@ -72,6 +103,38 @@ TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
               HasSubstr("input script line 2: unknown command \"jump\""));
   EXPECT_THAT(error_of([] { qv::headless::set_script("x down A\n"); }), HasSubstr("line 1"));
   EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
+}
+
+TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
+  // Letting go comes one frame later; the last frame number has none after it.
+  const std::string last = "9223372036854775807";
+  for (const std::string cmd : {" tap Enter", " click left"})
+    EXPECT_THAT(error_of([&] { qv::headless::set_script("1 down A\n" + last + cmd + "\n"); }),
+                HasSubstr("input script line 2: no frame after this one to let go in"))
+        << cmd;
+  for (const std::string& line : std::vector<std::string>{last + " down Enter", last + " mousedown left",
+                                                          last + " close", "9223372036854775806 tap Enter",
+                                                          "9223372036854775806 click right"})
+    EXPECT_EQ(error_of([&] { qv::headless::set_script(line + "\n"); }), "(no error)") << line;
+}
+
+TEST_F(EngineFrame, ATrackAskedForAgainIsNotStartedAgain) {
+  EngineInit("resources");
+  struct Step {
+    int32_t track;
+    int64_t starts;  // tracks started so far
+  };
+  // The last story screens ask for their track in every pass; a level change stops the
+  // music, then asks for the next track.
+  const std::vector<Step> steps = {{3, 1}, {3, 1}, {3, 1}, {-1, 1}, {-1, 1}, {3, 2},
+                                   {0, 3}, {1, 4}, {1, 4},  {-1, 4}, {1, 5}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    Music(steps[i].track, 100.0f);
+    EXPECT_EQ(qv::headless::music_starts(), steps[i].starts) << "step " << i << ", track " << steps[i].track;
+  }
+  EXPECT_EQ(error_of([] { Music(9, 100.0f); }), "music 9 is not in the resource container");
+  Music(1, 100.0f);
+  EXPECT_EQ(qv::headless::music_starts(), 5) << "a refused track leaves the one asked for before";
 }
 
 TEST_F(EngineFrame, ScreenSizeAndViewExtent) {
@@ -108,6 +171,13 @@ TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
     qv::headless::reset();
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
     EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("pictures/4.png not found"));
+  }
+  for (const char* border : {"-1", "\"1\"", "1.5", "65"}) {
+    TestContainer c(std::string(R"({"tilesets": [{"id": 2, "file": "tilesets/2.png", "frame_width": 32,
+                                                  "frame_height": 32, "border": )") + border + "}]}");
+    qv::headless::reset();
+    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("tileset 2 border is not a whole number"))
+        << border;
   }
   {
     TestContainer c("{ broken");
@@ -160,6 +230,54 @@ TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
   EXPECT_TRUE(calls[8].is("EngineProcess"));
   EXPECT_EQ(calls[8].frame, 0);
   EXPECT_TRUE(qv::headless::take_calls().empty());
+}
+
+// What each presented frame shows: "fn:first int" per drawing, bottom to top.
+std::vector<std::string> shown(const std::vector<qv::headless::Call>& frame) {
+  std::vector<std::string> out;
+  for (const auto& c : frame) out.push_back(std::string(c.fn) + ":" + std::to_string(c.i(0)));
+  return out;
+}
+
+TEST_F(EngineFrame, AStoryScreenOpenedInAFrameShowsOnlyItselfInItsFirstFrame) {
+  TestContainer c;
+  EngineInit(c.path().c_str());
+  int32_t font = FontCreate(0, 24, 255, 0, 1, 1);
+  qv::headless::set_presented_record(true);
+  auto level_frame = [&] {
+    SetLayer(1);
+    DrawTiled(2, 0, 32, 32, 1, 1, 0, 0xFFFFFFFF);
+    Background(0, 1, 1, 0, 0, 0xFFFFFFFF);  // the level's backdrop comes after its tiles
+    SetLayer(100);
+    DrawText(font, "1", 0, 50);  // HUD
+  };
+  auto screen_pass = [&] {
+    Background(1, 1, 1, 0, 0, 0xFFFFFFFF);
+    Sprite(0, 640, 360, 1, 1, 0, 0xFFFFFFFF);
+    DrawTextBoxed(font, "line", 160, 105, 960, 25, 0, 0);
+    EngineProcess();
+  };
+  const std::vector<std::string> level = {"Background:0", "DrawTiled:2", "DrawText:1"};
+  const std::vector<std::string> screen = {"Background:1", "Sprite:0", "DrawTextBoxed:1"};
+
+  level_frame();
+  EngineProcess();
+  level_frame();  // the frame a screen interrupts: its drawing is queued, not yet shown
+  EngineSet(9, 0);
+  screen_pass();
+  screen_pass();
+  EngineSet(9, 1000);
+  level_frame();
+  EngineProcess();
+  const auto frames = qv::headless::take_presented();
+  ASSERT_EQ(frames.size(), 4u);
+  EXPECT_EQ(shown(frames[0]), level) << "backgrounds first, then layer by layer";
+  EXPECT_EQ(shown(frames[1]), screen) << "the screen's first frame";
+  EXPECT_EQ(shown(frames[2]), screen);
+  EXPECT_EQ(shown(frames[3]), level) << "a level's backdrop keeps the tiles drawn before it";
+  int tiles = 0;
+  for (const auto& call : qv::headless::take_calls()) tiles += call.is("DrawTiled");
+  EXPECT_EQ(tiles, 3) << "the call record keeps the dropped drawing";
 }
 
 TEST_F(EngineFrame, PanelsCoverTheScreenAndLinePanelsStackDownwards) {

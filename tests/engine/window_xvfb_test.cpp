@@ -1,82 +1,26 @@
 // The window back end on a virtual X display: a sprite, a tile and Cyrillic text reach
-// the screen, and music plays while the collector runs.
+// the screen, music plays while the collector runs, tiles show nothing of their
+// neighbour frames, and the game ends cleanly without an audio device.
 #include "engine/engine.h"
 #include "engine/test_container.h"
 #include "qv/headless.h"
+#include "support/virtual_display.h"
+#include "../../tools/resources/frame_border.h"
 
 #include <SFML/Graphics/Image.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <csignal>
-#include <fcntl.h>
-#include <cstdlib>
 #include <filesystem>
-#include <memory>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
-#include <vector>
-
-#ifdef QV_SANITIZE
-#include <sanitizer/lsan_interface.h>
-#endif
+#include <fstream>
+#include <string>
 
 namespace {
 
-// The X server lives until the process ends: the graphics library's shared context is
-// torn down at exit and must still find its display then.
-pid_t xvfb_pid = -1;
-void stop_xvfb() {
-  if (xvfb_pid > 0) {
-    kill(xvfb_pid, SIGTERM);
-    waitpid(xvfb_pid, nullptr, 0);
-  }
-}
-
-class VirtualDisplay {
- public:
-  bool start() {
-    display_ = 70 + static_cast<int>(getpid() % 200);
-    std::string d = std::to_string(display_);
-    d.insert(d.begin(), ':');
-    pid_ = fork();
-    if (pid_ == 0) {
-      int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr);
-      _exit(127);
-    }
-    xvfb_pid = pid_;
-    std::atexit(stop_xvfb);
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) {
-        setenv("DISPLAY", d.c_str(), 1);
-        return true;
-      }
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
- private:
-  int display_ = 0;
-  pid_t pid_ = -1;
-};
-
-bool have_xvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
-  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-#ifdef QV_SANITIZE
-  // The GL driver keeps a few blocks for the life of the process; they are not ours.
-  __lsan_disable();
-#endif
-  VirtualDisplay x;
-  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
   qv::test::TestContainer c;
   std::string shot = (c.root / "shot.png").string();
   setenv("QV_SCREENSHOT_FRAME", "40", 1);
@@ -115,6 +59,97 @@ TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
     for (unsigned py = 300; py < 360; ++py)
       if (img.getPixel(px, py).r > 128) ++lit;
   EXPECT_GT(lit, 300) << "the Cyrillic text was not drawn";
+}
+
+// Tileset 3: 3x3 frames of 64x64 laid out by the resource tool (a border around each);
+// frame 4, in the middle, has a green rim round a brown inside, every other frame is magenta.
+const sf::Color kMarker(255, 0, 255), kRim(0, 200, 0), kInside(140, 90, 40);
+
+std::string marker_manifest(int border) {
+  return R"({"tilesets": [{"id": 3, "file": "tilesets/3.png", "frame_width": 64, "frame_height": 64, "border": )" +
+         std::to_string(border) + "}]}";
+}
+
+void write_marker_tileset(const qv::test::TestContainer& c, int border) {
+  sf::Image sheet;
+  sheet.create(192, 192, kMarker);
+  for (unsigned y = 0; y < 64; ++y)
+    for (unsigned x = 0; x < 64; ++x)
+      sheet.setPixel(64 + x, 64 + y, (x == 0 || y == 0 || x == 63 || y == 63) ? kRim : kInside);
+  res::with_frame_borders(sheet, 64, 64, border).saveToFile((c.root / "tilesets/3.png").string());
+}
+
+bool is_marker(sf::Color p) { return p.r > 200 && p.g < 80 && p.b > 200; }
+
+// A wall of tiles of the middle frame seen through cameras on whole, half and odd sub-pixel
+// positions at several zooms (the level-1 camera stands on half pixels): no pixel of a
+// neighbouring frame reaches the screen, and the tiles meet without gaps.
+TEST(EngineWindow, TilesShowNoPixelOfTheirNeighbourFramesAtAnyCameraPositionOrZoom) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
+  qv::test::TestContainer c(marker_manifest(res::kFrameBorder));
+  write_marker_tileset(c, res::kFrameBorder);
+  struct View {
+    float x, y, zoom;
+  };
+  std::vector<View> views;
+  for (float zoom : {1.0f, 1.5f, 0.75f, 2.0f, 1.3f})
+    for (float frac : {0.5f, 0.0f, 0.25f, 0.73f}) views.push_back({-60.5f + frac, 17.0f + frac, zoom});
+  const float x0 = 100, y0 = 80;  // top-left corner of the wall, 8 x 5 tiles
+  for (const View& v : views) {
+    const std::string label = "camera (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ") zoom " +
+                              std::to_string(v.zoom);
+    std::string shot = (c.root / "tiles.png").string();
+    std::filesystem::remove(shot);
+    setenv("QV_SCREENSHOT_FRAME", "2", 1);
+    setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
+    qv::headless::reset_window();
+    unsetenv("QV_SCREENSHOT_FRAME");
+    EngineInit(c.path().c_str());
+    for (int frame = 1; frame <= 2; ++frame) {
+      Camera(v.x, v.y, v.zoom, v.zoom, 0);
+      SetLayer(1);
+      for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 8; ++i) DrawTiled(3, 4, x0 + 64 * i + 32, y0 + 64 * j + 32, 1, 1, 0, 0xFFFFFFFF);
+      // Mirrored and stretched, as the enemies are drawn.
+      DrawTiled(3, 4, x0 + 200, y0 + 420, -1.25f, 1.5f, 0, 0xFFFFFFFF);
+      EngineProcess();
+    }
+    qv::headless::reset();
+    sf::Image img;
+    ASSERT_TRUE(img.loadFromFile(shot)) << label;
+    int markers = 0, gaps = 0;
+    // Screen pixel (px, py) shows world point centre + (p + 0.5 - half screen) / zoom.
+    auto world_x = [&](unsigned px) { return v.x + 640 + (px + 0.5f - 640) / v.zoom; };
+    auto world_y = [&](unsigned py) { return v.y + 360 + (py + 0.5f - 360) / v.zoom; };
+    for (unsigned py = 0; py < img.getSize().y; ++py)
+      for (unsigned px = 0; px < img.getSize().x; ++px) {
+        const sf::Color p = img.getPixel(px, py);
+        markers += is_marker(p);
+        const float wx = world_x(px), wy = world_y(py);
+        const bool inside_wall = wx > x0 + 1 && wx < x0 + 512 - 1 && wy > y0 + 1 && wy < y0 + 320 - 1;
+        if (inside_wall && p != kRim && p != kInside) ++gaps;
+      }
+    EXPECT_EQ(markers, 0) << label << ": pixels of a neighbouring frame";
+    EXPECT_EQ(gaps, 0) << label << ": pixels between the tiles";
+  }
+}
+
+
+// The game itself on the window back end without an audio device: the welcome screens,
+// the first level, the quit request, and the end of main with the engine torn down
+// before the statics (under the sanitizers: no report).
+TEST(EngineWindow, TheGameWithoutAnAudioDeviceEndsCleanlyAfterOneWarning) {
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(display_started()) << "Xvfb did not start";
+  ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / ("qv-noaudio-script-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(script) << "1 tap Enter\n3 tap Enter\n40 close\n";
+  const ChildRun r = run_without_audio({"./game"}, {"QV_INPUT_SCRIPT=" + script.string()});
+  std::filesystem::remove(script);
+  EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
+  EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.substr(0, 4000);
 }
 
 }  // namespace

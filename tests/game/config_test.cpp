@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -15,7 +17,7 @@ const std::vector<std::pair<std::string, std::string>>& defaults() {
   static const std::vector<std::pair<std::string, std::string>> d = [] {
     std::vector<std::pair<std::string, std::string>> v;
 #define QV_TEST_DEFAULT(name, type, kind)                               \
-  if (std::string(#kind) == "F") v.push_back({#name, "1.5"});           \
+  if (std::string(#kind) == "F") v.push_back({#name, "0.5"});           \
   if (std::string(#kind) == "I") v.push_back({#name, "7"});             \
   if (std::string(#kind) == "S") v.push_back({#name, "\"0xFF0000FF\""});
     QV_GAME_CONFIG_FIELDS(QV_TEST_DEFAULT)
@@ -99,9 +101,9 @@ TEST(GameConfig, RejectedDocumentsAndTheirMessages) {
       {doc({{"tile_size", "99999999999999999999"}}),
        "Invalid Int64: 99999999999999999999 at line 2, column 16\n  parsing GameConfig#tile_size at line 2, column 3"},
       {doc({{"tile_size", "0"}}),
-       "tile_size must be above 0 but was 0 at line 2, column 16\n  parsing GameConfig#tile_size at line 2, column 3"},
+       "tile_size must be from 1 to 1024 but was 0 at line 2, column 16\n  parsing GameConfig#tile_size at line 2, column 3"},
       {doc({{"tile_size", "-64"}}),
-       "tile_size must be above 0 but was -64 at line 2, column 16\n  parsing GameConfig#tile_size at line 2, column 3"},
+       "tile_size must be from 1 to 1024 but was -64 at line 2, column 16\n  parsing GameConfig#tile_size at line 2, column 3"},
       {doc({{"gravity", "\"9.8\""}}),
        "expecting int or float but was String at line 2, column 14\n  parsing GameConfig#gravity at line 2, column 3"},
       {doc({{"gravity", "1e999"}}),
@@ -128,6 +130,73 @@ TEST(GameConfig, RejectedDocumentsAndTheirMessages) {
       {"{\"gravity\": \"abc", "Unterminated string at line 1, column 17"},
   };
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
+}
+
+// Values that would crash, divide by zero or be refused deep inside the engine
+// later are refused here, naming the key and its range; the last value given counts.
+TEST(GameConfig, OutOfRangeValuesAreRefusedByKey) {
+  struct Case {
+    const char* key;
+    const char* value;
+    const char* range;
+    const char* shown;  // the value as the message prints it
+  };
+  const std::vector<Case> cases = {
+      {"camera", "0", "0.01 to 100", "0"},
+      {"camera", "-1", "0.01 to 100", "-1"},
+      {"camera", "1e300", "0.01 to 100", "1e+300"},
+      {"player_weight", "0", "0.001 to 1000000", "0"},
+      {"loot_weight", "-1", "0.001 to 1000000", "-1"},
+      {"enemy_weight", "1e-300", "0.001 to 1000000", "1e-300"},
+      {"floor_friction", "-1", "0 to 1000000", "-1"},
+      {"player_friction", "-0.5", "0 to 1000000", "-0.5"},
+      {"floor_elastic", "1e300", "0 to 1", "1e+300"},
+      {"player_elastic", "-1", "0 to 1", "-1"},
+      {"gravity", "1e7", "-1000000 to 1000000", "10000000"},
+      {"air_friction", "-3e6", "-1000000 to 1000000", "-3000000"},
+      {"platform_speed_x", "1e300", "-3000 to 3000", "1e+300"},
+      {"platform_speed_y", "-1e4", "-3000 to 3000", "-10000"},
+      {"teleport_speed", "-1", "0 to 1000000", "-1"},
+      {"player_walk_force", "-1e300", "-1000000000 to 1000000000", "-1e+300"},
+      {"player_jump_force", "1e10", "-1000000000 to 1000000000", "10000000000"},
+      {"tile_size", "2147483647", "1 to 1024", "2147483647"},
+      {"rope_piece", "-1", "0 to 1000000", "-1"},
+      {"rope_piece", "2000000000", "0 to 1000000", "2000000000"},
+  };
+  for (const auto& c : cases) {
+    const std::string key = c.key;
+    const size_t column = key.size() + 7;  // after `  "key": `
+    EXPECT_EQ(error_of(doc({{key, c.value}})), key + " must be from " + c.range + " but was " + c.shown +
+                                                   " at line 2, column " + std::to_string(column) +
+                                                   "\n  parsing GameConfig#" + key + " at line 2, column 3")
+        << key << " " << c.value;
+  }
+  const GameConfig c = GameConfig::from_json_text(doc({{"camera", "0"}, {"camera", "2"}}));
+  EXPECT_EQ(c.camera, 2.0);
+  EXPECT_EQ(error_of(doc({{"camera", "2"}, {"camera", "0"}})),
+            "camera must be from 0.01 to 100 but was 0 at line 3, column 13\n  parsing GameConfig#camera at line 3, column 3");
+}
+
+// Numbers read the same whatever the C locale says about the decimal point.
+TEST(GameConfig, NumbersDoNotDependOnTheLocale) {
+  const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
+  if (!german) german = std::setlocale(LC_ALL, "de_DE.utf8");
+  if (!german) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps --tests generates it)";
+  ASSERT_EQ(std::strtod("0,5", nullptr), 0.5) << "the locale reads a comma as the decimal point";
+  GameConfig c;
+  std::string error;
+  try {
+    c = GameConfig::from_json_text(
+        doc({{"gravity", "0.25"}, {"camera", "1.5e0"}, {"ghost_chance", "-2.5E-1"}, {"ghost_range", "1e-400"}}));
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  std::setlocale(LC_ALL, "C");
+  EXPECT_EQ(error, "");
+  EXPECT_EQ(c.gravity, 0.25);
+  EXPECT_EQ(c.camera, 1.5);
+  EXPECT_EQ(c.ghost_chance, -0.25);
+  EXPECT_EQ(c.ghost_range, 0.0) << "too close to zero reads as zero";
 }
 
 TEST(GameConfig, OurTuningRecordIsComplete) {

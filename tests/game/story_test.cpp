@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "app/level_flow.h"
 #include "app/program_reset.h"
 #include "app/run_game.h"
@@ -249,6 +252,74 @@ TEST(Restart, RescueWithAStatuetteOrTheDeathScreenOfTheCause) {
     EXPECT_EQ(w.get_singleton<Inventory>().statues, (rescued ? c.statues - 1 : 0) + pending) << name;
     EXPECT_EQ(test_game::count_calls(calls, "PhysicsReset"), rescued ? 1 : 0) << name;
     EXPECT_EQ(w.count<QuitEvent>(), rescued ? 0 : 1) << name;
+  }
+}
+
+TEST(MainLoop, ADeathInTheFrameThatLeavesTheLastLevelComesAfterTheEndings) {
+  for (const int32_t statues : {0, 1}) {
+    Game g = started();
+    ECS::World& w = *g.world;
+    w.singleton_pointer<GameLevel>()->level = 5;
+    w.singleton_pointer<Inventory>()->statues = statues;
+    const Entity p = player_list().at(0);
+    p.set(DeathCause{.cause = 2}).add(RestartLevel{});
+    w.new_entity().add(NextLevel{});
+    script_from_now(40);
+    EXPECT_FALSE(run_frame(g));
+    const auto calls = qv::headless::take_calls();
+    const std::string name = "statues " + std::to_string(statues);
+    // The endings are the last screens: no rescue, no death screen after them.
+    std::vector<std::string> screens;
+    for (const auto& entry : story(calls))
+      if (entry[0] == 'S') screens.push_back(entry);
+    EXPECT_EQ(screens, (std::vector<std::string>{"S16", "S17", "S18+M"})) << name;
+    EXPECT_EQ(test_game::count_calls(calls, "PhysicsReset"), 0) << name << ": no level is built";
+    EXPECT_EQ(w.get_singleton<Inventory>().statues, statues) << name;
+    EXPECT_EQ(w.count<QuitEvent>(), 1) << name;
+  }
+}
+
+// A level change or a rescue opens its screen after the frame has drawn the level and
+// the HUD; the screen's first frame shows the screen alone.
+TEST(StoryScreens, TheFirstFrameOfAScreenOpenedInAFrameShowsOnlyTheScreen) {
+  for (const bool rescue : {false, true}) {
+    Game g = started();
+    ECS::World& w = *g.world;
+    run_frame(g);
+    qv::headless::set_presented_record(true);
+    script_from_now(40);
+    if (rescue) {
+      player_list().front().set(DeathCause{.cause = 0});
+      player_list().front().add(RestartLevel{});
+    } else {
+      w.new_entity().add(NextLevel{});
+    }
+    run_frame(g);
+    const auto calls = qv::headless::take_calls();
+    const auto frames = qv::headless::take_presented();
+    const char* name = rescue ? "rescue" : "level change";
+    // The interrupted frame did draw the level before the screen opened.
+    int tiles_before = 0;
+    for (const auto& c : calls) {
+      if (c.is("Background") && c.i(0) == res::kModalBackground) break;
+      tiles_before += c.is("DrawTiled");
+    }
+    EXPECT_GT(tiles_before, 100) << name;
+    auto is_screen = [](const Call& c) { return c.is("Background") && c.i(0) == res::kModalBackground; };
+    size_t first = 0;
+    while (first < frames.size() && std::none_of(frames[first].begin(), frames[first].end(), is_screen)) ++first;
+    ASSERT_LT(first, frames.size()) << name << ": no screen was presented";
+    EXPECT_TRUE(is_screen(frames[first].front())) << name << ": the screen's background lies under everything";
+    std::vector<std::string> kinds;
+    std::map<std::string, int> of_the_level;
+    for (size_t k = 0; k < frames[first].size(); ++k) {
+      const Call& c = frames[first][k];
+      if (c.is("DrawTiled") || c.is("DrawText") || (k > 0 && c.is("Background"))) ++of_the_level[c.fn];
+      if (c.is("DrawTextBoxed")) kinds.push_back(c.text);
+    }
+    EXPECT_EQ(of_the_level, (std::map<std::string, int>{})) << name << ": drawing of the level in the screen's first frame";
+    const int32_t id = rescue ? static_cast<int32_t>(Modal::RescuedByStatue) : static_cast<int32_t>(Modal::GotoFirstLevel);
+    EXPECT_EQ(kinds, modal_lines(modal_text(id))) << name;
   }
 }
 

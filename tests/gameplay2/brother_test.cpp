@@ -1,4 +1,7 @@
 // The brother following, holding, seeking loot, and ending the third level when touched.
+#include <limits>
+#include <vector>
+
 #include "g2_fixture.h"
 #include "gameplay/brother.h"
 
@@ -67,6 +70,29 @@ TEST_F(Brother, OnHisTargetHeGetsNoSteeringAndNoNaN) {
   const PhysicsPositionRequest r = step();
   EXPECT_DOUBLE_EQ(r.vx, -3);
   EXPECT_DOUBLE_EQ(r.vy, -9);
+}
+
+TEST_F(Brother, ABrokenOrZeroDistanceGivesNoSteeringTerm) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    const char* name;
+    double px, py;  // the player, his target
+    double bx = 1000, by = 500;
+  };
+  const std::vector<Case> cases = {
+      {"on the player", 1000, 500},       {"player at NaN", nan, 500},     {"player at infinity", inf, 500},
+      {"player at -infinity", 1000, -inf}, {"distance overflows", 1e308, 1e308},
+      {"brother at NaN", 1000, 500, nan, 500},
+  };
+  for (const auto& c : cases) {
+    place(player, c.px, c.py);
+    place(brother, c.bx, c.by, 6, 10);
+    brother.set(InitialPosition{1000, 499});
+    const PhysicsPositionRequest r = step();
+    EXPECT_DOUBLE_EQ(r.vx, -3) << c.name;
+    EXPECT_DOUBLE_EQ(r.vy, -9) << c.name;
+  }
 }
 
 TEST_F(Brother, MarksTheNearestLootWithinBothReaches) {

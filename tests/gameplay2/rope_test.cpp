@@ -2,6 +2,11 @@
 #include "g2_fixture.h"
 #include "game/player.h"
 #include "gameplay/rope.h"
+#include "gameplay/throw_input.h"
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -78,6 +83,42 @@ TEST_F(Rope, CaughtHookBecomesAnAnchorWhereItWas) {
     EXPECT_EQ(p.vy, -6);
     EXPECT_EQ(p.angle, 0.5);
     EXPECT_EQ(p.v6, 9);
+  }
+}
+
+TEST_F(Rope, ACancelInTheFrameTheHookCatchesTakesHookAndAnchorAndPaysOnce) {
+  // Both callers take the first entity of the RopeUser pool: in that frame, the hook.
+  auto first_rope_user = [&] { return Entity{world.pool<RopeUser>().entities[0], &world}; };
+  auto right_click = [&] {
+    qv::headless::set_script(std::to_string(qv::headless::frame() + 1) + " click right\n");
+    EngineProcess();
+    CancelRopeSystem(world).execute();
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> cancels = {
+      {"right click", right_click},
+      {"next-level step", [&] { cancel_rope(first_rope_user()); }},
+      {"right click, then the next-level step", [&] {
+         right_click();
+         if (world.count<RopeUser>() > 0) cancel_rope(first_rope_user());
+       }},
+  };
+  for (const auto& [how, cancel] : cancels) {
+    inv().rope = 20;
+    const Entity hook = rope_at(5, 0, true);
+    contact<HookCatchWall>(hook, world.new_entity());
+    run<ProcessGrappling>();
+    ASSERT_EQ(world.count<RopeUser>(), 2) << how;
+    const Entity anchor{world.pool<RopeGrapple>().entities[0], &world};
+    cancel();
+    EXPECT_EQ(inv().rope, 15) << how << ": 5 tiles out, paid once";
+    EXPECT_FALSE(anchor.has<RopeUser>()) << how << ": the anchor goes at once";
+    EXPECT_EQ(world.count<RopeGrapple>(), 0) << how;
+    ASSERT_TRUE(hook.has<PhysicsBodyRemoveRequest>()) << how;
+    EXPECT_TRUE(hook.get<PhysicsBodyRemoveRequest>().destroy_entity) << how;
+    // The next frame's body step frees the hook; nothing of the rope is left.
+    end_frame();
+    hook.destroy();
+    EXPECT_EQ(world.count<RopeUser>(), 0) << how;
   }
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 
 #include "ecs/error.h"
+#include "engine/engine.h"
+#include "qv/headless.h"
 #include "game/random.h"
 #include "level/level_build.h"
 #include "level/level_entities.h"
@@ -39,7 +41,14 @@ std::vector<std::string> wide_corridor() {
 
 }  // namespace
 
-class LevelBuild : public LevelWorld {};
+class LevelBuild : public LevelWorld {
+ protected:
+  // The build checks background tiles against the frames of the level's tileset.
+  LevelBuild() {
+    qv::headless::reset();
+    EngineInit("resources");
+  }
+};
 
 TEST_F(LevelBuild, LevelFileReplacesThePreviousLevel) {
   TempDir dir;
@@ -50,10 +59,14 @@ TEST_F(LevelBuild, LevelFileReplacesThePreviousLevel) {
                          }));
   const Entity old = world.new_entity().add(PartOfLevel{});
   const Entity kept = world.new_entity().add(TrackingCamera{});
+  player_list() = {old};
+  brother_list() = {old};
   load_level_from(world, dir.folder(), {"room"});
   EXPECT_FALSE(old.has<PartOfLevel>());
   EXPECT_TRUE(kept.has<TrackingCamera>());
+  EXPECT_TRUE(brother_list().empty()) << "no brother on level 2, and the old one is not named";
   ASSERT_EQ(player_list().size(), 1u);
+  EXPECT_NE(player_list()[0], old);
   EXPECT_EQ(player_list()[0].get<PhysicsBodyAddRequest>().x, 1.5 * 64);
   EXPECT_EQ(with<FinalPortal>().at(0).get<PhysicsBodyAddRequest>().x, 24 * 64.0);
   EXPECT_TRUE(world.get_singleton<InterestingPoints>().points->empty());
@@ -68,7 +81,7 @@ TEST_F(LevelBuild, LevelNameAndFileFaults) {
                 HasSubstr("level name must be a plain file name"))
         << name;
   EXPECT_EQ(error_of([&] { load_level_from(world, dir.folder(), {"missing"}); }),
-            "can't read file " + dir.folder() + "missing.json");
+            "can't read file " + dir.folder() + "missing.json: No such file or directory");
   // An exit next to the start fails on every build: an error, not endless rescues.
   dir.write("near.json", level_test::map_document({".SE.", "####"}));
   EXPECT_EQ(error_of([&] { load_level_from(world, dir.folder(), {"near"}); }),
@@ -120,7 +133,7 @@ TEST_F(LevelBuild, UnusableGeneratedLevelAddsAStatuetteAndARestart) {
   EXPECT_EQ(kinds(restarts[0]), "RestartLevel,");
   EXPECT_EQ(with<Teleport>().size(), 2u) << "the links before the faulty one are made";
   EXPECT_TRUE(with<Lootable>().empty());
-  EXPECT_EQ(player_list(), std::vector<Entity>{holder}) << "no new player";
+  EXPECT_TRUE(player_list().empty()) << "no new player, and the old one is not named either";
   EXPECT_EQ(world.get_singleton<GameState>().tick, 7);
 
   LevelMap far(40, 40);

@@ -89,7 +89,8 @@ TEST(TemplateReader, FaultsRaiseErrorsNamingTheFile) {
     EXPECT_THAT(message, HasSubstr(c.expected)) << c.what;
     EXPECT_THAT(message, testing::StartsWith(path + ": ")) << c.what;
   }
-  EXPECT_EQ(load_error(dir.folder() + "missing.json"), "can't read file " + dir.folder() + "missing.json");
+  EXPECT_EQ(load_error(dir.folder() + "missing.json"),
+            "can't read file " + dir.folder() + "missing.json: No such file or directory");
 }
 
 TEST(TemplateReader, WidthZeroWithoutStartOrExitIsAccepted) {

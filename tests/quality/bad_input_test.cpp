@@ -32,11 +32,11 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// A fatal end: the report's first line carries exactly the message, then comes
-// the call trace; nothing on standard output.
-void expect_fatal(const RunResult& r, const std::string& message) {
+// A fatal end: the report's first line carries exactly the message (after the
+// line that says where, if given), then comes the call trace; nothing on standard output.
+void expect_fatal(const RunResult& r, const std::string& message, const std::string& where = "") {
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::string head = "Unhandled exception: " + message + " (";
+  const std::string head = (where.empty() ? "" : where + "\n") + "Unhandled exception: " + message + " (";
   EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err;
   EXPECT_NE(r.err.find("0# "), std::string::npos) << "call trace\n" << r.err;
   EXPECT_EQ(r.out, "");
@@ -47,7 +47,12 @@ struct FatalCase {
   std::function<void(const Sandbox&)> spoil;
   std::vector<std::string> arguments;
   std::function<std::string(const Sandbox&)> message;
+  std::function<std::string(const Sandbox&)> where = nullptr;
 };
+
+std::string tuning_where(const Sandbox& s) {
+  return "in the tuning record, raw resource 0 (" + s.path("resources/raw/0.json").string() + "):";
+}
 
 TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
   const std::string tuning = quality::tuning_text();
@@ -71,19 +76,22 @@ TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
        {},
        [](const Sandbox&) {
          return std::string("Missing JSON attribute: speedcontrol_zero\n  parsing GameConfig at line 1, column 1");
-       }},
+       },
+       tuning_where},
       {"tuning record with a fractional tile size",
        [&](const Sandbox& s) { s.write("resources/raw/0.json", float_tile); },
        {},
        [&](const Sandbox&) {
          return "Expected Int but was Float" + position_of(float_tile, "\"tile_size\"", tile_value - float_tile.find("\"tile_size\"")) + "\n  parsing GameConfig#tile_size" +
                 position_of(float_tile, "\"tile_size\"");
-       }},
+       },
+       tuning_where},
       {"tuning record that is not an object", [](const Sandbox& s) { s.write("resources/raw/0.json", "[1]"); },
        {},
        [](const Sandbox&) {
          return std::string("Expected BeginObject but was BeginArray at line 1, column 1\n  parsing GameConfig at line 1, column 1");
-       }},
+       },
+       tuning_where},
       {"missing picture", [](const Sandbox& s) { std::filesystem::remove(s.path("resources/pictures/12.png")); },
        {},
        [](const Sandbox& s) {
@@ -94,7 +102,7 @@ TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
          return std::string("level name must be a plain file name without a path, got \"../levels/intro\"");
        }},
       {"missing level file", [](const Sandbox&) {}, {"nosuch"},
-       [](const Sandbox&) { return std::string("can't read file ./levels/nosuch.json"); }},
+       [](const Sandbox&) { return std::string("can't read file ./levels/nosuch.json: No such file or directory"); }},
       {"template set that can never be chained",
        [](const Sandbox& s) {
          for (const auto& e : std::filesystem::directory_iterator(s.path("levels")))
@@ -109,13 +117,231 @@ TEST(BadInput, EachFaultEndsTheProgramWithItsMessage) {
            if (e.path().filename() != "intro.json") std::filesystem::remove(e.path());
        },
        {},
-       [](const Sandbox&) { return std::string("no startable templates"); }},
+       [](const Sandbox&) { return std::string("no startable templates"); },
+       [](const Sandbox& s) {
+         return "level folder " + (s.dir() / "levels").string() +
+                " holds no room template a route can start in (working folder " + s.dir().string() +
+                "; the game must be started from its own folder, as ./play does)";
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Sandbox box("bad");
     c.spoil(box);
-    expect_fatal(box.run(c.arguments), c.message(box));
+    expect_fatal(box.run(c.arguments), c.message(box), c.where ? c.where(box) : "");
+  }
+}
+
+// A level file of the given size: layer 0 (Specials) and layer 1 (Background)
+// with the given file values, empty where none is given.
+std::string level_json(int width, int height, const std::vector<std::pair<int, long long>>& specials,
+                       const std::vector<std::pair<int, long long>>& background, int specials_length = -1,
+                       int background_length = -1) {
+  const auto data = [&](const std::vector<std::pair<int, long long>>& set, int length) {
+    std::vector<long long> v(static_cast<size_t>(length < 0 ? width * height : length), 0);
+    for (const auto& [i, value] : set) v.at(static_cast<size_t>(i)) = value;
+    std::string out = "[";
+    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
+    return out + "]";
+  };
+  return "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
+         ", \"layers\": [{\"name\": \"Specials\", \"data\": " + data(specials, specials_length) +
+         "}, {\"name\": \"Background\", \"data\": " + data(background, background_length) + "}]}";
+}
+
+std::string absolute(const Sandbox& s, const std::string& relative) {
+  std::string p = std::filesystem::absolute(s.path(relative)).lexically_normal().string();
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return p;
+}
+
+void remove_templates(const Sandbox& s) {
+  for (const auto& e : std::filesystem::directory_iterator(s.path("levels")))
+    if (e.path().filename() != "intro.json") std::filesystem::remove(e.path());
+}
+
+// Faults met late, or named vaguely, or never: each now ends the program early
+// with exit status 1 and a first line that names the file, setting or key and the
+// cause; where the message's wording is fixed, a line before the report says
+// where the fault lies. Nothing hangs.
+TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
+  using Changes = Sandbox::Changes;
+  struct Case {
+    const char* name;
+    std::function<void(const Sandbox&)> spoil;
+    std::vector<std::string> arguments;
+    Changes changes;
+    std::function<std::string(const Sandbox&)> first_line;  // before the report; empty: none
+    std::function<std::string(const Sandbox&)> message;
+    int frames = 120;
+    bool warnings = false;  // a faulty template prints its warning first
+  };
+  const auto none = [](const Sandbox&) { return std::string(); };
+  const auto text = [](std::string t) { return [t](const Sandbox&) { return t; }; };
+  const std::string stalled =
+      "a story screen waits for a key, but the input script (QV_INPUT_SCRIPT) has run out and no QV_FRAME_LIMIT is "
+      "set; end the script with a close line (\"<frame> close\") or set QV_FRAME_LIMIT";
+  const auto folder_line = [](const std::string& state, const std::string& working) {
+    return [state, working](const Sandbox& s) {
+      return "level folder " + absolute(s, working + "/levels") + " " + state + " (working folder " +
+             absolute(s, working) + "; the game must be started from its own folder, as ./play does)";
+    };
+  };
+  const auto tuning_line = [](const Sandbox& s) {
+    return "in the tuning record, raw resource 0 (" + s.path("resources/raw/0.json").string() + "):";
+  };
+  const std::string tuning = quality::tuning_text();
+  const std::string long_line = "1 " + std::string(5 << 20, 'x');
+  const std::vector<Case> cases = {
+      // 1
+      {"frame limit beyond 64 bits", [](const Sandbox&) {}, {}, {{{"QV_FRAME_LIMIT", "99999999999999999999"}}, ""},
+       none,
+       text("engine setting QV_FRAME_LIMIT=\"99999999999999999999\" is not a frame number from 0 to "
+            "9223372036854775807")},
+      // 2
+      {"script used up on a story screen, no frame limit", [](const Sandbox&) {}, {}, {{{"QV_FRAME_LIMIT", ""}}, ""},
+       none, text("headless run: after frame 2 " + stalled), 2},
+      {"script used up on a story screen, frame limit 0", [](const Sandbox&) {}, {}, {{{"QV_FRAME_LIMIT", "0"}}, ""},
+       none, text("headless run: after frame 2 " + stalled), 2},
+      {"no script and no frame limit", [](const Sandbox&) {}, {},
+       {{{"QV_FRAME_LIMIT", ""}, {"QV_INPUT_SCRIPT", ""}}, ""}, none, text("headless run: after frame 0 " + stalled)},
+      // 3
+      {"level folder missing", [](const Sandbox& s) { std::filesystem::remove_all(s.path("levels")); }, {}, {},
+       folder_line("does not exist", "."), text("no startable templates")},
+      {"level folder empty",
+       [](const Sandbox& s) {
+         std::filesystem::remove_all(s.path("levels"));
+         std::filesystem::create_directory(s.path("levels"));
+       },
+       {}, {}, folder_line("holds no room template a route can start in", "."), text("no startable templates")},
+      {"level folder a plain file",
+       [](const Sandbox& s) {
+         std::filesystem::remove_all(s.path("levels"));
+         s.write("levels", "not a folder");
+       },
+       {}, {}, folder_line("is not a folder", "."), text("no startable templates")},
+      {"started from another folder", [](const Sandbox&) {}, {}, {{}, "resources"},
+       folder_line("does not exist", "resources"), text("no startable templates")},
+      // 4
+      {"tuning record with an unterminated string",
+       [&](const Sandbox& s) { s.write("resources/raw/0.json", "{\n  \"damage_show_color_s\": \"0xFF"); }, {}, {},
+       tuning_line, text("Unterminated string at line 2, column 31")},
+      {"tuning record that is not an object", [](const Sandbox& s) { s.write("resources/raw/0.json", "[1]"); }, {},
+       {}, tuning_line,
+       text("Expected BeginObject but was BeginArray at line 1, column 1\n  parsing GameConfig at line 1, column 1")},
+      // 5
+      {"picture that is a folder",
+       [](const Sandbox& s) {
+         std::filesystem::remove(s.path("resources/pictures/12.png"));
+         std::filesystem::create_directory(s.path("resources/pictures/12.png"));
+       },
+       {}, {}, none,
+       [](const Sandbox& s) {
+         return "resource container: picture 12 file " + s.path("resources/pictures/12.png").string() +
+                " can't be read: Is a directory";
+       }},
+      {"tuning record that is a folder",
+       [](const Sandbox& s) {
+         std::filesystem::remove(s.path("resources/raw/0.json"));
+         std::filesystem::create_directory(s.path("resources/raw/0.json"));
+       },
+       {}, {}, none,
+       [](const Sandbox& s) {
+         return "resource container: raw resource 0 file " + s.path("resources/raw/0.json").string() +
+                " can't be read: Is a directory";
+       }},
+      // 6
+      {"input script that is a folder", [](const Sandbox& s) { std::filesystem::create_directory(s.path("script")); },
+       {}, {{{"QV_INPUT_SCRIPT", "script"}}, ""}, none,
+       text("input script script (QV_INPUT_SCRIPT) is a folder, not a file")},
+      {"input script line with a NUL byte",
+       [](const Sandbox& s) { s.write("script.txt", std::string("1 tap\0Enter \"x\"\n", 15)); }, {},
+       {{{"QV_INPUT_SCRIPT", "script.txt"}}, ""}, none,
+       text("input script line 1: unknown command \"tap\\x00Enter\": \"1 tap\\x00Enter \\\"x\\\"\"")},
+      {"input script line of 5 MB", [&](const Sandbox& s) { s.write("script.txt", long_line + "\n"); }, {},
+       {{{"QV_INPUT_SCRIPT", "script.txt"}}, ""}, none,
+       text("input script line 1: unknown command \"" + std::string(80, 'x') + "\" (" +
+            std::to_string((5 << 20) - 80) + " more bytes): \"1 " + std::string(78, 'x') + "\" (" +
+            std::to_string((5 << 20) - 78) + " more bytes)")},
+      // 7
+      {"level name that is a folder", [](const Sandbox& s) { std::filesystem::create_directory(s.path("levels/room.json")); },
+       {"room"}, {}, none, text("can't read file ./levels/room.json: it is a folder, not a file")},
+      // 8
+      {"level file background beyond the tileset",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(4, 2, {}, {{5, 2147483647}})); }, {"room"}, {},
+       none,
+       text("./levels/room.json: cell (1, 1): background 2147483615 (file value 2147483647) is beyond the 48 "
+            "frames of tileset 6 the level is drawn with")},
+      {"template background beyond the tileset",
+       [](const Sandbox& s) {
+         std::string t = s.read("levels/stairs.json");
+         const size_t data = t.find("\"data\":[", t.find("\"Background\""));
+         t.insert(data + 8, "81,");
+         t.erase(t.find(",", data + 12), t.find_first_of(",]", t.find(",", data + 12) + 1) - t.find(",", data + 12));
+         s.write("levels/stairs.json", t);
+       },
+       {}, {}, none,
+       text("./levels/stairs.json: cell (0, 0): background 49 (file value 81) is beyond the 48 frames of tileset 6 "
+            "the level is drawn with"),
+       120, true},
+      // 9
+      {"level file of negative height", [](const Sandbox& s) { s.write("levels/room.json", level_json(4, -2, {}, {}, 8, 8)); },
+       {"room"}, {}, none,
+       text("./levels/room.json: a level file may have from 1 x 1 to 100 x 100 cells, this one has 4 x -2")},
+      {"level file layer twice too long",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(4, 2, {}, {}, 16)); }, {"room"}, {}, none,
+       text("./levels/room.json: layer 0 (Specials) holds 16 values, not width x height = 4 x 2 = 8")},
+      {"level file layer shorter than the map",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(4, 2, {}, {}, 8, 6)); }, {"room"}, {}, none,
+       text("./levels/room.json: layer 1 (Background) holds 6 values, not width x height = 4 x 2 = 8")},
+      // 10
+      {"level file of 5 MB",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(4, 2, {}, {}) + std::string(5 << 20, ' ')); },
+       {"room"}, {}, none,
+       text("file ./levels/room.json has " + std::to_string((5 << 20) + level_json(4, 2, {}, {}).size()) +
+            " bytes, more than the 4194304 a level file may have")},
+      // 11
+      {"level file with the lowest 32-bit value",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(4, 2, {{3, -2147483648LL}}, {})); }, {"room"},
+       {}, none, text("./levels/room.json: Arithmetic overflow")},
+      // 12
+      {"level file with a slope on the last row",
+       [](const Sandbox& s) { s.write("levels/room.json", level_json(10, 100, {{99 * 10 + 3, 8}}, {})); }, {"room"},
+       {}, none,
+       text("./levels/room.json: cell (3, 99): a slope piece on the level's last row (a slope needs the cell below "
+            "it)")},
+      {"template wider than the level",
+       [](const Sandbox& s) {
+         remove_templates(s);
+         std::vector<std::pair<int, long long>> cells{{120 + 0, 29}, {120 + 119, 30}};
+         for (int x = 0; x < 120; ++x) cells.push_back({240 + x, 2});
+         s.write("levels/wide.json", level_json(120, 3, cells, {}));
+       },
+       {}, {}, none,
+       text("./levels/wide.json: a room template may have from 1 x 1 to 98 x 98 cells, this one has 120 x 3")},
+      // 13
+      {"tuning record with a zero camera zoom",
+       [&](const Sandbox& s) { s.write("resources/raw/0.json", replaced(tuning, "\"camera\": 1.0", "\"camera\": 0")); },
+       {}, {}, tuning_line,
+       [&](const Sandbox&) {
+         return "camera must be from 0.01 to 100 but was 0" + position_of(tuning, "\"camera\"", 10) +
+                "\n  parsing GameConfig#camera" + position_of(tuning, "\"camera\"");
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sandbox box("early");
+    c.spoil(box);
+    const RunResult r = box.run(c.arguments, c.frames, c.changes);
+    EXPECT_EQ(r.status, 1) << r.err.substr(0, 2000);
+    std::string head = c.first_line(box);
+    if (!head.empty()) head += "\n";
+    head += "Unhandled exception: " + c.message(box) + " (";
+    EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("0# "), std::string::npos) << "call trace\n" << r.err.substr(0, 2000);
+    if (!c.warnings) {
+      EXPECT_EQ(r.out, "");
+    }
   }
 }
 
@@ -126,8 +352,11 @@ TEST(BadInput, MalformedFilesAreNamedInTheReport) {
     box.write("resources/raw/0.json", "{\"player_walk_force\": 1.0,");
     const RunResult r = box.run({});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err.rfind("Unhandled exception: ", 0), 0u) << r.err;
-    const std::string head = r.err.substr(0, r.err.find('\n'));
+    const std::string where = tuning_where(box);
+    EXPECT_EQ(r.err.substr(0, where.size() + 1), where + "\n") << r.err;
+    const size_t report = r.err.find('\n') + 1;
+    EXPECT_EQ(r.err.compare(report, 21, "Unhandled exception: "), 0) << r.err;
+    const std::string head = r.err.substr(report, r.err.find('\n', report) - report);
     EXPECT_NE(head.find(" at line 1, column "), std::string::npos) << head;
     EXPECT_EQ(r.out, "");
   }

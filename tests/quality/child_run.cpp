@@ -52,6 +52,10 @@ void Sandbox::write(const std::string& relative, const std::string& text) const 
 std::string Sandbox::read(const std::string& relative) const { return slurp(dir_ / relative); }
 
 RunResult Sandbox::run(const std::vector<std::string>& arguments, int frames) const {
+  return run(arguments, frames, Changes{});
+}
+
+RunResult Sandbox::run(const std::vector<std::string>& arguments, int frames, const Changes& changes) const {
   std::string script;
   for (int f = 1; f < frames; f += 2) script += std::to_string(f) + " tap Enter\n";
   write("input.txt", script);
@@ -62,18 +66,27 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, int frames) co
     if (chdir(dir_.c_str()) != 0) _exit(126);
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (!changes.folder.empty() && chdir(changes.folder.c_str()) != 0) _exit(126);
     if (out < 0 || err < 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
     setenv("QV_BACKEND", "headless", 1);
-    setenv("QV_INPUT_SCRIPT", "input.txt", 1);
     setenv("QV_FRAME_LIMIT", std::to_string(frames).c_str(), 1);
+    setenv("QV_INPUT_SCRIPT", (dir_ / "input.txt").c_str(), 1);
+    for (const auto& [name, value] : changes.environment) {
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    alarm(60);  // survives exec: a hanging game ends the run instead of the test
+    const std::string game = (dir_ / "game").string();
     std::vector<std::string> args{"./game"};
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    execv("./game", argv.data());
+    execv(game.c_str(), argv.data());
     _exit(127);
   }
   int wstatus = 0;

@@ -4,6 +4,7 @@
 // resource container and of the level folder, each of which a test may break.
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quality {
@@ -30,6 +31,15 @@ class Sandbox {
   // Runs ./game headless with the arguments; the close request comes at
   // frame `frames`, and Enter is tapped every other frame to leave the story screens.
   RunResult run(const std::vector<std::string>& arguments, int frames = 120) const;
+
+  // The same with engine settings changed after those (an empty value unsets the
+  // variable) and started in `folder` (relative to the sandbox) instead of the
+  // sandbox itself. A run that has not ended after a minute is killed (SIGALRM).
+  struct Changes {
+    std::vector<std::pair<std::string, std::string>> environment;
+    std::string folder;
+  };
+  RunResult run(const std::vector<std::string>& arguments, int frames, const Changes& changes) const;
 
  private:
   std::filesystem::path dir_;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "frame_border.h"
 #include "painters.h"
 #include "pixel_art.h"
 #include "synth.h"
@@ -59,7 +60,11 @@ sf::Image frames_from_art(const ArtBook& art, int fw, int fh, const std::vector<
   return sheet.image();
 }
 
-ArtBook load_all_art(const fs::path& dir) {
+
+}  // namespace
+
+ArtBook load_all_art(const std::string& art_dir) {
+  const fs::path dir(art_dir);
   ArtBook all;
   std::vector<fs::path> files;
   if (fs::exists(dir))
@@ -72,14 +77,12 @@ ArtBook load_all_art(const fs::path& dir) {
   return all;
 }
 
-}  // namespace
-
 int build_container(const std::string& assets_dir, const std::string& out_dir) {
   const fs::path assets(assets_dir), out(out_dir);
   // A stale manifest must not outlive a failed build: it would mark the folder complete.
   fs::remove(out / "manifest.json");
   for (const char* sub : {"pictures", "tilesets", "fonts", "music", "raw"}) fs::create_directories(out / sub);
-  const ArtBook art = load_all_art(assets / "art");
+  const ArtBook art = load_all_art((assets / "art").string());
 
   nlohmann::json manifest = {{"pictures", nlohmann::json::array()}, {"tilesets", nlohmann::json::array()},
                              {"fonts", nlohmann::json::array()},    {"music", nlohmann::json::array()},
@@ -134,9 +137,15 @@ int build_container(const std::string& assets_dir, const std::string& out_dir) {
       } else {
         fail("tileset source is tiles, paint or art");
       }
-      save_png(img, out / "tilesets" / (n + ".png"));
-      manifest["tilesets"].push_back(
-          {{"id", id}, {"file", "tilesets/" + n + ".png"}, {"frame_width", fw}, {"frame_height", fh}});
+      if (fw <= 0 || fh <= 0 || img.getSize().x % unsigned(fw) != 0 || img.getSize().y % unsigned(fh) != 0)
+        fail("tileset " + n + ": the picture is not a whole number of " + std::to_string(fw) + "x" +
+             std::to_string(fh) + " frames");
+      save_png(with_frame_borders(img, fw, fh), out / "tilesets" / (n + ".png"));
+      manifest["tilesets"].push_back({{"id", id},
+                                      {"file", "tilesets/" + n + ".png"},
+                                      {"frame_width", fw},
+                                      {"frame_height", fh},
+                                      {"border", kFrameBorder}});
     } else if (kind == "font") {
       need(1);
       fs::path src(args[0]);

@@ -195,7 +195,7 @@ Canvas story_panel() {
 // The lady of the dead: a tall skeletal lady in a purple gown under a flowered hat.
 Canvas lady_figure() {
   Canvas c(200, 320);
-  c.glow(100, 170, 140, with_alpha(kPurple, 0.45f));
+  c.glow(100, 170, 84, with_alpha(kPurple, 0.45f));
   // Gown.
   c.triangle(100, 110, 22, 318, 178, 318, kOutline);
   c.triangle(100, 116, 28, 314, 172, 314, kPurple);
@@ -236,18 +236,13 @@ Canvas lady_figure() {
   return c;
 }
 
-// The story text of her screen runs across her, so she appears pale and half-seen, a
-// ghost of herself: black letters stay readable on top of her.
+// Her screen centres this picture at (850, 450), and its fourteen lines of text, from x 158,
+// reach x 1100 at most. So the picture is wide and mostly clear: she stands at its right end,
+// x 1108..1268 and y 300..608 on the screen, beside the text at the panel's right edge.
 Canvas lady() {
-  Canvas fig = lady_figure();
-  Canvas c(fig.width(), fig.height());
-  for (int y = 0; y < fig.height(); ++y)
-    for (int x = 0; x < fig.width(); ++x) {
-      Rgba p = fig.get(x, y);
-      if (p.a <= 0) continue;
-      Rgba pale = mix(p, hex("fbf4e2"), 0.55f);
-      c.set(x, y, with_alpha(pale, p.a * 0.6f));
-    }
+  constexpr int W = 880, H = 330;  // on the screen: x 410..1290, y 285..615
+  Canvas c(W, H);
+  c.paste(lady_figure().image(), 678, 5);
   return c;
 }
 

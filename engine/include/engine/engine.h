@@ -31,6 +31,8 @@ void EngineInit(const char* folder);
 void EngineProcess();
 // Bytes of a raw resource; *size receives their count. Never null: throws if missing.
 const void* RawResource(int32_t res, int32_t* size);
+// The file a raw resource was read from, for messages about its contents. Throws if missing.
+const char* RawResourceFile(int32_t res);
 // Loads a font resource at a pixel size, RGBA colour and style (bit 0 bold, bit 1 italic,
 // bit 2 underline), scaled by (sx, sy); returns a font handle for DrawText/DrawTextBoxed.
 int32_t FontCreate(int32_t res, int32_t size, uint32_t colour, int32_t style, float sx, float sy);
@@ -39,6 +41,8 @@ int32_t FontCreate(int32_t res, int32_t size, uint32_t colour, int32_t style, fl
 
 // Picture centred at (x, y), scaled (negative mirrors), rotated, tinted.
 void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour);
+// Number of frames of a tileset (valid frames are 0 to that minus 1). Throws if missing.
+int32_t TilesetFrames(int32_t tileset);
 // One frame of a tileset (frames cut row by row), centred at (x, y), as Sprite.
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot,
                uint32_t colour);

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,10 @@ struct Call {
   int32_t layer = 0;
   bool screen = false;
   int64_t frame = 0;
+  // Text in a presented frame of the window back end: the box its letters cover (x, y,
+  // width, height; screen pixels, or world pixels for text drawn in world space). Zero
+  // everywhere else (the headless back end measures no text).
+  float ink[4] = {0, 0, 0, 0};
 
   bool is(std::string_view name) const { return name == fn; }
   int64_t i(int k) const { return ints[k]; }
@@ -47,6 +52,21 @@ void reset_window();
 // script. Throws std::runtime_error naming the line on a malformed script.
 void set_script(const std::string& text);
 
+// Input set by a test while the game runs, for players that react to what they see:
+// the callback is called in every EngineProcess, after the script's events of that
+// frame, and its keys and buttons stay as it leaves them (a key pressed in one call
+// reads "went down" in that frame only). Key and button numbers as in the script.
+class FrameInput {
+ public:
+  virtual ~FrameInput() = default;
+  virtual void key(int code, bool down) = 0;
+  virtual void button(int button, bool down) = 0;
+  virtual void cursor(float x, float y) = 0;
+};
+// `frame` is the number of the EngineProcess being made (from 1). An empty function
+// removes the callback; reset() removes it too.
+void set_frame_input(std::function<void(int64_t frame, FrameInput& input)> callback);
+
 // Close request from frame n on (0: none). The same as QV_FRAME_LIMIT.
 void set_frame_limit(int64_t n);
 
@@ -57,7 +77,18 @@ void set_recording(bool on);
 // EngineProcess itself is recorded, so frames can be told apart.
 std::vector<Call> take_calls();
 
+// The record of presented frames (off after reset(); needs recording on): every
+// EngineProcess closes one frame, holding the drawing calls whose pictures that frame
+// shows, bottom to top as the window back end draws them (backgrounds, then layer by
+// layer, each in call order).
+void set_presented_record(bool on);
+std::vector<std::vector<Call>> take_presented();
+
 // Number of EngineProcess calls since reset().
 int64_t frame();
+
+// Number of tracks the back end was asked to start since reset(): Music with a track
+// other than the one asked for last.
+int64_t music_starts();
 
 }  // namespace qv::headless

@@ -4,8 +4,8 @@
 #include "ecs/ecs.h"
 
 // Raises the level number and builds that level; after the last level shows
-// the endings and asks to quit.
-void next_level(ECS::World& world);
+// the endings and asks to quit. True when it showed the endings.
+bool next_level(ECS::World& world);
 
 // Handles this frame's RestartLevel requests: a statuette rescues the player
 // onto a new level of the same number; without one the death screen of the

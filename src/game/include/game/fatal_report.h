@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
-// The top-level report of an error that nothing caught: "Unhandled exception: ",
-// the message, the error kind and the call trace of the throw on standard
-// error, then exit status 1.
+// The top-level report of an error that nothing caught: the error's context line
+// if it has one, "Unhandled exception: ", the message, the error kind and the call
+// trace of the throw on standard error, then exit status 1.
 
 // Makes every uncaught error end the program with the report. The handler runs
 // before the stack unwinds, so the trace shows where the error was raised.

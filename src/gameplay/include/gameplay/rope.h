@@ -34,5 +34,7 @@ class ProcessRopeForce : public ECS::System {
   void process(Entity e) override;
 };
 
-// Spends the rope in use and removes the rope entity.
+// Spends the rope in use, measured at `rope` (an entity of the RopeUser pool), and
+// removes every hook and anchor of it; a rope already taken back in this frame costs
+// nothing more.
 void cancel_rope(Entity rope);

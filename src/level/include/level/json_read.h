@@ -9,6 +9,11 @@
 
 namespace level {
 
+// A 100 x 100 level takes well under a tenth of this even written out loosely.
+constexpr uintmax_t kMaxFileBytes = 4u << 20;
+
+// The whole file; a missing, unreadable or oversized file, or a folder, raises an
+// error naming the path and the cause.
 std::string read_text_file(const std::string& path);
 nlohmann::json parse_json(const std::string& text);
 const nlohmann::json& json_member(const nlohmann::json& object, const char* key);

@@ -16,6 +16,10 @@ void load_level(ECS::World& world, bool use_intro = false);
 
 namespace level {
 
+// Destroys every entity of the level, empties the player and brother lists and the
+// physics world: the first step of every build.
+void clear_previous_level(ECS::World& world);
+
 // The same build from a given folder and argument list.
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations = kMaxGenerations);

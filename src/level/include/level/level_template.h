@@ -1,6 +1,7 @@
 #pragma once
 // One level or room file in memory: the object codes of layer "Specials" and the
 // background numbers of layer "Background", row by row (index y * width + x).
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ constexpr int32_t Empty = 0, Ground = 1, PlatformUp = 2, PlatformDown = 3, Platf
                   Portal = 11, PortalPartner = 12, Spikes = 13, Loot = 14, Start = 28, Exit = 29;
 }  // namespace code
 
+// The tileset a level is drawn with and its number of frames: every tile number a
+// file gives must stay within them. The default checks nothing (no engine).
+struct LevelTiles {
+  int32_t tileset = -1;
+  int32_t frames = INT32_MAX;
+};
+
 struct LevelTemplate {
   std::vector<int32_t> specials;
   std::vector<int32_t> background;
@@ -27,6 +35,14 @@ struct LevelTemplate {
 
   // Reads and decodes one file; every fault raises an error naming the file.
   static LevelTemplate load(const std::string& path);
+
+  // Checks a file before it is built into a level, naming the file and the cell:
+  // a size from 1 x 1 to max_width x max_height (`what` names the kind of file),
+  // both layers exactly width x height long, every background within the
+  // tileset's frames, and no slope piece on the last row of a map of
+  // `map_height` rows when stamped at row 0 (a slope clears the cell below it).
+  void check_fits(const char* what, int32_t max_width, int32_t max_height, int32_t map_height,
+                  const LevelTiles& tiles) const;
 
   // The template mirrored left to right, with slope and sideways-platform codes swapped.
   LevelTemplate flipped() const;

@@ -1,0 +1,483 @@
+#include "level/route_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <map>
+#include <queue>
+
+namespace level {
+
+int32_t JumpEnvelope::across(int32_t up) const {
+  if (up >= 0) return up <= max_up() ? across_up[static_cast<size_t>(up)] : -1;
+  if (across_down.empty()) return across_up.empty() ? -1 : across_up[0];
+  const size_t d = static_cast<size_t>(-up);
+  return across_down[std::min(d, across_down.size()) - 1];
+}
+
+JumpEnvelope tuned_envelope() {
+  // Measured with assets/tuning.json by the envelope test of tests/level, which
+  // fails when the tuning no longer gives these numbers.
+  JumpEnvelope e;
+  e.across_up = {7, 7, 6, 5};
+  e.across_down = {8, 8, 8, 9};
+  e.brother_drop = 11;
+  return e;
+}
+
+const char* move_name(Move m) {
+  switch (m) {
+    case Move::Walk: return "walk";
+    case Move::Jump: return "jump";
+    case Move::Drop: return "drop";
+    case Move::Ride: return "ride";
+    case Move::Ramp: return "ramp";
+    case Move::Portal: return "portal";
+  }
+  return "?";
+}
+
+RouteRules rules_for_level(int32_t level, const JumpEnvelope& envelope) {
+  RouteRules r;
+  if (level > 3) {
+    r.portals = false;
+    r.max_drop = envelope.brother_drop;
+  }
+  return r;
+}
+
+std::optional<Cell> exit_cell(const LevelMap& map) {
+  for (const auto& p : map.portals)
+    if (p.kind == Final) return Cell{p.x, p.y};
+  return std::nullopt;
+}
+
+// One move from a standing cell, with the portal it may end in folded in: one
+// step, or two when the move ends in a portal cell and the portal carries him.
+struct Succ {
+  std::vector<RouteStep> steps;
+  Cell to;
+  bool exit = false;   // the exit cell was passed or reached
+  bool death = false;  // spikes were met: the move ends there
+  double cost = 1;
+};
+
+struct RouteModel::Impl {
+  Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r)
+      : map(map), env(e), rules(r), w(map.width), h(map.height) {
+    const size_t n = cells();
+    spikes.assign(n, 0);
+    ramp.assign(n, 0);
+    ride.assign(n, -1);
+    swept.assign(n, -1);
+    for (const auto& s : map.spikes)
+      for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
+    for (const auto& rp : map.ramps) {
+      const int32_t len = std::abs(rp.length), s = rp.length > 0 ? 1 : -1;
+      std::vector<Cell> path{{rp.x - s, rp.y - 1}};
+      for (int32_t i = 0; i < len; ++i) {
+        path.push_back({rp.x + s * i, rp.y + i});
+        mark(ramp, rp.x + s * i, rp.y + i, 1);
+      }
+      path.push_back({rp.x + s * len, rp.y + len - 1});
+      for (size_t i = 0; i + 1 < path.size(); ++i) {
+        links.insert({key(path[i]), path[i + 1]});
+        links.insert({key(path[i + 1]), path[i]});
+      }
+    }
+    ride_cells.resize(map.platforms.size());
+    for (size_t p = 0; p < map.platforms.size(); ++p) {
+      const auto& b = map.platforms[p];
+      const int32_t id = static_cast<int32_t>(p);
+      if (b.dir_x != 0) {
+        for (int32_t c = b.range_min + 1; c <= b.range_max - 1; ++c) mark_ride(c, b.y - 1, id);
+      } else {
+        for (int32_t row = b.range_min + 2; row <= b.range_max - b.height; ++row)
+          for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, row - 1, id);
+        for (int32_t row = b.range_min + 2; row <= b.range_max - 1; ++row)
+          for (int32_t c = b.x; c < b.x + b.width; ++c) mark(swept, c, row, id);
+      }
+      for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, b.y - 1, id);
+    }
+    for (const auto& link : map.portals) {
+      if (link.kind == OneWay || link.kind == TwoWay)
+        portal_cells.insert({key({link.x, link.y}), {link.target_x, link.target_y}});
+      if (link.kind == TwoWay) portal_cells.insert({key({link.target_x, link.target_y}), {link.x, link.y}});
+    }
+    exit = exit_cell(map);
+  }
+
+  size_t cells() const { return static_cast<size_t>(w) * static_cast<size_t>(h); }
+  bool inside(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < w && y < h; }
+  size_t idx(int32_t x, int32_t y) const {
+    return static_cast<size_t>(x) * static_cast<size_t>(h) + static_cast<size_t>(y);
+  }
+  size_t idx(Cell c) const { return idx(c.x, c.y); }
+  Cell cell(size_t i) const {
+    return {static_cast<int32_t>(i / static_cast<size_t>(h)), static_cast<int32_t>(i % static_cast<size_t>(h))};
+  }
+  int64_t key(Cell c) const { return static_cast<int64_t>(c.x) * 100000 + c.y; }
+  template <typename T>
+  void mark(std::vector<T>& grid, int32_t x, int32_t y, int v) {
+    if (inside(x, y)) grid[idx(x, y)] = static_cast<T>(v);
+  }
+  void mark_ride(int32_t x, int32_t y, int32_t p) {
+    if (!inside(x, y)) return;
+    if (ride[idx(x, y)] != p) ride_cells[static_cast<size_t>(p)].push_back({x, y});
+    ride[idx(x, y)] = p;
+  }
+  bool blocked(int32_t x, int32_t y) const { return !inside(x, y) || map.solid(x, y); }
+  bool open(int32_t x, int32_t y) const { return !blocked(x, y); }
+  bool deadly(int32_t x, int32_t y) const { return spikes[idx(x, y)] != 0; }
+  bool standable(int32_t x, int32_t y) const {
+    return inside(x, y) && (blocked(x, y + 1) || ramp[idx(x, y)] || ride[idx(x, y)] >= 0);
+  }
+  // Rising from `from` into this cell would meet a lift's underside or the lift
+  // coming down; riding that lift, its own shaft is clear above him.
+  bool lift_in_way(int32_t x, int32_t y, Cell from) const {
+    if (!inside(x, y)) return false;
+    const int32_t p = swept[idx(x, y)];
+    return p >= 0 && p != ride[idx(from)];
+  }
+  bool is_exit(Cell c) const { return exit && c == *exit; }
+  const Cell* portal_at(Cell c) const {
+    auto it = portal_cells.find(key(c));
+    return it == portal_cells.end() ? nullptr : &it->second;
+  }
+
+  // A fall from the open cell `c` until something holds him, spikes kill him or
+  // a portal takes him.
+  struct Fall {
+    Cell at;
+    int32_t rows = 0;
+    bool exit = false, death = false, portal = false, ok = false;
+  };
+  // Arriving through a portal, its far end does not send him back at once.
+  Fall fall(Cell c, bool arriving = false) const {
+    Fall f;
+    for (int32_t guard = 0; guard <= h; ++guard, ++c.y, ++f.rows) {
+      if (blocked(c.x, c.y)) return f;
+      f.at = c;
+      f.exit |= is_exit(c);
+      f.death = deadly(c.x, c.y);
+      f.portal = portal_at(c) != nullptr && !(arriving && guard == 0);
+      if (f.death || f.portal || f.exit || standable(c.x, c.y)) {
+        f.ok = true;
+        return f;
+      }
+    }
+    return f;
+  }
+
+  // Adds the move `step` (from a standing cell to step.to, an open cell) and the
+  // fall after it, through a portal when the fall ends in one.
+  void add(std::vector<Succ>& out, RouteStep step, bool exit_on_way, double cost) const {
+    const Fall f = fall(step.to);
+    if (!f.ok) return;
+    Succ s;
+    step.to = f.at;
+    step.up = step.from.y - f.at.y;
+    step.across = f.at.x - step.from.x;
+    if (step.move == Move::Walk && f.rows > 0) step.move = Move::Drop;
+    s.exit = exit_on_way || f.exit;
+    s.death = f.death;
+    s.cost = cost + 0.05 * f.rows;
+    if (-step.up > rules.max_drop) return;
+    s.steps.push_back(step);
+    s.to = f.at;
+    if (f.portal && !s.exit && !s.death) {
+      if (!rules.portals) return;
+      const Cell target = *portal_at(f.at);
+      const Fall after = fall(target, true);
+      if (!after.ok || (after.portal && !after.exit && !after.death)) return;
+      if (after.rows > rules.max_drop) return;
+      s.steps.push_back({Move::Portal, f.at, after.at, f.at.y - after.at.y, 0, -1});
+      s.to = after.at;
+      s.exit = after.exit;
+      s.death = after.death;
+      s.cost += 2 + 0.05 * after.rows;
+    }
+    out.push_back(std::move(s));
+  }
+
+  // Every move from the standing cell `c`.
+  std::vector<Succ> successors(Cell c) const {
+    std::vector<Succ> out;
+    for (int32_t s : {-1, 1})
+      if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1);
+    // Jumps: he rises in his own column, then flies along the landing row; the
+    // columns flown over must be open down to the take-off row (on a level or
+    // downward jump, also the row above it for the arc).
+    for (int32_t up = 0; up <= env.max_up(); ++up) {
+      if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
+      bool rise_exit = false;
+      for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
+      const int32_t y = c.y - up;
+      const int32_t top = up == 0 ? c.y - 1 : y;
+      int32_t wide = env.across(up);
+      if (up == 0)
+        for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
+          wide = std::max(wide, env.across(-d));
+      for (int32_t s : {-1, 1}) {
+        bool exit_on_way = rise_exit;
+        for (int32_t d = 1; d <= wide; ++d) {
+          const int32_t x = c.x + s * d;
+          if (blocked(x, y)) break;
+          if (portal_at({x, y}) && !(up == 0 && d == 1)) {
+            // Flying into a portal cell ends the flight there.
+            if (d <= env.across(up)) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
+            break;
+          }
+          exit_on_way |= is_exit({x, y});
+          bool column_open = true;
+          for (int32_t r = top; r <= c.y && column_open; ++r) column_open = open(x, r);
+          if (up > 0) {
+            if (d <= env.across(up) && standable(x, y))
+              add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
+                  2 + 1.2 * d + (d == env.across(up) ? 3 : 0) + up);
+          } else if (d > 1) {
+            const Fall f = fall({x, y});
+            const int32_t limit = f.ok ? env.across(-f.rows) : -1;
+            if (f.ok && d <= limit)
+              add(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0));
+          }
+          if (!column_open) break;
+        }
+      }
+    }
+    if (const int32_t p = ride[idx(c)]; p >= 0)
+      for (const Cell& r : ride_cells[static_cast<size_t>(p)])
+        if (!(r == c) && open(r.x, r.y)) {
+          Succ s;
+          s.steps.push_back({Move::Ride, c, r, c.y - r.y, r.x - c.x, p});
+          s.to = r;
+          s.exit = is_exit(r);
+          s.cost = 8;
+          out.push_back(std::move(s));
+        }
+    auto range = links.equal_range(key(c));
+    for (auto it = range.first; it != range.second; ++it)
+      if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
+    return out;
+  }
+
+  // The first standing cell from a start cell that may be in the air.
+  std::optional<Cell> settle(Cell from) const {
+    if (!inside(from.x, from.y)) return std::nullopt;
+    const Fall f = fall(from);
+    if (!f.ok || f.death || f.portal) return std::nullopt;
+    return f.at;
+  }
+
+  const LevelMap& map;
+  JumpEnvelope env;
+  RouteRules rules;
+  int32_t w, h;
+  std::vector<uint8_t> spikes, ramp;
+  std::vector<int32_t> ride;
+  std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
+  std::vector<std::vector<Cell>> ride_cells;
+  std::multimap<int64_t, Cell> links;
+  std::map<int64_t, Cell> portal_cells;
+  std::optional<Cell> exit;
+};
+
+RouteModel::RouteModel(const LevelMap& map, const JumpEnvelope& envelope, RouteRules rules)
+    : impl_(new Impl(map, envelope, rules)) {}
+RouteModel::~RouteModel() { delete impl_; }
+
+std::vector<uint8_t> RouteModel::reachable(Cell from) const {
+  const Impl& m = *impl_;
+  std::vector<uint8_t> seen(m.cells(), 0);
+  const auto first = m.settle(from);
+  if (!first) return seen;
+  std::deque<Cell> queue{*first};
+  seen[m.idx(*first)] = 1;
+  while (!queue.empty()) {
+    const Cell c = queue.front();
+    queue.pop_front();
+    for (const auto& s : m.successors(c)) {
+      for (const auto& st : s.steps)
+        if (m.inside(st.to.x, st.to.y)) seen[m.idx(st.to)] |= 2;
+      if (s.death || s.exit) continue;
+      if (!(seen[m.idx(s.to)] & 1)) {
+        seen[m.idx(s.to)] |= 1;
+        queue.push_back(s.to);
+      }
+    }
+  }
+  return seen;
+}
+
+std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
+  const Impl& m = *impl_;
+  const auto first = m.settle(from);
+  if (!first) return std::nullopt;
+  const size_t n = m.cells();
+  std::vector<double> dist(n, std::numeric_limits<double>::infinity());
+  std::vector<std::vector<RouteStep>> via(n);
+  std::vector<int64_t> prev(n, -1);
+  using Item = std::pair<double, size_t>;
+  std::priority_queue<Item, std::vector<Item>, std::greater<Item>> open;
+  dist[m.idx(*first)] = 0;
+  open.push({0, m.idx(*first)});
+  int64_t goal_from = -1;
+  std::vector<RouteStep> goal_steps;
+  double best = std::numeric_limits<double>::infinity();
+  if (*first == goal || (from == goal)) return Route{from, {}};
+  while (!open.empty()) {
+    const auto [d, i] = open.top();
+    open.pop();
+    if (d > dist[i] || d >= best) continue;
+    const Cell c = m.cell(i);
+    for (const auto& s : m.successors(c)) {
+      bool hits = s.to == goal;
+      for (const auto& st : s.steps) hits |= st.to == goal;
+      if (!hits && m.is_exit(goal)) hits = s.exit;
+      if (hits) {
+        if (d + s.cost < best) {
+          best = d + s.cost;
+          goal_from = static_cast<int64_t>(i);
+          goal_steps = s.steps;
+        }
+        continue;
+      }
+      if (s.death || s.exit) continue;
+      const size_t j = m.idx(s.to);
+      if (d + s.cost < dist[j]) {
+        dist[j] = d + s.cost;
+        via[j] = s.steps;
+        prev[j] = static_cast<int64_t>(i);
+        open.push({dist[j], j});
+      }
+    }
+  }
+  if (goal_from < 0) return std::nullopt;
+  std::vector<RouteStep> steps = goal_steps;
+  for (int64_t i = goal_from; i >= 0 && prev[static_cast<size_t>(i)] >= 0; i = prev[static_cast<size_t>(i)]) {
+    const auto& v = via[static_cast<size_t>(i)];
+    steps.insert(steps.begin(), v.begin(), v.end());
+  }
+  Route r{from, std::move(steps)};
+  // A start in the air begins with the fall to its first standing cell.
+  if (!(*first == from)) r.start = *first;
+  return r;
+}
+
+MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
+  MapAssessment a;
+  a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
+  const auto exit = exit_cell(map);
+  const Cell start{map.start_x, map.start_y};
+  {
+    const RouteModel strict(map, envelope, rules_for_level(level, envelope));
+    a.winnable = exit && strict.route(start, *exit).has_value();
+  }
+  const RouteModel free(map, envelope, {});
+  const RouteModel::Impl& m = free.impl();
+  const auto first = m.settle(start);
+  if (!first) return a;
+  // Forward: every standing cell reached, with its moves; backward: which reach
+  // the exit and which reach a death.
+  const size_t n = m.cells();
+  std::vector<uint8_t> reached(n, 0), to_exit(n, 0), to_death(n, 0);
+  std::vector<std::vector<size_t>> back(n);
+  std::deque<size_t> queue{m.idx(*first)};
+  reached[m.idx(*first)] = 1;
+  std::deque<size_t> exit_q, death_q;
+  while (!queue.empty()) {
+    const size_t i = queue.front();
+    queue.pop_front();
+    const Cell c = m.cell(i);
+    if (m.is_exit(c) && !to_exit[i]) {
+      to_exit[i] = 1;
+      exit_q.push_back(i);
+    }
+    for (const auto& s : m.successors(c)) {
+      if (s.exit && !to_exit[i]) {
+        to_exit[i] = 1;
+        exit_q.push_back(i);
+      }
+      if (s.death && !to_death[i]) {
+        to_death[i] = 1;
+        death_q.push_back(i);
+      }
+      if (s.exit || s.death) continue;
+      const size_t j = m.idx(s.to);
+      back[j].push_back(i);
+      if (!reached[j]) {
+        reached[j] = 1;
+        queue.push_back(j);
+      }
+    }
+  }
+  auto spread = [&](std::deque<size_t>& q, std::vector<uint8_t>& mark) {
+    while (!q.empty()) {
+      const size_t j = q.front();
+      q.pop_front();
+      for (size_t i : back[j])
+        if (!mark[i]) {
+          mark[i] = 1;
+          q.push_back(i);
+        }
+    }
+  };
+  spread(exit_q, to_exit);
+  spread(death_q, to_death);
+  for (size_t i = 0; i < n; ++i) {
+    if (!reached[i]) continue;
+    ++a.reached;
+    if (to_exit[i]) {
+      a.kinds[i] = Wins;
+    } else if (to_death[i]) {
+      a.kinds[i] = ExitLost;
+      ++a.exit_lost;
+    } else {
+      a.kinds[i] = Trap;
+      ++a.traps;
+    }
+  }
+  return a;
+}
+
+std::string map_text(const LevelMap& map, const MapAssessment& a, const std::optional<Route>& route) {
+  const size_t h = static_cast<size_t>(map.height);
+  std::vector<std::string> rows(h, std::string(static_cast<size_t>(map.width), '.'));
+  auto put = [&](int32_t x, int32_t y, char ch) {
+    if (map.contains(x, y)) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = ch;
+  };
+  for (int32_t x = 0; x < map.width; ++x)
+    for (int32_t y = 0; y < map.height; ++y) {
+      if (map.solid(x, y)) put(x, y, '#');
+      const size_t i = static_cast<size_t>(x) * h + static_cast<size_t>(y);
+      if (i < a.kinds.size() && a.kinds[i] == Trap) put(x, y, 'T');
+      if (i < a.kinds.size() && a.kinds[i] == ExitLost) put(x, y, 'x');
+    }
+  for (const auto& s : map.spikes)
+    for (int32_t i = 0; i < s.length; ++i) put(s.x + i, s.y, '^');
+  for (const auto& p : map.platforms)
+    for (int32_t i = 0; i < p.width; ++i)
+      for (int32_t j = 0; j < p.height; ++j) put(p.x + i, p.y + j, '=');
+  for (const auto& r : map.ramps) {
+    const int32_t n = std::abs(r.length), s = r.length > 0 ? 1 : -1;
+    for (int32_t i = 0; i < n; ++i) put(r.x + s * i, r.y + i, s > 0 ? '\\' : '/');
+  }
+  if (route)
+    for (const auto& st : route->steps) {
+      put(st.to.x, st.to.y, '*');
+      if (st.move == Move::Jump)
+        for (int32_t k = 1; k <= st.up; ++k) put(st.from.x, st.from.y - k, '*');
+    }
+  for (const auto& p : map.portals) {
+    if (p.kind == OneWay || p.kind == TwoWay) put(p.x, p.y, 'O');
+    if (p.kind == TwoWay) put(p.target_x, p.target_y, 'O');
+  }
+  if (const auto e = exit_cell(map)) put(e->x, e->y, 'E');
+  put(map.start_x, map.start_y, 'S');
+  std::string out;
+  for (const auto& r : rows) out += r + "\n";
+  return out;
+}
+
+}  // namespace level

@@ -1,0 +1,279 @@
+// The route model on small sketched maps: jumps inside and just outside the
+// envelope, the brother's drop and portal rules, traps and exit-lost cells.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "level/route_model.h"
+
+using namespace level;
+
+namespace {
+
+// Rows of a sketch: '#' ground, '^' spikes, 'S' start, 'E' exit, 'A' a two-way
+// portal whose other end is 'B'. The sketch is framed by ground on three sides
+// as a generated level is, with open space on top of the frame row.
+LevelMap sketch(const std::vector<std::string>& rows) {
+  const int32_t w = static_cast<int32_t>(rows[0].size()), h = static_cast<int32_t>(rows.size());
+  LevelMap map(w, h);
+  Cell a{-1, -1}, b{-1, -1}, exit{-1, -1};
+  for (int32_t y = 0; y < h; ++y)
+    for (int32_t x = 0; x < w; ++x) {
+      const char ch = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
+      if (ch == '#') map.set_solid(x, y, true);
+      if (ch == '^') map.spikes.push_back({x, y, 1});
+      if (ch == 'S') map.start_x = x, map.start_y = y;
+      if (ch == 'E') exit = {x, y};
+      if (ch == 'A') a = {x, y};
+      if (ch == 'B') b = {x, y};
+    }
+  if (a.x >= 0) map.portals.push_back({TwoWay, a.x, a.y, b.x, b.y});
+  if (exit.x >= 0) map.portals.push_back({Final, exit.x, exit.y, 0, 0});
+  return map;
+}
+
+JumpEnvelope envelope() {
+  JumpEnvelope e;
+  e.across_up = {7, 7, 6, 5};
+  e.across_down = {7, 8};
+  e.brother_drop = 5;
+  return e;
+}
+
+// A floor with a ledge `up` rows higher whose near edge is `across` columns
+// from the take-off cell; the exit stands on the ledge.
+LevelMap ledge(int32_t up, int32_t across) {
+  const int32_t w = 30, h = 20, floor = 8;
+  std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  for (int32_t x = 0; x < w; ++x) rows[static_cast<size_t>(h - 1)][static_cast<size_t>(x)] = '#';
+  for (int32_t x = 0; x <= 5; ++x) rows[static_cast<size_t>(floor)][static_cast<size_t>(x)] = '#';
+  for (int32_t y = 0; y < h; ++y) rows[static_cast<size_t>(y)][0] = rows[static_cast<size_t>(y)][static_cast<size_t>(w - 1)] = '#';
+  const int32_t lx = 5 + across, ly = floor - up;
+  for (int32_t x = lx; x < w; ++x)
+    for (int32_t y = ly; y < h; ++y) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+  rows[static_cast<size_t>(floor - 1)][2] = 'S';
+  rows[static_cast<size_t>(ly - 1)][static_cast<size_t>(w - 3)] = 'E';
+  // The pit between floor and ledge is closed below, so a missed jump is not a way.
+  return sketch(rows);
+}
+
+}  // namespace
+
+TEST(RouteModel, JumpsReachExactlyTheEnvelope) {
+  const JumpEnvelope e = envelope();
+  for (int32_t up = 0; up <= e.max_up(); ++up)
+    for (int32_t across = 2; across <= 9; ++across) {
+      const LevelMap map = ledge(up, across);
+      const RouteModel model(map, e);
+      const auto r = model.route({map.start_x, map.start_y}, *exit_cell(map));
+      EXPECT_EQ(r.has_value(), across <= e.across(up)) << up << " up, " << across << " across";
+      if (!r) continue;
+      int jumps = 0;
+      for (const auto& s : r->steps)
+        if (s.move == Move::Jump) {
+          ++jumps;
+          EXPECT_EQ(s.up, up);
+          EXPECT_LE(std::abs(s.across), e.across(up));
+        }
+      EXPECT_EQ(jumps, 1) << up << " up, " << across << " across";
+      // Steps chain: each starts where the last one ended.
+      Cell at = r->start;
+      for (const auto& s : r->steps) {
+        EXPECT_EQ(s.from, at);
+        at = s.to;
+      }
+    }
+  // One row higher than the envelope never works, however near.
+  const LevelMap high = ledge(e.max_up() + 1, 2);
+  EXPECT_FALSE(RouteModel(high, e).route({high.start_x, high.start_y}, *exit_cell(high)));
+}
+
+TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
+  // Start on a shelf; the only way to the exit is a drop of `depth` rows, or
+  // through the portal A that comes out at B beside the exit.
+  const std::vector<std::string> drop6 = {
+      "##############",  //
+      "#............#",  //
+      "#S...........#",  //
+      "#####........#",  //
+      "#............#",  //
+      "#............#",  //
+      "#............#",  //
+      "#............#",  //
+      "#...........E#",  //
+      "##############"};
+  std::vector<std::string> drop5 = drop6;
+  drop5.erase(drop5.begin() + 4);
+  const std::vector<std::string> portal = {
+      "##############",  //
+      "#S..A..#.....#",  //
+      "########.....#",  //
+      "#.......B...E#",  //
+      "##############"};
+  const JumpEnvelope e = envelope();
+  struct Case {
+    const std::vector<std::string>* rows;
+    bool level3, level4;
+  } cases[] = {{&drop6, true, false}, {&drop5, true, true}, {&portal, true, false}};
+  for (const auto& c : cases) {
+    const LevelMap map = sketch(*c.rows);
+    EXPECT_EQ(assess(map, 3, e).winnable, c.level3) << (*c.rows)[2];
+    EXPECT_EQ(assess(map, 4, e).winnable, c.level4) << (*c.rows)[2];
+    EXPECT_EQ(assess(map, 5, e).winnable, c.level4) << (*c.rows)[2];
+  }
+  // The portal route names its portal step.
+  const LevelMap map = sketch(portal);
+  const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+  ASSERT_TRUE(r);
+  bool through = false;
+  for (const auto& s : r->steps) through |= s.move == Move::Portal;
+  EXPECT_TRUE(through);
+}
+
+TEST(RouteModel, ClosedPitsAreTrapsAndSpikedPitsLoseTheExit) {
+  // Left of the start a pit too deep to climb out of: closed, or with spikes at
+  // its floor that the player can walk into.
+  const std::vector<std::string> closed = {
+      "################",  //
+      "#..............#",  //
+      "#..............#",  //
+      "#..............#",  //
+      "#....S........E#",  //
+      "#.#.############",  //
+      "#.#.#...........",  //
+      "#.#.#...........",  //
+      "#...#...........",  //
+      "#####..........."};
+  std::vector<std::string> spiked = closed;
+  spiked[8][1] = '^';
+  const JumpEnvelope e = envelope();
+  const MapAssessment a = assess(sketch(closed), 1, e);
+  EXPECT_TRUE(a.winnable);
+  EXPECT_GT(a.traps, 0);
+  EXPECT_EQ(a.exit_lost, 0);
+  EXPECT_EQ(a.kinds[1 * 10 + 8], Trap);  // the pit's floor, column 1 row 8
+  EXPECT_EQ(a.kinds[5 * 10 + 4], Wins);  // the start
+  const MapAssessment b = assess(sketch(spiked), 1, e);
+  EXPECT_EQ(b.traps, 0);
+  EXPECT_GT(b.exit_lost, 0);
+  // Nothing is marked that the player cannot reach: the open ground right of
+  // the frame is never entered.
+  EXPECT_EQ(a.kinds[10 * 10 + 8], Unreached);
+}
+
+TEST(RouteModel, MapTextMarksRouteTrapsStartAndExit) {
+  // A one-cell hole over a chamber four rows down: the route jumps the hole;
+  // the chamber's floor is a trap.
+  const std::vector<std::string> rows = {
+      "##########",  //
+      "#........#",  //
+      "#S......E#",  //
+      "####.#####",  //
+      "#........#",  //
+      "#........#",  //
+      "#........#",  //
+      "##########"};
+  const LevelMap map = sketch(rows);
+  const JumpEnvelope e = envelope();
+  const MapAssessment a = assess(map, 1, e);
+  const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+  EXPECT_EQ(map_text(map, a, r),
+            "##########\n"
+            "#........#\n"
+            "#S**.***E#\n"
+            "####.#####\n"
+            "#........#\n"
+            "#........#\n"
+            "#TTTTTTTT#\n"
+            "##########\n");
+}
+
+TEST(RouteModel, NoJumpRisesIntoALiftShaftFromBelow) {
+  // The exit's shelf is three rows above the floor. Beside the shelf a lift
+  // travels between rows 2 and 6: standing under it, the jump up would meet
+  // its underside, so the player must ride it or jump from outside its shaft.
+  const std::vector<std::string> rows = {
+      "##########",  //
+      "#........#",  //
+      "#........#",  //
+      "#.....E..#",  //
+      "#.....####",  //
+      "#........#",  //
+      "#S.......#",  //
+      "##########"};
+  LevelMap open = sketch(rows);
+  LevelMap lift = sketch(rows);
+  // Two cells wide, one high, over columns 4-5; it rises from row 6 to row 2.
+  lift.platforms.push_back({4, 6, 2, 1, 0, -1, 0, 7});
+  const JumpEnvelope e = envelope();
+  auto jumps_from_shaft = [&](const LevelMap& map) {
+    const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+    if (!r) return -1;
+    int n = 0;
+    for (const auto& s : r->steps) n += s.move == Move::Jump && s.up > 0 && (s.from.x == 4 || s.from.x == 5);
+    return n;
+  };
+  EXPECT_EQ(jumps_from_shaft(open), 1);
+  EXPECT_EQ(jumps_from_shaft(lift), 0);
+}
+
+namespace {
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+};
+
+// Runs the map print tool of the build folder (the test's working folder).
+ToolRun map_print(const std::string& args) {
+  ToolRun r;
+  FILE* p = popen(("./map_print " + args + " 2>&1").c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+  const int s = pclose(p);
+  r.status = WIFEXITED(s) ? WEXITSTATUS(s) : -1;
+  return r;
+}
+
+}  // namespace
+
+TEST(MapPrint, PrintsTheSeededLevelWithItsRouteAndRefusesBadArguments) {
+  const ToolRun ok = map_print("4 2 " + std::string(QV_SOURCE_DIR) + "/levels");
+  EXPECT_EQ(ok.status, 0) << ok.out;
+  EXPECT_EQ(ok.out.rfind("level 4 seed 2: ", 0), 0u) << ok.out;
+  EXPECT_NE(ok.out.find("winnable"), std::string::npos);
+  // The whole 100 x 100 map, with one start and one exit.
+  int rows = 0;
+  for (size_t at = 0, end; (end = ok.out.find('\n', at)) != std::string::npos; at = end + 1)
+    rows += end - at == 100;
+  EXPECT_EQ(rows, 100);
+  const std::string map = ok.out.substr(ok.out.find('\n') + 1, 101 * 100);
+  EXPECT_EQ(std::count(map.begin(), map.end(), 'S'), 1);
+  EXPECT_EQ(std::count(map.begin(), map.end(), 'E'), 1);
+  EXPECT_GT(std::count(map.begin(), map.end(), '*'), 10);
+  EXPECT_NE(ok.out.find("\nroute: "), std::string::npos);
+  // The same seed prints the same level.
+  EXPECT_EQ(map_print("4 2 " + std::string(QV_SOURCE_DIR) + "/levels").out, ok.out);
+  const struct {
+    const char* args;
+    const char* message;
+  } bad[] = {
+      {"", "usage: map_print <level 1-5> <seed> [levels folder]"},
+      {"6 1", "map_print: level must be a whole number from 1 to 5, got \"6\""},
+      {"1 -3", "map_print: seed must be a whole number from 0, got \"-3\""},
+      {"1 12x", "map_print: seed must be a whole number from 0, got \"12x\""},
+  };
+  for (const auto& b : bad) {
+    const ToolRun r = map_print(b.args);
+    EXPECT_EQ(r.status, 1) << b.args;
+    EXPECT_EQ(r.out, std::string(b.message) + "\n") << b.args;
+  }
+  const ToolRun missing = map_print("1 1 /nonexistent-folder");
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out.rfind("map_print: ", 0), 0u) << missing.out;
+}

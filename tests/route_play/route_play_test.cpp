@@ -1,0 +1,169 @@
+// The scripted player through the real game: seeded generated levels of every
+// number played to their exit with enemies on, and whole games from the title
+// screen to the endings. The sample is sized for CI; README's "Longer checks"
+// gives the full run (QV_PLAY_SEEDS seeds per level number over QV_PLAY_JOBS
+// processes).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "route_play/play_run.h"
+
+using route_play::LevelResult;
+
+namespace {
+
+int64_t env_number(const char* name, int64_t fallback) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return fallback;
+  char* end = nullptr;
+  const long long n = std::strtoll(v, &end, 10);
+  if (*end != '\0' || n < 1) {
+    ADD_FAILURE() << name << " must be a whole number from 1, got \"" << v << "\"";
+    return fallback;
+  }
+  return n;
+}
+
+#ifdef QV_SANITIZE
+constexpr int64_t kSampleSeeds = 2;  // the instrumented build is many times slower
+#else
+constexpr int64_t kSampleSeeds = 8;
+#endif
+
+std::string result_line(const LevelResult& r) {
+  std::ostringstream s;
+  s << r.level << " " << r.seed << " " << (r.reached ? 1 : 0) << " " << r.frames << " " << r.flowers << " " << r.reason;
+  return s.str();
+}
+
+LevelResult parse_line(const std::string& line) {
+  std::istringstream in(line);
+  LevelResult r;
+  int ok = 0;
+  in >> r.level >> r.seed >> ok >> r.frames >> r.flowers;
+  r.reached = ok != 0;
+  std::getline(in, r.reason);
+  if (!r.reason.empty() && r.reason[0] == ' ') r.reason.erase(0, 1);
+  return r;
+}
+
+// Seeds first..first+count-1 of one level, in `jobs` child processes of this
+// program (each runs every jobs-th seed), or here when jobs is 1.
+std::vector<LevelResult> play_seeds(int32_t level, uint64_t first, int64_t count, int64_t jobs) {
+  std::vector<LevelResult> out;
+  if (jobs <= 1) {
+    for (int64_t i = 0; i < count; ++i) out.push_back(route_play::play_level(level, first + static_cast<uint64_t>(i)));
+    return out;
+  }
+  std::vector<std::pair<pid_t, std::string>> children;
+  for (int64_t j = 0; j < jobs && j < count; ++j) {
+    const std::string file = "route-play-" + std::to_string(getpid()) + "-" + std::to_string(level) + "-" +
+                             std::to_string(j) + ".txt";
+    const pid_t pid = fork();
+    if (pid < 0) {
+      ADD_FAILURE() << "fork failed";
+      break;
+    }
+    if (pid == 0) {
+      const std::string spec = std::to_string(level) + " " + std::to_string(first + static_cast<uint64_t>(j)) + " " +
+                               std::to_string(count - j) + " " + std::to_string(jobs) + " " + file;
+      setenv("QV_PLAY_WORKER", spec.c_str(), 1);
+      execl("/proc/self/exe", "test_route_play", "--gtest_also_run_disabled_tests",
+            "--gtest_filter=ScriptedPlayerWorker.DISABLED_PlaysItsSeeds", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back({pid, file});
+  }
+  for (const auto& [pid, file] : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << file << " failed";
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty()) out.push_back(parse_line(line));
+    std::remove(file.c_str());
+  }
+  return out;
+}
+
+class ScriptedPlayer : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
+  const int32_t level = GetParam();
+  const int64_t count = env_number("QV_PLAY_SEEDS", kSampleSeeds);
+  const uint64_t first = static_cast<uint64_t>(env_number("QV_PLAY_FIRST_SEED", 1));
+  const int64_t jobs = env_number("QV_PLAY_JOBS", 1);
+  const std::vector<LevelResult> results = play_seeds(level, first, count, jobs);
+  ASSERT_EQ(static_cast<int64_t>(results.size()), count);
+  int reached = 0;
+  int64_t frames = 0, flowers = 0;
+  for (const auto& r : results) {
+    reached += r.reached;
+    if (r.reached) frames += r.frames, flowers += r.flowers;
+  }
+  std::printf("level %d: %d of %zu runs reached the exit (%.1f%%), %.0f frames and %.1f flowers left on average\n",
+              level, reached, results.size(), 100.0 * reached / static_cast<double>(results.size()),
+              reached ? static_cast<double>(frames) / reached : 0.0,
+              reached ? static_cast<double>(flowers) / reached : 0.0);
+  for (const auto& r : results)
+    if (!r.reached) std::printf("  level %d seed %llu: %s\n", level, static_cast<unsigned long long>(r.seed), r.reason.c_str());
+  std::fflush(stdout);
+  // 90% of the runs; a CI-sized sample may miss one.
+  const double need = 0.9 * static_cast<double>(results.size()) - (results.size() < 50 ? 1.0 : 0.0);
+  EXPECT_GE(reached, std::ceil(need - 1e-9)) << "level " << level;
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlayer, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A child of the test above: plays every stride-th seed and writes one line per run.
+TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
+  const char* spec = std::getenv("QV_PLAY_WORKER");
+  ASSERT_NE(spec, nullptr);
+  std::istringstream in(spec);
+  int32_t level = 0;
+  uint64_t first = 0;
+  int64_t count = 0, stride = 1;
+  std::string file;
+  ASSERT_TRUE(in >> level >> first >> count >> stride >> file) << spec;
+  std::ofstream out(file);
+  for (int64_t i = 0; i < count; i += stride) {
+    const LevelResult r = route_play::play_level(level, first + static_cast<uint64_t>(i));
+    out << result_line(r) << "\n" << std::flush;
+  }
+}
+
+TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
+#ifdef QV_SANITIZE
+  std::vector<uint64_t> seeds = {1};
+#else
+  std::vector<uint64_t> seeds = {1, 2};
+#endif
+  // QV_PLAY_GAME_SEEDS="3,7": other seeds.
+  if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {
+    seeds.clear();
+    std::istringstream in(list);
+    for (std::string word; std::getline(in, word, ',');) seeds.push_back(std::stoull(word));
+  }
+  for (const uint64_t seed : seeds) {
+    const route_play::GameResult g = route_play::play_game(seed);
+    std::printf("game seed %llu: %s\n", static_cast<unsigned long long>(seed),
+                g.endings ? "the endings were shown" : g.reason.c_str());
+    for (const auto& l : g.levels)
+      std::printf("  level %d: %s after %lld frames%s%s\n", l.level, l.reached ? "exit" : "failed",
+                  static_cast<long long>(l.frames), l.reason.empty() ? "" : ": ", l.reason.c_str());
+    EXPECT_TRUE(g.endings) << "seed " << seed << ": " << g.reason;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+// A scripted player that follows the route model's route through the real game:
+// every frame it looks at the world (the player's body, standing, platforms,
+// enemies, the brother) and chooses the keys of the next frame, as a person at
+// the keyboard would. It walks, jumps with a held length, waits for and rides
+// platforms, waits for the brother on levels 4 and 5, throws flowers at enemies
+// near it and finds a new route from where it stands when a move went wrong.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ecs/ecs.h"
+#include "level/level_map.h"
+#include "level/route_model.h"
+#include "qv/headless.h"
+#include "route_play/flight.h"
+
+namespace route_play {
+
+// The keys and mouse of one frame, as the engine's key numbers read them.
+struct Controls {
+  int dir = 0;        // -1 A, +1 D
+  bool jump = false;  // W
+  bool throw_flower = false;
+  float cursor_x = 640, cursor_y = 360;
+  bool heal = false;  // F1
+};
+
+class ScriptedPlayer {
+ public:
+  ScriptedPlayer(const level::LevelMap& map, int32_t level);
+
+  // Looks at the world after a frame and chooses the next frame's controls.
+  void decide(ECS::World& world);
+  // Presses them (and Enter every other engine frame, for the story screens).
+  void press(int64_t engine_frame, qv::headless::FrameInput& in);
+
+  bool gave_up() const { return !failure_.empty(); }
+  const std::string& failure() const { return failure_; }
+  // Where the player is and what he is doing, for failure reports.
+  std::string where() const;
+  int replans() const { return replans_; }
+
+ private:
+  struct View;
+  View look(ECS::World& world) const;
+  bool plan_from(level::Cell c);
+  void next_step();
+  void fail(const std::string& why) { failure_ = why; }
+  Controls steer(const View& v);
+  Controls walk_to(const View& v, double x, bool pass);
+  Controls in_air(const View& v, level::Cell goal);
+  Controls jump_step(const View& v, const level::RouteStep& s);
+  bool brother_ready(const View& v, const level::RouteStep& s);
+  bool platform_ready(const View& v, const level::RouteStep& s);
+  void aim(const View& v, Controls& c);
+  double cx(int32_t col) const { return (col + 0.5) * phys_.tile; }
+  double rest_y(int32_t row) const { return (row + 1) * phys_.tile - phys_.radius; }
+  bool goal_is_exit(level::Cell c) const { return exit_ && c == *exit_; }
+
+  const level::LevelMap& map_;
+  int32_t level_;
+  Physics phys_;
+  Flight flight_;
+  level::JumpEnvelope env_;
+  level::RouteModel model_;
+  std::optional<level::Cell> exit_;
+  std::vector<int32_t> platform_entity_;  // per map platform: its slot match, filled on first look
+
+  level::Route route_;
+  size_t step_ = 0;
+  int step_frames_ = 0;
+  int replans_ = 0;
+  std::string failure_;
+
+  // The step in progress.
+  enum class Phase { Start, Approach, Run, Air } phase_ = Phase::Start;
+  double take_off_x_ = 0;   // where a jump leaves the ground
+  double run_from_x_ = 0;   // where its run-up starts
+  bool running_jump_ = false;
+  int hold_left_ = 0;       // frames the jump key stays down
+  int air_frames_ = 0;
+  int wait_frames_ = 0;
+  bool waiting_brother_ = false;
+  bool fall_to_start_ = false;
+  bool fetching_brother_ = false;
+  bool rerouted_ = false;  // a wait gave way to a new route this frame
+  bool detour_ = false;              // the route goes to a flower, not to the exit
+  uint64_t detour_loot_ = 0;
+  std::vector<uint64_t> tried_loot_;
+  bool take_detour(const View& v);
+  void dodge(const View& v, Controls& c);  // the route starts below where the player stands
+
+  Controls now_;
+  float last_hp_ = 100;
+  StepState pred_;
+  bool have_pred_ = false;
+  int32_t last_flowers_ = 0;
+  int stall_frames_ = 0, hop_frames_ = 0, rest_frames_ = 0;
+  bool resting() const { return rest_frames_ > 6; }
+  std::vector<std::optional<Box>> prev_platforms_;
+  std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
+  bool mouse_was_down_ = false;
+  level::Cell last_cell_;
+  std::string doing_;
+};
+
+}  // namespace route_play
