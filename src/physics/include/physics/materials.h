@@ -24,9 +24,6 @@ inline constexpr int32_t enemy_waypoint = 10;
 inline constexpr int32_t portal_in = 11;
 inline constexpr int32_t spikes_floor = 12;
 inline constexpr int32_t count = 13;
-
-// An enemy of kind k (0 skeleton, 1 ghost) is a body of this material.
-constexpr int32_t of_enemy_kind(int32_t kind) { return enemy + kind; }
 }  // namespace material
 
 // How the engine moves a body of a material.
