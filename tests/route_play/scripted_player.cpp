@@ -36,6 +36,7 @@ struct ScriptedPlayer::View {
   Cell cell;
   bool brother = false;
   double bro_x = 0, bro_y = 0, bro_dist = 1e9;
+  bool bro_fetching = false;  // he is after loot: his target is not the player
   std::vector<std::optional<Box>> platforms;  // per map platform
   struct Enemy {
     double x, y, vx, vy;
@@ -150,6 +151,7 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
       v.brother = true;
       v.bro_x = pos->x, v.bro_y = pos->y;
       v.bro_dist = std::hypot(pos->x - v.b.x, pos->y - v.b.y);
+      v.bro_fetching = world.count<MarkedByBrother>() > 0;
     }
   }
   // Platforms: matched to the map's blocks by their fixed axis and range.
@@ -272,7 +274,10 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
   const double need = std::clamp(range - moved - 160.0, 40.0, 0.5 * range);
-  if (v.bro_dist <= need) {
+  // While he fetches loot he holds once the player is out of his range from it:
+  // no long move away until he is back.
+  const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
+  if (v.bro_dist <= need && !busy) {
     wait_frames_ = 0;
     return true;
   }
