@@ -336,7 +336,10 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
     if (!box) return true;
     const double top = (c.y + 1) * t;
     const bool level_ok = std::abs(box->y0 - top) < 10;
-    const bool under = box->x0 <= cx(c.x) - 12 && box->x1 >= cx(c.x) + 12;
+    // It must still be under the cell when he gets there: room on its trailing side.
+    const double vx = i < prev_platforms_.size() && prev_platforms_[i] ? box->x0 - prev_platforms_[i]->x0 : 0.0;
+    const double behind = vx > 0.1 ? 45.0 : 12.0, ahead = vx < -0.1 ? 45.0 : 12.0;
+    const bool under = box->x0 <= cx(c.x) - behind && box->x1 >= cx(c.x) + ahead;
     if (level_ok && under) return true;
     doing_ = "waiting for platform " + std::to_string(i);
     if (++wait_frames_ > 2400) fail("platform " + std::to_string(i) + " never came under " + cell_text(c));
