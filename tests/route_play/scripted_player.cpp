@@ -853,7 +853,7 @@ bool ScriptedPlayer::take_detour(const View& v) {
   for (const auto& l : v.loot) {
     if (l.kind != 2) continue;
     // Level 1 has no enemies: only flowers on the way are taken, for the levels after it.
-    const int reach = level_ == 1 ? 5 : v.flowers == 0 ? 12 : 8;
+    const int reach = level_ == 1 ? 5 : v.flowers < 3 ? 12 : 8;
     if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > reach) continue;
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);
@@ -884,7 +884,8 @@ void ScriptedPlayer::aim(const View& v, Controls& c) {
     if (d >= best) continue;
     // Flowers are few: only at what can reach him soon (a ghost comes through
     // walls, a skeleton only along his floor).
-    if (!e.ghost && (std::abs(e.y - v.b.y) > 100 || d > 260)) continue;
+    if (!e.ghost && (std::abs(e.y - v.b.y) > 100 || d > 220)) continue;
+    if (e.ghost && d > 260) continue;
     // Only through open cells: a flower does not pass ground.
     bool clear = true;
     for (int i = 1; i < 12 && clear; ++i) {
@@ -900,8 +901,9 @@ void ScriptedPlayer::aim(const View& v, Controls& c) {
   const double time = best / game_config().throw_flower_speed;
   const double lift = 0.5 * phys_.gravity * time * time;
   c.throw_flower = true;
-  c.cursor_x = static_cast<float>(640 + (pick->x - v.b.x));
-  c.cursor_y = static_cast<float>(360 + (pick->y - v.b.y) - lift);
+  // Where it will be when the flower gets there, and a little higher for the fall.
+  c.cursor_x = static_cast<float>(640 + (pick->x + pick->vx * time - v.b.x));
+  c.cursor_y = static_cast<float>(360 + (pick->y + pick->vy * time - v.b.y) - lift);
 }
 
 }  // namespace route_play
