@@ -144,12 +144,12 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
-  // Games the scripted player now plays to the end (6 of seeds 1 to 126 are: 34, 57,
-  // 78, 98, 103, 123); other templates or tuning may need others.
+  // Games the scripted player now plays to the end (11 of seeds 1 to 126 are: 15, 17,
+  // 18, 34, 68, 74, 78, 88, 98, 103, 123); other templates or tuning may need others.
 #ifdef QV_SANITIZE
   std::vector<uint64_t> seeds = {34};
 #else
-  std::vector<uint64_t> seeds = {34, 57};
+  std::vector<uint64_t> seeds = {34, 78};
 #endif
   // QV_PLAY_GAME_SEEDS="3,7": other seeds.
   if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {
