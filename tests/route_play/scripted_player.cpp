@@ -19,7 +19,11 @@ namespace {
 
 int sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-std::string cell_text(Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+std::string cell_text(Cell c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", c.x, c.y);
+  return text;
+}
 
 // Engine key numbers the player uses.
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
@@ -285,11 +289,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // Left behind, he holds where he lost the player: go back for him.
   if (v.bro_dist > game_config().brother_range * 0.9 && !fetching_brother_ && v.standing && wait_frames_ % 120 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
-    const Cell b = flight_.cell_of(v.bro_x, v.bro_y);
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
     Cell c = v.cell;
     double best = 1e18;
-    (void)b;
     for (int32_t x = 0; x < map_.width; ++x)
       for (int32_t y = 0; y < map_.height; ++y) {
         if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
