@@ -864,6 +864,8 @@ bool ScriptedPlayer::take_detour(const View& v) {
       std::fprintf(stderr, "flower at (%d, %d): %s\n", l.cell.x, l.cell.y,
                    !r ? "no route" : static_cast<int>(r->steps.size()) > 3 * reach ? "too far" : !(r->start == v.cell) ? "start differs" : "fetching");
     if (!r || r->steps.empty() || static_cast<int>(r->steps.size()) > 3 * reach || !(r->start == v.cell)) continue;
+    // No flower is worth a place the exit can't be reached from.
+    if (!model_.route(l.cell, *exit_)) continue;
     route_ = std::move(*r);
     step_ = 0;
     step_frames_ = 0;
