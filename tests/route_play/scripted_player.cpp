@@ -281,7 +281,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // While he fetches loot he holds once the player is out of his range from it:
   // no long move away until he is back.
   const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
-  if (v.bro_dist <= need && !busy) {
+  // A wall may keep him from coming nearer: after a while a smaller margin will do.
+  const double stalled = wait_frames_ > 180 ? std::max(need, range - moved - 80.0) : need;
+  if (v.bro_dist <= stalled && !busy) {
     wait_frames_ = 0;
     return true;
   }
