@@ -675,11 +675,17 @@ Controls ScriptedPlayer::steer(const View& v) {
       return in_air(v, s.to);
     }
     // Phase::Run for the other moves.
-    if (level_ > 3 && v.brother && v.bro_dist > 0.55 * game_config().brother_range && v.standing && !fetching_brother_ &&
+    // He may hover behind a wall that keeps him from coming nearer: after a while
+    // wait only while he is about to fall out of range.
+    const double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
+                                                   : 0.55 * game_config().brother_range;
+    if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp) {
+      ++catch_up_frames_;
       doing_ = "letting the brother catch up";
       return {};
     }
+    if (v.bro_dist < 0.4 * game_config().brother_range) catch_up_frames_ = 0;
     switch (s.move) {
       case Move::Walk:
       case Move::Ramp: {
