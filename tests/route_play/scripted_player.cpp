@@ -282,8 +282,10 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // no long move away until he is back.
   const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
   // A wall may keep him from coming nearer: after a while a smaller margin will do.
-  const double stalled = wait_frames_ > 180 ? std::max(need, range - moved - 80.0) : need;
-  if (v.bro_dist <= stalled && !busy) {
+  // What counts is his distance from where the move ends.
+  const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
+  const bool stalled = wait_frames_ > 180 && (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  if ((v.bro_dist <= need || stalled) && !busy) {
     wait_frames_ = 0;
     return true;
   }
