@@ -19,7 +19,11 @@ namespace {
 
 int sign(double v) { return v > 0 ? 1 : v < 0 ? -1 : 0; }
 
-std::string cell_text(Cell c) { return "(" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")"; }
+std::string cell_text(Cell c) {
+  char text[32];
+  std::snprintf(text, sizeof text, "(%d, %d)", c.x, c.y);
+  return text;
+}
 
 // Engine key numbers the player uses.
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
@@ -36,6 +40,7 @@ struct ScriptedPlayer::View {
   Cell cell;
   bool brother = false;
   double bro_x = 0, bro_y = 0, bro_dist = 1e9;
+  bool bro_fetching = false;  // he is after loot: his target is not the player
   std::vector<std::optional<Box>> platforms;  // per map platform
   struct Enemy {
     double x, y, vx, vy;
@@ -150,6 +155,7 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
       v.brother = true;
       v.bro_x = pos->x, v.bro_y = pos->y;
       v.bro_dist = std::hypot(pos->x - v.b.x, pos->y - v.b.y);
+      v.bro_fetching = world.count<MarkedByBrother>() > 0;
     }
   }
   // Platforms: matched to the map's blocks by their fixed axis and range.
@@ -272,7 +278,14 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
   const double need = std::clamp(range - moved - 160.0, 40.0, 0.5 * range);
-  if (v.bro_dist <= need) {
+  // While he fetches loot he holds once the player is out of his range from it:
+  // no long move away until he is back.
+  const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
+  // A wall may keep him from coming nearer: after a while a smaller margin will do.
+  // What counts is his distance from where the move ends.
+  const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
+  const bool stalled = wait_frames_ > 180 && (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  if ((v.bro_dist <= need || stalled) && !busy) {
     wait_frames_ = 0;
     return true;
   }
@@ -280,11 +293,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // Left behind, he holds where he lost the player: go back for him.
   if (v.bro_dist > game_config().brother_range * 0.9 && !fetching_brother_ && v.standing && wait_frames_ % 120 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
-    const Cell b = flight_.cell_of(v.bro_x, v.bro_y);
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
     Cell c = v.cell;
     double best = 1e18;
-    (void)b;
     for (int32_t x = 0; x < map_.width; ++x)
       for (int32_t y = 0; y < map_.height; ++y) {
         if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
@@ -331,7 +342,10 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
     if (!box) return true;
     const double top = (c.y + 1) * t;
     const bool level_ok = std::abs(box->y0 - top) < 10;
-    const bool under = box->x0 <= cx(c.x) - 12 && box->x1 >= cx(c.x) + 12;
+    // It must still be under the cell when he gets there: room on its trailing side.
+    const double vx = i < prev_platforms_.size() && prev_platforms_[i] ? box->x0 - prev_platforms_[i]->x0 : 0.0;
+    const double behind = vx > 0.1 ? 45.0 : 12.0, ahead = vx < -0.1 ? 45.0 : 12.0;
+    const bool under = box->x0 <= cx(c.x) - behind && box->x1 >= cx(c.x) + ahead;
     if (level_ok && under) return true;
     doing_ = "waiting for platform " + std::to_string(i);
     if (++wait_frames_ > 2400) fail("platform " + std::to_string(i) + " never came under " + cell_text(c));
@@ -663,11 +677,17 @@ Controls ScriptedPlayer::steer(const View& v) {
       return in_air(v, s.to);
     }
     // Phase::Run for the other moves.
-    if (level_ > 3 && v.brother && v.bro_dist > 0.55 * game_config().brother_range && v.standing && !fetching_brother_ &&
+    // He may hover behind a wall that keeps him from coming nearer: after a while
+    // wait only while he is about to fall out of range.
+    const double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
+                                                   : 0.55 * game_config().brother_range;
+    if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp) {
+      ++catch_up_frames_;
       doing_ = "letting the brother catch up";
       return {};
     }
+    if (v.bro_dist < 0.4 * game_config().brother_range) catch_up_frames_ = 0;
     switch (s.move) {
       case Move::Walk:
       case Move::Ramp: {
@@ -845,7 +865,7 @@ bool ScriptedPlayer::take_detour(const View& v) {
   for (const auto& l : v.loot) {
     if (l.kind != 2) continue;
     // Level 1 has no enemies: only flowers on the way are taken, for the levels after it.
-    const int reach = level_ == 1 ? 5 : v.flowers == 0 ? 12 : 8;
+    const int reach = level_ == 1 ? 5 : v.flowers < 3 ? 12 : 8;
     if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > reach) continue;
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);
@@ -854,6 +874,8 @@ bool ScriptedPlayer::take_detour(const View& v) {
       std::fprintf(stderr, "flower at (%d, %d): %s\n", l.cell.x, l.cell.y,
                    !r ? "no route" : static_cast<int>(r->steps.size()) > 3 * reach ? "too far" : !(r->start == v.cell) ? "start differs" : "fetching");
     if (!r || r->steps.empty() || static_cast<int>(r->steps.size()) > 3 * reach || !(r->start == v.cell)) continue;
+    // No flower is worth a place the exit can't be reached from.
+    if (!model_.route(l.cell, *exit_)) continue;
     route_ = std::move(*r);
     step_ = 0;
     step_frames_ = 0;
@@ -876,7 +898,8 @@ void ScriptedPlayer::aim(const View& v, Controls& c) {
     if (d >= best) continue;
     // Flowers are few: only at what can reach him soon (a ghost comes through
     // walls, a skeleton only along his floor).
-    if (!e.ghost && (std::abs(e.y - v.b.y) > 100 || d > 260)) continue;
+    if (!e.ghost && (std::abs(e.y - v.b.y) > 100 || d > 220)) continue;
+    if (e.ghost && d > 260) continue;
     // Only through open cells: a flower does not pass ground.
     bool clear = true;
     for (int i = 1; i < 12 && clear; ++i) {
@@ -892,8 +915,9 @@ void ScriptedPlayer::aim(const View& v, Controls& c) {
   const double time = best / game_config().throw_flower_speed;
   const double lift = 0.5 * phys_.gravity * time * time;
   c.throw_flower = true;
-  c.cursor_x = static_cast<float>(640 + (pick->x - v.b.x));
-  c.cursor_y = static_cast<float>(360 + (pick->y - v.b.y) - lift);
+  // Where it will be when the flower gets there, and a little higher for the fall.
+  c.cursor_x = static_cast<float>(640 + (pick->x + pick->vx * time - v.b.x));
+  c.cursor_y = static_cast<float>(360 + (pick->y + pick->vy * time - v.b.y) - lift);
 }
 
 }  // namespace route_play

@@ -82,7 +82,7 @@ class ScriptedPlayer {
   int hold_left_ = 0;       // frames the jump key stays down
   int air_frames_ = 0;
   int wait_frames_ = 0;
-  bool waiting_brother_ = false;
+  int catch_up_frames_ = 0;  // frames spent letting the brother catch up since he was last near
   bool fall_to_start_ = false;
   bool fetching_brother_ = false;
   bool rerouted_ = false;  // a wait gave way to a new route this frame
