@@ -1,7 +1,7 @@
 #include <utility>
 
 #include "gameplay/player_animation.h"
-#include "world_fixture.h"
+#include "support/gameplay_world.h"
 
 namespace {
 

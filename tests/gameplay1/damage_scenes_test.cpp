@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "story/modal_texts.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

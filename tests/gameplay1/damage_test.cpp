@@ -5,7 +5,7 @@
 #include "gameplay/damage.h"
 #include "qv/headless.h"
 #include "story/modal.h"
-#include "world_fixture.h"
+#include "support/gameplay_world.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "game/player.h"
 #include "gameplay/enemies.h"
-#include "world_fixture.h"
+#include "support/gameplay_world.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Skeletons and ghosts in the real physics world.
 #include <cmath>
 
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(EnemyScene, GhostChasesWithinRangeAndReturnsHome) {
   }
   EXPECT_GT(chasing, 30);
   EXPECT_LT(closest, range / 2) << "it came after him";
-  frames_n(600);
+  frames(600);
   ASSERT_TRUE(ghost.has<InitialPosition>()) << "lost him: a home again";
   const InitialPosition home = ghost.get<InitialPosition>();
   const PhysicsPositionComponent g = ghost.get<PhysicsPositionComponent>();

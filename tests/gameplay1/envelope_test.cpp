@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "level/route_model.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ class EnvelopeScene : public Scene {
     qv::headless::reset();
     qv::headless::set_recording(false);
     start(room, level);
-    frames = 0;
+    passes = 0;
   }
 
   // Writes rows of '#' ground, 'P' start, 'E' exit as room `name`.
@@ -123,7 +123,7 @@ class EnvelopeScene : public Scene {
     for (int f = 0; f < 600; ++f) {
       EXPECT_TRUE(frame());
       if (!off && body().x > 6.3 * T) {
-        keys(std::to_string(frames + 1) + " up D\n");
+        keys(std::to_string(passes + 1) + " up D\n");
         off = true;
       }
       const auto b = brother_list().at(0).get<PhysicsPositionComponent>();

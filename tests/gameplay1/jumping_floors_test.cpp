@@ -3,7 +3,7 @@
 
 #include "gameplay/floors.h"
 #include "gameplay/jumping.h"
-#include "world_fixture.h"
+#include "support/gameplay_world.h"
 
 namespace {
 

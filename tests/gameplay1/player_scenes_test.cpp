@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ TEST_F(PlayerScene, WalkKeysWalkCycleAndFacing) {
 TEST_F(PlayerScene, ReleasedWalkBrakesThenHoldsThenRests) {
   start("flat");
   keys("30 down D\n100 up D\n");
-  frames_n(100);
+  frames(100);
   const auto after = record(40);
   enum Phase { Brake, Hold, Rest };
   std::vector<Phase> phases;
@@ -125,7 +125,7 @@ double apex(const std::vector<Scene::Snap>& snaps) {
 TEST_F(PlayerScene, TappedAndHeldJumps) {
   start("flat");
   keys("40 down W\n41 up W\n140 down W\n170 up W\n");
-  frames_n(39);
+  frames(39);
   const double ground = body().y;
   const auto tapped = record(100);
   const auto held = record(100);
@@ -151,7 +151,7 @@ TEST_F(PlayerScene, TappedAndHeldJumps) {
 TEST_F(PlayerScene, WalkingOffALedgeStandsUntilTheFallIsFast) {
   start("ledge");
   keys("20 down D\n");
-  frames_n(19);
+  frames(19);
   const auto snaps = record(120);
   const double edge = 8 * T, limit = 2 * game_config().gravity / 60.0;
   size_t off = 0;
@@ -168,7 +168,7 @@ TEST_F(PlayerScene, WalkingOffALedgeStandsUntilTheFallIsFast) {
 
 TEST_F(PlayerScene, StillOnASlopeCrawlsAndSways) {
   start("slope");
-  frames_n(240);
+  frames(240);
   const auto snaps = record(120);
   for (const Snap& s : snaps) {
     EXPECT_TRUE(s.standing);
@@ -190,7 +190,7 @@ TEST_F(PlayerScene, PlatformCarriesThePlayerAndTurnsAtItsBounds) {
   const IsMovingPlatform bounds = platform.get<IsMovingPlatform>();
   EXPECT_EQ(bounds.min, 4 * T);
   EXPECT_EQ(bounds.max, 10 * T);
-  frames_n(60);
+  frames(60);
   std::vector<int> turn_frames;
   std::vector<int32_t> tiles;
   double last_vx = platform.get<PhysicsPositionComponent>().vx;
@@ -229,7 +229,7 @@ TEST_F(PlayerScene, PlatformCarriesThePlayerAndTurnsAtItsBounds) {
 TEST_F(PlayerScene, WalkingCrossesFourteenTilesInTwoToThreeSeconds) {
   start("flat");
   keys("30 down D\n");
-  frames_n(29);
+  frames(29);
   const double x0 = body().x;
   int f = 0;
   while (body().x - x0 < 14 * T && f < 400) {
@@ -261,7 +261,7 @@ namespace {
 // A held jump started near an edge, with the walk key kept down.
 class StepScene : public Scene {
  public:
-  void jump_now() { keys(std::to_string(frames + 1) + " down W\n" + std::to_string(frames + 30) + " up W\n"); }
+  void jump_now() { keys(std::to_string(passes + 1) + " down W\n" + std::to_string(passes + 30) + " up W\n"); }
 };
 
 TEST_F(StepScene, HeldJumpsClimbAThreeCellStepAndClearAFiveCellGap) {

@@ -1,6 +1,6 @@
 #include "gameplay/floors.h"
 #include "gameplay/walking.h"
-#include "world_fixture.h"
+#include "support/gameplay_world.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <limits>
 #include <vector>
 
-#include "g2_fixture.h"
+#include "support/items_world.h"
 #include "gameplay/brother.h"
 
 namespace {

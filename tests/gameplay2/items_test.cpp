@@ -2,7 +2,7 @@
 // and the compass.
 #include <climits>
 
-#include "g2_fixture.h"
+#include "support/items_world.h"
 #include "game/random.h"
 #include "gameplay/items.h"
 

@@ -4,7 +4,7 @@
 // names the previous level's player, already destroyed.
 #include "level/level_build.h"
 #include "level/level_entities.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The whole program played through by script on one small room named on the command line.
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Rope length in tiles, paying for it, the anchor, the drawn rope and its pull.
-#include "g2_fixture.h"
+#include "support/items_world.h"
 #include "game/player.h"
 #include "gameplay/rope.h"
 #include "gameplay/throw_input.h"

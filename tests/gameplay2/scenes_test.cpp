@@ -5,7 +5,7 @@
 #include "game/player.h"
 #include "gameplay/rope.h"
 #include "level/level_entities.h"
-#include "scene_fixture.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -74,6 +74,7 @@ TEST_F(Scene, LootFallingOnThePlayerIsPickedUpWithItsScreenOnce) {
   EXPECT_EQ(inv().rope, before.rope + game_config().rope_piece);
 
   // With the compass the dial and needle are drawn at the screen's corner every frame.
+  qv::headless::set_recording(true);
   qv::headless::take_calls();
   frames(3);
   int dials = 0;
@@ -153,6 +154,7 @@ TEST_F(Scene, RopeCatchesTheWallPullsIsDrawnAndIsPaidForInTiles) {
   const Entity anchor = holders<RopeGrapple>().at(0);
 
   // Each frame the rope is drawn as five lines on layer 2 and the player is pulled.
+  qv::headless::set_recording(true);
   qv::headless::take_calls();
   ASSERT_TRUE(frame([&] {}));
   int lines = 0;

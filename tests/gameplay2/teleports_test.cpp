@@ -1,5 +1,5 @@
 // Portal contacts, the flight to the target, landing, the block after it, and the final portal.
-#include "g2_fixture.h"
+#include "support/items_world.h"
 #include "gameplay/teleports.h"
 
 namespace {

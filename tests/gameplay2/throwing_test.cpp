@@ -1,6 +1,6 @@
 // The projectile made from a throw request, the delay between throws, and flowers
 // killing the dead.
-#include "g2_fixture.h"
+#include "support/items_world.h"
 #include "gameplay/throwing.h"
 
 namespace {

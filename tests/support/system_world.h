@@ -1,7 +1,7 @@
 #pragma once
 // A bare world and a tuning record for tests that run single systems the way
-// their groups run them; each test folder's fixture adds the removers and the
-// singletons its steps need.
+// their groups run them; gameplay_world.h and items_world.h add the removers and the
+// singletons their steps need.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -39,6 +39,18 @@ class SystemWorld : public ::testing::Test {
 
   // Empties every per-frame pool, as the removers do at the end of their group.
   void end_frame() { test_support::run_removers(removers); }
+
+  // A contact record between two entities with the given normal and magnitude.
+  template <class Event>
+  Entity contact(Entity a, Entity b, double nx = 0, double ny = 0, double magnitude = 0) {
+    Event ev;
+    ev.entity_a = a;
+    ev.entity_b = b;
+    ev.normal_x = nx;
+    ev.normal_y = ny;
+    ev.magnitude = magnitude;
+    return world.new_entity().add<Event>(ev);
+  }
 
   ECS::World world;
   GameConfig config = test_support::small_tuning();

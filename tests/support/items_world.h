@@ -73,14 +73,6 @@ class G2World : public SystemWorld {
 
   Entity at(double x, double y) { return world.new_entity().add(PhysicsPositionComponent{.x = x, .y = y}); }
 
-  template <class Event>
-  Entity contact(Entity a, Entity b) {
-    Event ev;
-    ev.entity_a = a;
-    ev.entity_b = b;
-    return world.new_entity().add<Event>(ev);
-  }
-
   // Story screens shown since the last call: one engine frame per screen pass.
   int64_t screens_since(int64_t& mark) {
     const int64_t now = qv::headless::frame();

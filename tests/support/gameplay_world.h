@@ -32,16 +32,4 @@ class GameplayWorld : public SystemWorld {
 
   std::vector<PhysicsApplyForceRequest> forces(Entity e) { return all_of<PhysicsApplyForceRequest>(e); }
   std::vector<PhysicsPositionRequest> positions(Entity e) { return all_of<PhysicsPositionRequest>(e); }
-
-  // A contact record between two entities with the given normal and magnitude.
-  template <class Event>
-  Entity contact(Entity a, Entity b, double nx, double ny, double magnitude = 0) {
-    Event ev;
-    ev.entity_a = a;
-    ev.entity_b = b;
-    ev.normal_x = nx;
-    ev.normal_y = ny;
-    ev.magnitude = magnitude;
-    return world.new_entity().add<Event>(ev);
-  }
 };
