@@ -73,7 +73,7 @@ TEST(EditorSheets, TheCommittedSheetsAreWhatTheToolMakesAndHoldTheLevelArtWithou
   const std::string cmd = tool.string() + " --editor-sheets " + (fs::path(QV_SOURCE_DIR) / "assets").string() + " " +
                           dir.string() + " >/dev/null";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  for (const char* name : {"specials.png", "background.png"}) {
+  for (const char* name : {"codes.png", "background.png"}) {
     sf::Image made, committed;
     ASSERT_TRUE(made.loadFromFile((dir / name).string())) << name;
     ASSERT_TRUE(committed.loadFromFile((kLevels / name).string())) << name;

@@ -1,4 +1,4 @@
-// The two tileset pictures the level files name for the map editor (Tiled): specials.png
+// The two tileset pictures the level files name for the map editor (Tiled): codes.png
 // (frame n = object code n of layer "Specials") and background.png (frame n = background
 // number n + 1 of layer "Background"). Each is 512x256: 8 columns of 64-pixel frames, no
 // margin, no spacing, no frame border, as the files' tileset entries state. Only people see
@@ -70,7 +70,7 @@ void nothing(Canvas& c, int n) {
   c.line(ox + 44, oy + 20, ox + 20, oy + 44, 1.5f, grey);
 }
 
-sf::Image specials_sheet(const ArtBook& art) {
+sf::Image codes_sheet(const ArtBook& art) {
   const sf::Image tiles = paint_level_tiles(kTheme, art);
   Canvas c(kColumns * T, kFrames / kColumns * T);
   const Rgba platform = hex("ffd23f"), normal = hex("5fa36f"), fail = hex("d7263d");
@@ -124,7 +124,7 @@ void save(const sf::Image& img, const std::filesystem::path& p) {
 void write_editor_sheets(const ArtBook& art, const std::string& folder) {
   const std::filesystem::path out(folder);
   if (!std::filesystem::is_directory(out)) throw std::runtime_error("no folder " + folder + " for the editor sheets");
-  save(specials_sheet(art), out / "specials.png");
+  save(codes_sheet(art), out / "codes.png");
   save(background_sheet(art), out / "background.png");
 }
 

@@ -6,7 +6,7 @@
 
 namespace res {
 
-// Writes specials.png and background.png into `folder` (it must exist).
+// Writes codes.png and background.png into `folder` (it must exist).
 void write_editor_sheets(const ArtBook& art, const std::string& folder);
 
 }  // namespace res

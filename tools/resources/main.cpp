@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   try {
     if (sheets) {
       res::write_editor_sheets(res::load_all_art(std::string(argv[2]) + "/art"), argv[3]);
-      std::cout << "editor sheets: specials.png and background.png in " << argv[3] << "\n";
+      std::cout << "editor sheets: codes.png and background.png in " << argv[3] << "\n";
     } else {
       int count = res::build_container(argv[1], argv[2]);
       std::cout << "resource container: " << count << " resources in " << argv[2] << "\n";
