@@ -75,6 +75,15 @@ ScriptedPlayer::ScriptedPlayer(const level::LevelMap& map, int32_t level)
   replans_ = 0;
 }
 
+bool ScriptedPlayer::replan(Cell c, const char* too_often, const char* doing) {
+  if (replans_ > kMaxReplans) {
+    fail(too_often);
+    return false;
+  }
+  if (doing) doing_ = doing;
+  return plan_from(c);
+}
+
 bool ScriptedPlayer::plan_from(Cell c) {
   ++replans_;
   auto r = model_.route(c, *exit_);
@@ -546,11 +555,7 @@ Controls ScriptedPlayer::steer(const View& v) {
       // The route is done but the level has not ended: walk into the exit cell.
       if (exit_ && v.cell == *exit_) return walk_to(v, cx(exit_->x), false);
       if (!v.standing) return {};
-      if (replans_ > 40) {
-        fail("the exit was not reached at the route's end");
-        return {};
-      }
-      if (!plan_from(v.cell)) return {};
+      if (!replan(v.cell, "the exit was not reached at the route's end", nullptr)) return {};
       continue;
     }
     const RouteStep& s = route_.steps[step_];
@@ -561,12 +566,7 @@ Controls ScriptedPlayer::steer(const View& v) {
                    static_cast<int>(phase_), doing_.c_str());
     const int budget = s.move == Move::Ride ? 3000 : 900;
     if (step_frames_ > budget + wait_frames_ && v.standing) {
-      if (replans_ > 40) {
-        fail("stuck");
-        return {};
-      }
-      doing_ = "step took too long";
-      if (!plan_from(v.cell)) return {};
+      if (!replan(v.cell, "stuck", "step took too long")) return {};
       continue;
     }
     if (phase_ == Phase::Start) {
@@ -589,14 +589,9 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
-        if (replans_ > 40) {
-          fail("lost the way too often");
-          return {};
-        }
-        doing_ = "off the route";
-        if (std::getenv("QV_PLAY_TRACE"))
+        if (std::getenv("QV_PLAY_TRACE") && replans_ <= kMaxReplans)
           std::fprintf(stderr, "body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
-        if (!plan_from(v.cell)) return {};
+        if (!replan(v.cell, "lost the way too often", "off the route")) return {};
         continue;
       }
       if (!detour_ && take_detour(v)) continue;
@@ -662,12 +657,7 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
-        if (replans_ > 40) {
-          fail("missed landings too often");
-          return {};
-        }
-        doing_ = "landed off the route";
-        if (!plan_from(v.cell)) return {};
+        if (!replan(v.cell, "missed landings too often", "landed off the route")) return {};
         continue;
       }
       if (air_frames_ > 600) {

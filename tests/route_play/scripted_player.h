@@ -46,6 +46,10 @@ class ScriptedPlayer {
   struct View;
   View look(ECS::World& world) const;
   bool plan_from(level::Cell c);
+  // A new route from `c`, or the run fails with `too_often` once it has found too many;
+  // `doing` (if given) becomes what the player is doing.
+  bool replan(level::Cell c, const char* too_often, const char* doing);
+  static constexpr int kMaxReplans = 40;
   void next_step();
   void fail(const std::string& why) { failure_ = why; }
   Controls steer(const View& v);
