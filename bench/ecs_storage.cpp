@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "ecs_components.h"
 #include "ns_per_item_reporter.h"
 
 namespace {
@@ -28,15 +29,15 @@ std::vector<uint32_t> shuffled(int n, uint32_t seed) {
   return v;
 }
 
-// A world with n entities holding RenderPosition, PlayerSpeed and Health (ids 1..n).
+// A world with n entities holding Position, Speed and Health (ids 1..n).
 struct Filled {
-  std::unique_ptr<ECS::World> world = std::make_unique<ECS::World>();
+  std::unique_ptr<ECS::World> world = std::make_unique<BenchWorld>();
   std::vector<Entity> entities;
   std::vector<uint32_t> order;
   explicit Filled(int n) : order(shuffled(n, 7)) {
     for (int i = 0; i < n; ++i) {
       Entity e = world->new_entity();
-      e.add(RenderPosition{.x = float(i), .y = 1}).add(PlayerSpeed{}).add(Health{.hp = 1});
+      e.add(Position{.x = float(i), .y = 1}).add(Speed{}).add(Health{.hp = 1});
       entities.push_back(e);  // a fresh world: entity i has id i + 1
     }
   }
@@ -50,12 +51,12 @@ Filled& filled(int n) {
 }
 
 struct Plain {
-  std::vector<RenderPosition> values;
-  std::unordered_map<uint64_t, RenderPosition> map;
+  std::vector<Position> values;
+  std::unordered_map<uint64_t, Position> map;
   explicit Plain(int n) {
     for (int i = 0; i < n; ++i) {
-      values.push_back(RenderPosition{.x = float(i), .y = 1});
-      map.emplace(uint64_t(i + 1), RenderPosition{.x = float(i), .y = 1});
+      values.push_back(Position{.x = float(i), .y = 1});
+      map.emplace(uint64_t(i + 1), Position{.x = float(i), .y = 1});
     }
   }
 };
@@ -74,10 +75,10 @@ void BM_Add_ECS(benchmark::State& state) {
   const int n = int(state.range(0));
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<ECS::World>();
+    auto w = std::make_unique<BenchWorld>();
     state.ResumeTiming();
-    for (int i = 0; i < n; ++i) w->new_entity().add(RenderPosition{.x = float(i)});
-    benchmark::DoNotOptimize(w->count<RenderPosition>());
+    for (int i = 0; i < n; ++i) w->new_entity().add(Position{.x = float(i)});
+    benchmark::DoNotOptimize(w->count<Position>());
     state.PauseTiming();
     w.reset();
     state.ResumeTiming();
@@ -87,8 +88,8 @@ void BM_Add_ECS(benchmark::State& state) {
 void BM_Add_Vector(benchmark::State& state) {
   const int n = int(state.range(0));
   for (auto _ : state) {
-    std::vector<RenderPosition> v;
-    for (int i = 0; i < n; ++i) v.push_back(RenderPosition{.x = float(i)});
+    std::vector<Position> v;
+    for (int i = 0; i < n; ++i) v.push_back(Position{.x = float(i)});
     benchmark::DoNotOptimize(v.data());
   }
   per_item(state, n);
@@ -96,8 +97,8 @@ void BM_Add_Vector(benchmark::State& state) {
 void BM_Add_UnorderedMap(benchmark::State& state) {
   const int n = int(state.range(0));
   for (auto _ : state) {
-    std::unordered_map<uint64_t, RenderPosition> m;
-    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), RenderPosition{.x = float(i)});
+    std::unordered_map<uint64_t, Position> m;
+    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), Position{.x = float(i)});
     benchmark::DoNotOptimize(m.size());
   }
   per_item(state, n);
@@ -108,7 +109,7 @@ void BM_Set_ECS(benchmark::State& state) {
   const int n = int(state.range(0));
   Filled& f = filled(n);
   for (auto _ : state)
-    for (uint32_t i : f.order) f.entities[i].set(RenderPosition{.x = 2});
+    for (uint32_t i : f.order) f.entities[i].set(Position{.x = 2});
   per_item(state, n);
 }
 void BM_Set_Vector(benchmark::State& state) {
@@ -116,7 +117,7 @@ void BM_Set_Vector(benchmark::State& state) {
   Plain& p = plain(n);
   const auto& order = filled(n).order;
   for (auto _ : state) {
-    for (uint32_t i : order) p.values[i] = RenderPosition{.x = 2};
+    for (uint32_t i : order) p.values[i] = Position{.x = 2};
     benchmark::ClobberMemory();
   }
   per_item(state, n);
@@ -126,7 +127,7 @@ void BM_Set_UnorderedMap(benchmark::State& state) {
   Plain& p = plain(n);
   const auto& order = filled(n).order;
   for (auto _ : state)
-    for (uint32_t i : order) p.map[uint64_t(i + 1)] = RenderPosition{.x = 2};
+    for (uint32_t i : order) p.map[uint64_t(i + 1)] = Position{.x = 2};
   per_item(state, n);
 }
 
@@ -139,7 +140,7 @@ void BM_GetOffCursor_ECS(benchmark::State& state) {
   // reading it from a table of handles would add a random load the floor does not pay.
   for (auto _ : state) {
     float sum = 0;
-    for (uint32_t i : f.order) sum += Entity{uint64_t(i) + 1, w}.get<RenderPosition>().x;
+    for (uint32_t i : f.order) sum += Entity{uint64_t(i) + 1, w}.get<Position>().x;
     benchmark::DoNotOptimize(sum);
   }
   per_item(state, n);
@@ -171,12 +172,12 @@ void BM_GetOffCursor_UnorderedMap(benchmark::State& state) {
 void BM_GetOnCursor_ECS(benchmark::State& state) {
   const int n = int(state.range(0));
   Filled& f = filled(n);
-  auto& pool = f.world->pool<RenderPosition>();
+  auto& pool = f.world->pool<Position>();
   for (auto _ : state) {
     float sum = 0;
     for (int32_t s = 0; s < n; ++s) {
       pool.cursor = {pool.entities[size_t(s)], s};
-      sum += Entity{pool.entities[size_t(s)], f.world.get()}.get<RenderPosition>().x;
+      sum += Entity{pool.entities[size_t(s)], f.world.get()}.get<Position>().x;
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -199,7 +200,7 @@ void BM_Has_ECS(benchmark::State& state) {
   Filled& f = filled(n);
   for (auto _ : state) {
     int hits = 0;
-    for (uint32_t i : f.order) hits += Entity{uint64_t(i) * 2 + 1, f.world.get()}.has<RenderPosition>();
+    for (uint32_t i : f.order) hits += Entity{uint64_t(i) * 2 + 1, f.world.get()}.has<Position>();
     benchmark::DoNotOptimize(hits);
   }
   per_item(state, n);
@@ -234,11 +235,11 @@ void BM_Remove_ECS(benchmark::State& state) {
   const auto order = shuffled(n, 9);
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<ECS::World>();
+    auto w = std::make_unique<BenchWorld>();
     std::vector<Entity> es;
-    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(RenderPosition{}));
+    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(Position{}));
     state.ResumeTiming();
-    for (uint32_t i : order) es[i].remove<RenderPosition>();
+    for (uint32_t i : order) es[i].remove<Position>();
     state.PauseTiming();
     w.reset();
     state.ResumeTiming();
@@ -251,7 +252,7 @@ void BM_Remove_Vector(benchmark::State& state) {
   const auto order = shuffled(n, 9);
   for (auto _ : state) {
     state.PauseTiming();
-    std::vector<RenderPosition> v(static_cast<size_t>(n));
+    std::vector<Position> v(static_cast<size_t>(n));
     std::vector<uint32_t> owner(static_cast<size_t>(n)), slot(static_cast<size_t>(n));
     std::iota(owner.begin(), owner.end(), 0u);
     std::iota(slot.begin(), slot.end(), 0u);
@@ -272,8 +273,8 @@ void BM_Remove_UnorderedMap(benchmark::State& state) {
   const auto order = shuffled(n, 9);
   for (auto _ : state) {
     state.PauseTiming();
-    std::unordered_map<uint64_t, RenderPosition> m;
-    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), RenderPosition{});
+    std::unordered_map<uint64_t, Position> m;
+    for (int i = 0; i < n; ++i) m.emplace(uint64_t(i + 1), Position{});
     state.ResumeTiming();
     for (uint32_t i : order) m.erase(uint64_t(i + 1));
   }
@@ -286,9 +287,9 @@ void BM_Destroy_ECS(benchmark::State& state) {
   const auto order = shuffled(n, 11);
   for (auto _ : state) {
     state.PauseTiming();
-    auto w = std::make_unique<ECS::World>();
+    auto w = std::make_unique<BenchWorld>();
     std::vector<Entity> es;
-    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(RenderPosition{}).add(PlayerSpeed{}).add(Health{}));
+    for (int i = 0; i < n; ++i) es.push_back(w->new_entity().add(Position{}).add(Speed{}).add(Health{}));
     state.ResumeTiming();
     for (uint32_t i : order) es[i].destroy();
     state.PauseTiming();
@@ -302,12 +303,12 @@ void BM_Destroy_UnorderedMap(benchmark::State& state) {
   const auto order = shuffled(n, 11);
   for (auto _ : state) {
     state.PauseTiming();
-    std::unordered_map<uint64_t, RenderPosition> a;
-    std::unordered_map<uint64_t, PlayerSpeed> b;
+    std::unordered_map<uint64_t, Position> a;
+    std::unordered_map<uint64_t, Speed> b;
     std::unordered_map<uint64_t, Health> c;
     for (int i = 0; i < n; ++i) {
-      a.emplace(uint64_t(i + 1), RenderPosition{});
-      b.emplace(uint64_t(i + 1), PlayerSpeed{});
+      a.emplace(uint64_t(i + 1), Position{});
+      b.emplace(uint64_t(i + 1), Speed{});
       c.emplace(uint64_t(i + 1), Health{});
     }
     state.ResumeTiming();
@@ -325,10 +326,10 @@ void BM_Walk_ECS(benchmark::State& state) {
   const int n = int(state.range(0));
   Filled& f = filled(n);
   ECS::Filter filter(*f.world);
-  filter.all_of<RenderPosition>();
+  filter.all_of<Position>();
   for (auto _ : state) {
     float sum = 0;
-    filter.each_entity([&](Entity e) { sum += e.get<RenderPosition>().x; });
+    filter.each_entity([&](Entity e) { sum += e.get<Position>().x; });
     benchmark::DoNotOptimize(sum);
   }
   per_item(state, n);
@@ -336,7 +337,7 @@ void BM_Walk_ECS(benchmark::State& state) {
 void BM_Walk_Pool(benchmark::State& state) {
   const int n = int(state.range(0));
   Filled& f = filled(n);
-  const auto& pool = f.world->pool<RenderPosition>();
+  const auto& pool = f.world->pool<Position>();
   for (auto _ : state) {
     float sum = 0;
     for (int32_t s = 0; s < pool.count; ++s) sum += pool.data[size_t(s)].x;

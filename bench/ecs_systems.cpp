@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ecs/ecs.h"
+#include "ecs_components.h"
 #include "ns_per_item_reporter.h"
 
 namespace {
@@ -30,23 +31,23 @@ class Step : public ECS::System {
 template <class Read, class Write>
 void Step<Read, Write>::process(Entity e) {
   ++visits;
-  if constexpr (std::is_same_v<Read, RenderPosition>) {
-    const RenderPosition p = e.get<RenderPosition>();
-    if constexpr (std::is_same_v<Write, RenderRotation>) e.get_pointer<RenderRotation>()->angle += p.x;
+  if constexpr (std::is_same_v<Read, Position>) {
+    const Position p = e.get<Position>();
+    if constexpr (std::is_same_v<Write, Rotation>) e.get_pointer<Rotation>()->angle += p.x;
     else g_sink += p.x;
-  } else if constexpr (std::is_same_v<Read, PlayerSpeed>) {
-    e.get_pointer<PlayerSpeed>()->vx += 1;
+  } else if constexpr (std::is_same_v<Read, Speed>) {
+    e.get_pointer<Speed>()->vx += 1;
   } else if constexpr (std::is_same_v<Read, Damage>) {
     e.get_pointer<Health>()->hp -= e.get<Damage>().amount;
-  } else if constexpr (std::is_same_v<Read, RenderTile>) {
-    e.get_pointer<RenderTile>()->frame += 1;
+  } else if constexpr (std::is_same_v<Read, Tile>) {
+    e.get_pointer<Tile>()->frame += 1;
   } else {
     g_sink += 1;
   }
 }
 
 struct Scene {
-  std::unique_ptr<ECS::World> world = std::make_unique<ECS::World>();
+  std::unique_ptr<ECS::World> world = std::make_unique<BenchWorld>();
   std::unique_ptr<ECS::Systems> group;
   std::vector<ECS::System*> systems;
   int64_t visits_per_frame = 0;
@@ -55,11 +56,11 @@ struct Scene {
     ECS::World& w = *world;
     for (int i = 0; i < n; ++i) {
       Entity e = w.new_entity();
-      e.add(RenderPosition{.x = float(i)}).add(Health{.hp = 100});
-      if (i % 2 == 0) e.add(RenderRotation{}).add(PlayerSpeed{});
+      e.add(Position{.x = float(i)}).add(Health{.hp = 100});
+      if (i % 2 == 0) e.add(Rotation{}).add(Speed{});
       if (i % 4 == 0) e.add(Damage{.amount = 1}).add(Damage{.amount = 2});
-      if (i % 3 == 0) e.add(RenderTile{});
-      if (i % 5 == 0) e.add(RenderSprite{});
+      if (i % 3 == 0) e.add(Tile{});
+      if (i % 5 == 0) e.add(Sprite{});
     }
     group = std::make_unique<ECS::Systems>(w);
     using F = ECS::Filter;
@@ -67,16 +68,16 @@ struct Scene {
       using S = std::remove_pointer_t<decltype(tag)>;
       systems.push_back(&group->add_new<S>(std::function<F(ECS::World&)>(make)));
     };
-    add((Step<RenderPosition, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition, Health>(); });
-    add((Step<RenderPosition, RenderRotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition, RenderRotation>(); });
-    add((Step<PlayerSpeed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<PlayerSpeed, Health>(); });
+    add((Step<Position, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Position, Health>(); });
+    add((Step<Position, Rotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<Position, Rotation>(); });
+    add((Step<Speed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Speed, Health>(); });
     add((Step<Damage, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Damage, Health>(); });  // MultipleComponents
-    add((Step<RenderTile, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderTile, RenderPosition>(); });
-    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderPosition>().any_of<RenderSprite, RenderTile>(); });
-    add((Step<RenderPosition, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Health, RenderPosition>().exclude<RenderTile>(); });
-    add((Step<PlayerSpeed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<PlayerSpeed, RenderRotation, RenderPosition>(); });
-    add((Step<RenderPosition, RenderRotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderRotation, RenderPosition, Health>(); });
-    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<RenderSprite, Health>(); });
+    add((Step<Tile, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Tile, Position>(); });
+    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Position>().any_of<Sprite, Tile>(); });
+    add((Step<Position, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Health, Position>().exclude<Tile>(); });
+    add((Step<Speed, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Speed, Rotation, Position>(); });
+    add((Step<Position, Rotation>*)nullptr, [](ECS::World& x) { return F(x).all_of<Rotation, Position, Health>(); });
+    add((Step<void, void>*)nullptr, [](ECS::World& x) { return F(x).all_of<Sprite, Health>(); });
     group->init();
     group->execute();
     for (ECS::System* s : systems) visits_per_frame += static_cast<Step<void, void>*>(s)->visits;
@@ -100,17 +101,17 @@ void BM_GroupFrame(benchmark::State& state) {
 void BM_HandLoop(benchmark::State& state) {
   Scene& s = scene(int(state.range(0)));
   ECS::World& w = *s.world;
-  auto& pos = w.pool<RenderPosition>();
-  auto& rot = w.pool<RenderRotation>();
+  auto& pos = w.pool<Position>();
+  auto& rot = w.pool<Rotation>();
   auto& hp = w.pool<Health>();
-  auto& speed = w.pool<PlayerSpeed>();
+  auto& speed = w.pool<Speed>();
   auto& dmg = w.pool<Damage>();
-  auto& tile = w.pool<RenderTile>();
-  auto& sprite = w.pool<RenderSprite>();
+  auto& tile = w.pool<Tile>();
+  auto& sprite = w.pool<Sprite>();
   auto slot = [](const ECS::BasePool& p, uint64_t id) { return p.index.find(id); };
   for (auto _ : state) {
     float sink = 0;
-    for (int32_t i = 0; i < pos.count; ++i)  // all_of RenderPosition, Health
+    for (int32_t i = 0; i < pos.count; ++i)  // all_of Position, Health
       if (slot(hp, pos.entities[i]) >= 0) sink += pos.data[i].x;
     for (int32_t i = 0; i < rot.count; ++i)
       if (int32_t p = slot(pos, rot.entities[i]); p >= 0) rot.data[i].angle += pos.data[p].x;

@@ -12,6 +12,7 @@
 
 #include "app/run_game.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "game/globals.h"
 #include "level/level_build.h"
 #include "qv/headless.h"

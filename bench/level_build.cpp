@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/random.h"
@@ -31,7 +32,7 @@ struct BuildWorld {
                 ECS::type_id<PhysicsAddPolyShapeRequest>});
     world.new_entity().set<GameLevel>({2}).set<Inventory>({}).set<GameState>({0});
   }
-  ECS::World world;
+  GameWorld world;
   test_support::Removers removers;
 };
 

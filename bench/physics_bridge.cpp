@@ -14,6 +14,7 @@
 
 #include "app/trees.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "physics/materials.h"
@@ -39,7 +40,7 @@ GameConfig tuning() {
 }
 
 struct Scene {
-  ECS::World world;
+  GameWorld world;
   std::unique_ptr<ECS::Systems> root;
   ECS::Systems* physic = nullptr;
   ECS::System* collisions = nullptr;

@@ -78,7 +78,7 @@ fs::path shoot(int32_t id, const fs::path& folder) {
   qv::headless::set_recording(false);
   qv::headless::set_frame_limit(1);
   reset_program_globals();
-  ECS::World world;
+  GameWorld world;
   auto root = build_root_systems(world);
   root->init();
   show_modal(id);

@@ -19,7 +19,7 @@ Game start_game(const StartOptions& options) {
   Engine::register_game_body_classes();
 
   Game g;
-  g.world = std::make_unique<ECS::World>();
+  g.world = std::make_unique<GameWorld>();
   g.root = build_root_systems(*g.world);
   // Filling GameSystems takes the first entity of the world: the input entity.
   g.game = build_game_systems(*g.world);

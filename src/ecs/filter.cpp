@@ -12,13 +12,14 @@ const std::string kSeveral = "iterating over several MultipleComponents isn't su
 // Raises when the filter already remembers a MultipleComponents type or group.
 void Filter::check_multiple(int32_t type) const {
   if (multiple_type) {
-    throw Error(kSeveral + std::string(component_name(*multiple_type)) + " and " + std::string(component_name(type)));
+    const Catalogue& c = world->catalogue();
+    throw Error(kSeveral + std::string(c.name(*multiple_type)) + " and " + std::string(c.name(type)));
   }
   if (multiple_any_of) {
     std::string msg = kSeveral;
-    component_list_to_s(any_of_list[static_cast<size_t>(*multiple_any_of)], msg);
+    world->catalogue().list_to_s(any_of_list[static_cast<size_t>(*multiple_any_of)], msg);
     msg += " and ";
-    msg += component_name(type);
+    msg += world->catalogue().name(type);
     throw Error(msg);
   }
 }
@@ -28,13 +29,13 @@ void Filter::check_list(const std::vector<int32_t>& types, int32_t& first_multip
   first_multiple = 0;
   int n = 0;
   for (int32_t t : types)
-    if (multiple_component(t)) {
+    if (world->catalogue().multiple(t)) {
       if (n == 0) first_multiple = t;
       ++n;
     }
   if (n >= 2) {
     std::string msg = kSeveral;
-    component_list_to_s(types, msg);
+    world->catalogue().list_to_s(types, msg);
     throw Error(msg);
   }
   if (n == 1) check_multiple(first_multiple);
@@ -43,7 +44,7 @@ void Filter::check_list(const std::vector<int32_t>& types, int32_t& first_multip
 // A type without a pool leaves the filter to the tests by type id, which raise
 // "unregistered component type: ..." when they reach it, as they always have.
 const BasePool* Filter::resolve(int32_t type) {
-  if (!is_component_type(type)) {
+  if (!world->catalogue().contains(type)) {
     unresolved_ = true;
     plain_ = false;
     all_of_entries.clear();
@@ -64,7 +65,7 @@ void Filter::resolve_all_of(int32_t type) {
 }
 
 Filter& Filter::all_of(int32_t type) {
-  if (multiple_component(type)) {
+  if (world->catalogue().multiple(type)) {
     check_multiple(type);
     multiple_type = type;
   }

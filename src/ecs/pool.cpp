@@ -7,12 +7,15 @@
 
 namespace ECS {
 
-BasePool::BasePool(World* w, int32_t id)
+BasePool::BasePool(World* w, int32_t id, uint32_t k, std::string_view name)
     : type_id(id),
-      kinds(component_kinds(id)),
-      capacity((component_kinds(id) & kSingleton) ? 1 : 16),
+      kinds(k),
+      capacity((k & kSingleton) ? 1 : 16),
       entities(static_cast<size_t>(capacity), 0),
-      world(w) {}
+      world(w),
+      name_(name),
+      members_(&w->members()),
+      bit_(id - w->catalogue().id_base()) {}
 
 std::string BasePool::pool_name() const {
   std::string out = "ECS::Pool(";
@@ -40,6 +43,7 @@ void BasePool::clear() {
     count = 0;
     return;
   }
+  for (int32_t s = 0; s < count; ++s) members_->remove(entities[static_cast<size_t>(s)], bit_);
   index.clear(entities.data(), static_cast<size_t>(count));
   count = 0;
   cursor.entity = 0;
@@ -111,6 +115,7 @@ void BasePool::remove_single(uint64_t id) {
   }
   index.erase(id);
   remove_slot(slot);
+  members_->remove(id, bit_);
 }
 
 void BasePool::remove_scanning(uint64_t id) {
@@ -119,6 +124,7 @@ void BasePool::remove_scanning(uint64_t id) {
   // Downward, so an entry moved into p always comes from an examined position.
   for (int32_t p = count - 1; p >= 0; --p)
     if (entities[static_cast<size_t>(p)] == id) remove_slot(p);
+  members_->remove(id, bit_);
 }
 
 void BasePool::remove_entity(uint64_t id) {

@@ -60,12 +60,8 @@ void Systems::execute() {
     System& child = *children[i];
     const std::optional<Filter>& filter = filters[i];
     if (filter && child.active) filter->each_entity([&child](Entity e) { child.process(e); });
-    if (child.toggled_by_debug_requests()) {
-      if (world->count<InvertDebugRender>() > 0) child.active = !child.active;
-      if (child.active) child.execute();
-    } else if (child.active) {
-      child.execute();
-    }
+    if (child.toggle_requested()) child.active = !child.active;
+    if (child.active) child.execute();
   }
 }
 

@@ -1,17 +1,28 @@
 #include "ecs/world.h"
 
 #include <limits>
+#include <string>
 
 #include "ecs/ecs.h"
 
 namespace ECS {
 
-World::World() : World(std::make_index_sequence<kComponentCount>{}) {
-  size_t i = 0;
-  std::apply([&](auto&... pool) { ((pools_[i++] = &pool), ...); }, pool_storage_);
-  for (BasePool* p : pools_)
-    if (p->multiple()) register_multiple_component(p->type_id);
+World::World(const Catalogue& catalogue) : catalogue_(catalogue), members_(catalogue.size()) {
+  if (catalogue.size() > kMaxPools)
+    throw Error("component catalogue of " + std::to_string(catalogue.size()) + " types: at most " +
+                std::to_string(kMaxPools) + " are supported");
+  owned_.reserve(static_cast<size_t>(catalogue.size()));
+  for (int32_t i = 0; i < catalogue.size(); ++i) {
+    owned_.push_back(catalogue.at(i).make_pool(*this));
+    BasePool* p = owned_.back().get();
+    // A row naming another index would make pool<T>() hand out the wrong pool.
+    if (p->type_id != catalogue.id_base() + i)
+      throw Error("component catalogue row " + std::to_string(i) + " makes the pool of " + std::string(p->name()));
+    pools_[static_cast<size_t>(i)] = p;
+  }
 }
+
+World::~World() = default;
 
 Entity World::new_entity() {
   const uint64_t c = entity_counter_;
@@ -20,8 +31,8 @@ Entity World::new_entity() {
   return Entity{c, this};
 }
 
-void World::unregistered(int32_t id) {
-  throw Error("unregistered component type: " + std::string(component_name(id)));
+void World::unregistered(int32_t id) const {
+  throw Error("unregistered component type: " + std::string(catalogue_.name(id)));
 }
 
 BasePool& World::register_remover(int32_t id) {
@@ -30,25 +41,40 @@ BasePool& World::register_remover(int32_t id) {
   return p;
 }
 
+void World::destroy(uint64_t id) {
+  // A copy: each removal clears its bit, and the last one gives the row back.
+  uint64_t row[Membership::kMaxWords];
+  if (!members_.row(id, row)) return;
+  for (int32_t k = 0; k < Membership::kMaxWords; ++k)
+    for (uint64_t bits = row[k]; bits; bits &= bits - 1)
+      pools_[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->remove_entity(id);
+}
+
+void Catalogue::list_to_s(const std::vector<int32_t>& list, std::string& out) const {
+  out += "[";
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i) out += ", ";
+    out += name(list[i]);
+  }
+  out += "]";
+}
+
 }  // namespace ECS
 
-void Entity::destroy() const {
-  for (ECS::BasePool* p : world->pools()) {
-    if (p->count == 0 || p->singleton()) continue;
-    if (p->has(id)) p->remove_entity(id);
-  }
-}
+void Entity::destroy() const { world->destroy(id); }
 
 void Entity::inspect(std::string& out) const {
   out += "Entity{";
   out += std::to_string(id);
   out += "}[";
-  for (const ECS::BasePool* p : world->pools()) {
-    if (p->singleton()) continue;
-    if (p->has(id)) {
-      out += p->name();
-      out += ",";
-    }
+  uint64_t row[ECS::Membership::kMaxWords];
+  if (world->members().row(id, row)) {
+    const auto pools = world->pools();
+    for (int32_t k = 0; k < ECS::Membership::kMaxWords; ++k)
+      for (uint64_t bits = row[k]; bits; bits &= bits - 1) {
+        out += pools[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->name();
+        out += ",";
+      }
   }
   out += "]";
 }
@@ -57,9 +83,4 @@ std::string Entity::inspect() const {
   std::string out;
   inspect(out);
   return out;
-}
-
-Entity Entity::set(const ECS::AnyComponent& value) const {
-  std::visit([this](const auto& v) { world->pool<std::decay_t<decltype(v)>>().set(id, v); }, value.value);
-  return *this;
 }

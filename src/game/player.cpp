@@ -8,22 +8,12 @@
 
 namespace gameplay {
 
-namespace {
-
-// Entity ids are never reused, so a destroyed entity is one that holds nothing at all.
-bool holds_anything(ECS::World& world, uint64_t id) {
-  for (const ECS::BasePool* pool : world.pools())
-    if (!pool->singleton() && pool->has(id)) return true;
-  return false;
-}
-
-}  // namespace
-
 std::optional<Entity> find_player(ECS::World& world) {
   const std::vector<Entity>& list = player_list();
   if (list.empty()) return std::nullopt;
   const Entity first{list.front().id, &world};
-  if (!holds_anything(world, first.id)) return std::nullopt;
+  // Entity ids are never reused, so a destroyed entity is one that holds nothing at all.
+  if (!world.holds_anything(first.id)) return std::nullopt;
   return first;
 }
 

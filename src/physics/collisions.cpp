@@ -31,7 +31,7 @@ void poll_body(ECS::World& world, Entity polled, int32_t body, const MaterialPai
     if (other_body.material != pair.material_b || removals.has(other.id)) continue;
     record.entity_b = other;
     record.flag = (flag & 1) != 0;
-    world.new_entity().set(ECS::make_collision_event(rule.event, record));
+    set_any(world.new_entity(), make_collision_event(rule.event, record));
   }
 }
 

@@ -2,48 +2,51 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 #include <string>
 
 #include "ecs/ecs.h"
+#include "test_components.h"
 #include "support/error_of.h"
 
 namespace {
 
-TEST(Catalogue, KindsAndIdentity) {
-  int tags = 0, singletons = 0, multiple = 0, single_frame = 0;
-  for (int32_t i = 0; i < ECS::kComponentCount; ++i) {
-    const uint32_t k = ECS::kComponentKinds[i];
-    tags += (k & ECS::kTag) != 0;
-    singletons += (k & ECS::kSingleton) != 0;
-    multiple += (k & ECS::kMultiple) != 0;
-    single_frame += (k & ECS::kSingleFrame) != 0;
+TEST(Catalogue, PoolsFollowTheTable) {
+  TestWorld w;
+  const ECS::Catalogue& c = w.catalogue();
+  EXPECT_EQ(c.size(), 23);
+  EXPECT_EQ(ECS::component_index<Quit>, 22);
+  EXPECT_EQ(ECS::type_id<Quit> - ECS::type_id<Sprite>, 22);
+  EXPECT_EQ(c.name(ECS::type_id<Damage>), "Damage");
+  EXPECT_EQ(c.name(kTestBaseTypeId), "ECS::Component");
+  EXPECT_EQ(c.name(kTestIdBase + 23), "ECS::Component");
+  ASSERT_EQ(w.pools().size(), 23u);
+  for (int32_t i = 0; i < c.size(); ++i) {
+    const ECS::BasePool& p = *w.pools()[i];
+    EXPECT_EQ(p.type_id, kTestIdBase + i);
+    EXPECT_EQ(p.name(), c.at(i).name);
+    EXPECT_EQ(p.kinds, c.at(i).kinds);
+    EXPECT_EQ(p.capacity, (c.at(i).kinds & ECS::kSingleton) ? 1 : 16);
+    EXPECT_EQ(c.multiple(kTestIdBase + i), (c.at(i).kinds & ECS::kMultiple) != 0);
   }
-  EXPECT_EQ(tags, 26);
-  EXPECT_EQ(singletons, 6);
-  EXPECT_EQ(multiple, 8);
-  EXPECT_EQ(single_frame, 28);
-  EXPECT_EQ(ECS::component_index<RenderSprite>, 0);
-  EXPECT_EQ(ECS::component_index<RestartLevel>, 87);
-  EXPECT_EQ(ECS::type_id<RestartLevel> - ECS::type_id<RenderSprite>, 87);
-  EXPECT_EQ(ECS::component_name(ECS::type_id<PhysicsCollisionMaps>), "PhysicsCollisionMaps");
-  EXPECT_EQ(ECS::component_name(ECS::kBaseComponentTypeId), "ECS::Component");
-  EXPECT_EQ(sizeof(Collision), 96u);
-  static_assert(std::is_empty_v<PartOfLevel> && std::is_base_of_v<Collision, HookCatchWall>);
+  EXPECT_EQ(&w.pool<Damage>(), w.pools()[15]);
+  EXPECT_EQ(w.pool<Damage>().pool_name(), "ECS::Pool(Damage)");
+  for (int32_t id : {kTestBaseTypeId, kTestIdBase + 23}) {
+    EXPECT_EQ(error_of([&] { w.pool_for(id); }), "unregistered component type: ECS::Component");
+    EXPECT_EQ(error_of([&] { w.register_remover(id); }), "unregistered component type: ECS::Component");
+    EXPECT_FALSE(c.multiple(id));
+  }
+}
 
-  ECS::World w;
-  for (int32_t i = 0; i < ECS::kComponentCount; ++i) {
-    EXPECT_EQ(w.pools()[i]->type_id, ECS::kComponentIdBase + i);
-    EXPECT_EQ(w.pools()[i]->capacity, (ECS::kComponentKinds[i] & ECS::kSingleton) ? 1 : 16);
-    EXPECT_EQ(ECS::multiple_component(ECS::kComponentIdBase + i), (ECS::kComponentKinds[i] & ECS::kMultiple) != 0);
-  }
-  EXPECT_EQ(error_of([&] { w.pool_for(ECS::kBaseComponentTypeId); }), "unregistered component type: ECS::Component");
-  EXPECT_EQ(error_of([&] { w.register_remover(ECS::kBaseComponentTypeId); }),
-            "unregistered component type: ECS::Component");
-  EXPECT_FALSE(ECS::multiple_component(ECS::kBaseComponentTypeId));
+// A row that makes the pool of another index would hand out the wrong pool: refused.
+TEST(Catalogue, RowOutOfPlaceIsRefused) {
+  static constexpr ECS::CatalogueEntry rows[] = {ECS::catalogue_entry<Sprite>(), ECS::catalogue_entry<Position>()};
+  const ECS::Catalogue shuffled(kTestIdBase, rows);
+  EXPECT_EQ(error_of([&] { ECS::World w(shuffled); }), "component catalogue row 1 makes the pool of Position");
 }
 
 TEST(World, EntityIdsAndCounterOverflow) {
-  ECS::World w;
+  TestWorld w;
   EXPECT_EQ(w.new_entity().id, 1u);
   Entity two = w.new_entity();
   EXPECT_EQ(two.id, 2u);
@@ -56,27 +59,27 @@ TEST(World, EntityIdsAndCounterOverflow) {
   EXPECT_EQ(w.entity_counter(), std::numeric_limits<uint64_t>::max());  // kept
   // A huge id is stored and found like any other.
   Entity big{std::numeric_limits<uint64_t>::max() - 1, &w};
-  big.add(RenderPosition{.x = 3});
-  EXPECT_EQ(big.get<RenderPosition>().x, 3);
+  big.add(Position{.x = 3});
+  EXPECT_EQ(big.get<Position>().x, 3);
 }
 
 TEST(Entity, InspectForm) {
-  ECS::World w;
+  TestWorld w;
   for (int i = 0; i < 3; ++i) w.new_entity();
   Entity e4 = w.new_entity();
-  e4.add(RenderPosition{}).add(RenderTile{}).add(RenderTile{}).add(RenderTile{});
-  EXPECT_EQ(e4.inspect(), "Entity{4}[RenderTile,RenderPosition,]");
+  e4.add(Position{}).add(Tile{}).add(Tile{}).add(Tile{});
+  EXPECT_EQ(e4.inspect(), "Entity{4}[Tile,Position,]");
   Entity e5 = w.new_entity();
-  e5.set(GameState{.tick = 1});  // singletons never appear
+  e5.set(Clock{.tick = 1});  // singletons never appear
   EXPECT_EQ(e5.inspect(), "Entity{5}[]");
-  const ECS::Cursor before = w.pool<RenderTile>().cursor;
+  const ECS::Cursor before = w.pool<Tile>().cursor;
   e5.inspect();
-  EXPECT_EQ(w.pool<RenderTile>().cursor.entity, before.entity);
+  EXPECT_EQ(w.pool<Tile>().cursor.entity, before.entity);
 }
 
 // One row per kind: what add, set, get, remove do.
 TEST(Entity, OperationsByKind) {
-  ECS::World w;
+  TestWorld w;
   Entity a = w.new_entity(), b = w.new_entity();
 
   // plain
@@ -94,27 +97,27 @@ TEST(Entity, OperationsByKind) {
   EXPECT_EQ(a.get<Health>().hp, 50);
 
   // tag
-  a.add<IsStanding>();
-  EXPECT_EQ(error_of([&] { a.add<IsStanding>(); }), "IsStanding already added to Entity{1}[IsStanding,Health,]");
-  a.set<IsStanding>();
-  EXPECT_EQ(w.count<IsStanding>(), 1);
-  a.remove<IsStanding>();
-  EXPECT_FALSE(a.has<IsStanding>());
-  EXPECT_EQ(error_of([&] { a.remove<IsStanding>(); }),
-            "can't remove component ECS::Pool(IsStanding) from Entity{1}[Health,]");
-  a.remove_if_present<IsStanding>();
-  EXPECT_EQ(error_of([&] { b.get<RopeUser>(); }), "RopeUser not present on entity Entity{2}[]");
+  a.add<Standing>();
+  EXPECT_EQ(error_of([&] { a.add<Standing>(); }), "Standing already added to Entity{1}[Standing,Health,]");
+  a.set<Standing>();
+  EXPECT_EQ(w.count<Standing>(), 1);
+  a.remove<Standing>();
+  EXPECT_FALSE(a.has<Standing>());
+  EXPECT_EQ(error_of([&] { a.remove<Standing>(); }),
+            "can't remove component ECS::Pool(Standing) from Entity{1}[Health,]");
+  a.remove_if_present<Standing>();
+  EXPECT_EQ(error_of([&] { b.get<Climbing>(); }), "Climbing not present on entity Entity{2}[]");
 
   // single-frame: refused without a remover, add checks presence first
-  EXPECT_EQ(error_of([&] { a.add<JumpPlayerEvent>(); }), "JumpPlayerEvent is created but never deleted");
-  EXPECT_EQ(error_of([&] { a.set(MovePlayerEvent{.direction = 1}); }), "MovePlayerEvent is created but never deleted");
-  EXPECT_EQ(w.count<MovePlayerEvent>(), 0);
-  ECS::RemoveAllOf remover(w, ECS::type_id<MovePlayerEvent>);
-  a.set(MovePlayerEvent{.direction = -1});
-  a.set(MovePlayerEvent{.direction = 1});
-  EXPECT_EQ(w.count<MovePlayerEvent>(), 1);
-  EXPECT_EQ(a.get<MovePlayerEvent>().direction, 1);
-  EXPECT_EQ(error_of([&] { a.add(MovePlayerEvent{}); }), "MovePlayerEvent already added to Entity{1}[MovePlayerEvent,Health,]");
+  EXPECT_EQ(error_of([&] { a.add<JumpEvent>(); }), "JumpEvent is created but never deleted");
+  EXPECT_EQ(error_of([&] { a.set(MoveEvent{.direction = 1}); }), "MoveEvent is created but never deleted");
+  EXPECT_EQ(w.count<MoveEvent>(), 0);
+  ECS::RemoveAllOf remover(w, ECS::type_id<MoveEvent>);
+  a.set(MoveEvent{.direction = -1});
+  a.set(MoveEvent{.direction = 1});
+  EXPECT_EQ(w.count<MoveEvent>(), 1);
+  EXPECT_EQ(a.get<MoveEvent>().direction, 1);
+  EXPECT_EQ(error_of([&] { a.add(MoveEvent{}); }), "MoveEvent already added to Entity{1}[MoveEvent,Health,]");
 
   // MultipleComponents: add appends, set overwrites the cursor/index entry, remove takes all
   a.add(Damage{.amount = 1}).add(Damage{.amount = 2}).add(Damage{.amount = 3});
@@ -123,80 +126,56 @@ TEST(Entity, OperationsByKind) {
   a.set(Damage{.amount = 9});
   EXPECT_EQ(w.count<Damage>(), 3);
   EXPECT_EQ(w.pool<Damage>().data[2].amount, 9);
-  EXPECT_EQ(error_of([&] { a.add(PhysicsAddBoxShapeRequest{}); }),
-            "PhysicsAddBoxShapeRequest is created but never deleted");
+  EXPECT_EQ(error_of([&] { a.add(ShapeRequest{}); }),
+            "ShapeRequest is created but never deleted");
   a.remove<Damage>();
   EXPECT_EQ(w.count<Damage>(), 0);
   EXPECT_FALSE(a.has<Damage>());
 
   // singleton: one world-wide value, read through any entity
-  EXPECT_FALSE(b.has<GameLevel>());
-  EXPECT_EQ(error_of([&] { b.get<GameLevel>(); }), "GameLevel not present on entity Entity{2}[]");
-  EXPECT_EQ(error_of([&] { w.get_singleton<GameLevel>(); }), "GameLevel was not created");
-  a.set(GameLevel{.level = 2});
-  b.add(GameLevel{.level = 3});
-  EXPECT_TRUE(w.new_entity().has<GameLevel>());
-  EXPECT_EQ(w.new_entity().get<GameLevel>().level, 3);
-  w.singleton_pointer<GameLevel>()->level = 5;
-  EXPECT_EQ(w.get_singleton<GameLevel>().level, 5);
+  EXPECT_FALSE(b.has<Level>());
+  EXPECT_EQ(error_of([&] { b.get<Level>(); }), "Level not present on entity Entity{2}[]");
+  EXPECT_EQ(error_of([&] { w.get_singleton<Level>(); }), "Level was not created");
+  a.set(Level{.level = 2});
+  b.add(Level{.level = 3});
+  EXPECT_TRUE(w.new_entity().has<Level>());
+  EXPECT_EQ(w.new_entity().get<Level>().level, 3);
+  w.singleton_pointer<Level>()->level = 5;
+  EXPECT_EQ(w.get_singleton<Level>().level, 5);
   EXPECT_EQ(b.inspect(), "Entity{2}[]");
-  b.remove_if_present<GameLevel>();
-  EXPECT_TRUE(a.has<GameLevel>());
-  b.remove<GameLevel>();
-  EXPECT_FALSE(a.has<GameLevel>());
-  EXPECT_EQ(error_of([&] { a.remove<GameLevel>(); }), "can't remove singleton ECS::Pool(GameLevel)");
-  EXPECT_EQ(w.singleton_pointer<GameLevel>()->level, 5);  // value stays, flag is off
-  EXPECT_EQ(error_of([&] { w.get_singleton<GameLevel>(); }), "GameLevel was not created");
+  b.remove_if_present<Level>();
+  EXPECT_TRUE(a.has<Level>());
+  b.remove<Level>();
+  EXPECT_FALSE(a.has<Level>());
+  EXPECT_EQ(error_of([&] { a.remove<Level>(); }), "can't remove singleton ECS::Pool(Level)");
+  EXPECT_EQ(w.singleton_pointer<Level>()->level, 5);  // value stays, flag is off
+  EXPECT_EQ(error_of([&] { w.get_singleton<Level>(); }), "Level was not created");
   a.destroy();
-  w.new_entity().set(Inventory{.statues = 1});
+  w.new_entity().set(Stock{.items = 1});
   Entity holder = w.new_entity();
-  holder.set(CameraPosition{.zoom_x = 1});
+  holder.set(Camera{.zoom = 1});
   holder.destroy();
-  EXPECT_TRUE(a.has<CameraPosition>());
-  EXPECT_EQ(w.get_singleton<Inventory>().statues, 1);
+  EXPECT_TRUE(a.has<Camera>());
+  EXPECT_EQ(w.get_singleton<Stock>().items, 1);
 
   // get_pointer of an absent entry
-  EXPECT_EQ(error_of([&] { b.get_pointer<RenderTile>(); }), "Missing hash key: 2");
-}
-
-TEST(Entity, AnyTypeSetMatchesTypedSet) {
-  ECS::World w;
-  ECS::RemoveAllOf r1(w, ECS::type_id<PlayerOnFloorEvent>);
-  Entity a = w.new_entity();
-  a.set(ECS::AnyComponent(QuitEvent{}));
-  a.set(ECS::AnyComponent(QuitEvent{}));
-  EXPECT_EQ(w.count<QuitEvent>(), 1);
-  EXPECT_EQ(error_of([&] { a.set(ECS::AnyComponent(JumpPlayerEvent{})); }), "JumpPlayerEvent is created but never deleted");
-  Collision c;
-  c.normal_y = 1;
-  a.set(ECS::make_collision_event(ECS::type_id<PlayerOnFloorEvent>, c));
-  EXPECT_EQ(a.get<PlayerOnFloorEvent>().normal_y, 1);
-  EXPECT_EQ(w.count<CollisionComponent>(), 0);
-  EXPECT_EQ(error_of([&] { ECS::make_collision_event(ECS::type_id<CollisionComponent>, c); }),
-            "unregistered component type: CollisionComponent");
-  a.set(ECS::AnyComponent(GameState{.tick = 7}));
-  EXPECT_EQ(w.get_singleton<GameState>().tick, 7);
-  a.add(Damage{.amount = 1}).add(Damage{.amount = 2});
-  a.set(ECS::AnyComponent(Damage{.amount = 5}));
-  EXPECT_EQ(w.count<Damage>(), 2);
-  EXPECT_EQ(w.pool<Damage>().data[1].amount, 5);
-  EXPECT_EQ(ECS::AnyComponent(MovePlayerEvent{}).type_id(), ECS::type_id<MovePlayerEvent>);
+  EXPECT_EQ(error_of([&] { b.get_pointer<Tile>(); }), "Missing hash key: 2");
 }
 
 TEST(Pool, GrowthAtTheSixteenthEntryAndCapacityOverflow) {
-  ECS::World w;
-  auto& pool = w.pool<RenderPosition>();
-  for (int i = 0; i < 15; ++i) w.new_entity().add(RenderPosition{.x = float(i)});
+  TestWorld w;
+  auto& pool = w.pool<Position>();
+  for (int i = 0; i < 15; ++i) w.new_entity().add(Position{.x = float(i)});
   EXPECT_EQ(pool.capacity, 16);
-  w.new_entity().add(RenderPosition{.x = 15});
+  w.new_entity().add(Position{.x = 15});
   EXPECT_EQ(pool.capacity, 32);
   EXPECT_EQ(pool.count, 16);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(pool.data[i].x, float(i));
-  for (int i = 0; i < 16; ++i) w.new_entity().add(RenderPosition{});
+  for (int i = 0; i < 16; ++i) w.new_entity().add(Position{});
   EXPECT_EQ(pool.capacity, 64);
 
   // The slot past 2^30 is refused before anything changes.
-  auto& tags = w.pool<PartOfLevel>();
+  auto& tags = w.pool<InLevel>();
   tags.set_capacity_for_test(1 << 30);
   tags.count = (1 << 30) - 1;
   EXPECT_EQ(error_of([&] { tags.next_slot(); }), "Arithmetic overflow");
@@ -205,51 +184,51 @@ TEST(Pool, GrowthAtTheSixteenthEntryAndCapacityOverflow) {
 }
 
 TEST(Pool, CursorRules) {
-  ECS::World w;
-  auto& pool = w.pool<RenderPosition>();
+  TestWorld w;
+  auto& pool = w.pool<Position>();
   Entity a = w.new_entity(), b = w.new_entity(), c = w.new_entity();
-  a.add(RenderPosition{.x = 1});
+  a.add(Position{.x = 1});
   EXPECT_EQ(pool.cursor.entity, a.id);
-  b.add(RenderPosition{.x = 2});
-  c.add(RenderPosition{.x = 3});
+  b.add(Position{.x = 2});
+  c.add(Position{.x = 3});
   EXPECT_EQ(pool.slot_of(a.id), 0);  // from the index
   EXPECT_EQ(pool.cursor.entity, c.id);
   // Reads, presence tests and overwrites leave it alone.
-  a.get<RenderPosition>();
-  a.has<RenderPosition>();
-  a.set(RenderPosition{.x = 7});
+  a.get<Position>();
+  a.has<Position>();
+  a.set(Position{.x = 7});
   EXPECT_EQ(pool.cursor.entity, c.id);
   // first_entity moves it to slot 0.
   EXPECT_EQ(pool.first_entity()->id, a.id);
   EXPECT_EQ(pool.cursor.entity, a.id);
   EXPECT_EQ(pool.cursor.slot, 0);
-  EXPECT_FALSE(w.pool<GameState>().first_entity());
+  EXPECT_FALSE(w.pool<Clock>().first_entity());
   EXPECT_FALSE(w.pool<Health>().first_entity());
 
   // Removal: a cursor on an untouched entry stays, one on the moved or removed entry empties.
   pool.cursor = {b.id, 1};
-  a.remove<RenderPosition>();  // C moves into slot 0
+  a.remove<Position>();  // C moves into slot 0
   EXPECT_EQ(pool.cursor.entity, b.id);
   EXPECT_EQ(pool.data[0].x, 3);
   EXPECT_EQ(pool.slot_of(c.id), 0);
   EXPECT_EQ(pool.slot_of(b.id), 1);
   pool.cursor = {b.id, 1};
-  c.remove<RenderPosition>();  // B (last) moves into slot 0
+  c.remove<Position>();  // B (last) moves into slot 0
   EXPECT_EQ(pool.cursor.entity, 0u);
   EXPECT_EQ(pool.slot_of(b.id), 0);
 
   // A stale cursor never makes an absent entity look present.
   pool.clear();
   EXPECT_EQ(pool.count, 0);
-  EXPECT_FALSE(b.has<RenderPosition>());
+  EXPECT_FALSE(b.has<Position>());
   EXPECT_EQ(pool.capacity, 16);
   Entity d = w.new_entity();
-  d.add(RenderPosition{});
+  d.add(Position{});
   EXPECT_EQ(pool.slot_of(d.id), 0);
 }
 
 TEST(Pool, MultipleComponentsCursorAndScanningRemoval) {
-  ECS::World w;
+  TestWorld w;
   auto& pool = w.pool<Damage>();
   Entity a = w.new_entity(), b = w.new_entity(), c = w.new_entity();
   // A1 B1 A2 C1 A3
@@ -282,31 +261,91 @@ TEST(Pool, MultipleComponentsCursorAndScanningRemoval) {
 
 // Destroying every holder while walking a pool reaches them all and leaves others intact.
 TEST(Pool, DestroyEveryHolderDuringAWalk) {
-  ECS::World w;
+  TestWorld w;
   std::vector<Entity> level, others;
   for (int i = 0; i < 40; ++i) {
     Entity e = w.new_entity();
-    e.add<PartOfLevel>().add(RenderPosition{.x = float(i)});
-    if (i % 3 == 0) e.add(RenderTile{}).add(RenderTile{});
+    e.add<InLevel>().add(Position{.x = float(i)});
+    if (i % 3 == 0) e.add(Tile{}).add(Tile{});
     level.push_back(e);
     Entity o = w.new_entity();
-    o.add(RenderPosition{.x = -1}).add(RenderTile{});
+    o.add(Position{.x = -1}).add(Tile{});
     others.push_back(o);
   }
   int visits = 0;
-  ECS::Filter(w).all_of<PartOfLevel>().each_entity([&](Entity e) {
+  ECS::Filter(w).all_of<InLevel>().each_entity([&](Entity e) {
     ++visits;
     e.destroy();
   });
   EXPECT_EQ(visits, 40);
-  EXPECT_EQ(w.count<PartOfLevel>(), 0);
-  EXPECT_EQ(w.count<RenderPosition>(), 40);
-  EXPECT_EQ(w.count<RenderTile>(), 40);
+  EXPECT_EQ(w.count<InLevel>(), 0);
+  EXPECT_EQ(w.count<Position>(), 40);
+  EXPECT_EQ(w.count<Tile>(), 40);
   for (Entity o : others) {
-    EXPECT_EQ(o.get<RenderPosition>().x, -1);
-    EXPECT_TRUE(o.has<RenderTile>());
+    EXPECT_EQ(o.get<Position>().x, -1);
+    EXPECT_TRUE(o.has<Tile>());
   }
   for (Entity e : level) EXPECT_EQ(e.inspect(), "Entity{" + std::to_string(e.id) + "}[]");
+}
+
+// Which pools hold an entity, against a scan of every pool, through random
+// adds, removals, destroys and clears; the rows are given back as entities empty.
+TEST(World, MembershipMatchesAScanOfThePools) {
+  TestWorld w;
+  ECS::RemoveAllOf moves(w, ECS::type_id<MoveEvent>), shapes(w, ECS::type_id<ShapeRequest>);
+  std::vector<Entity> es;
+  for (int i = 0; i < 40; ++i) es.push_back(w.new_entity());
+  auto scanned = [&](Entity e) {
+    std::string names;
+    for (const ECS::BasePool* p : w.pools())
+      if (!p->singleton() && p->has(e.id)) names += std::string(p->name()) + ",";
+    return "Entity{" + std::to_string(e.id) + "}[" + names + "]";
+  };
+  std::mt19937 rng(3);
+  for (int step = 0; step < 4000; ++step) {
+    Entity e = es[rng() % es.size()];
+    switch (rng() % 9) {
+      case 0: e.set(Position{}); break;
+      case 1: e.add(Tile{}); break;
+      case 2: e.set(Health{}); break;
+      case 3: e.set(MoveEvent{}); break;
+      case 4: e.add(ShapeRequest{}); break;
+      case 5: e.set(Clock{}); break;  // a singleton: held by no one in particular
+      case 6: e.remove_if_present<Tile>().remove_if_present<Position>(); break;
+      case 7: e.destroy(); break;
+      case 8: (rng() % 2 ? moves : shapes).execute(); break;
+    }
+    if (step % 50 == 0 || step > 3950) {
+      size_t holding = 0;
+      for (Entity x : es) {
+        ASSERT_EQ(x.inspect(), scanned(x)) << "step " << step;
+        const bool holds = scanned(x) != "Entity{" + std::to_string(x.id) + "}[]";
+        EXPECT_EQ(w.holds_anything(x.id), holds);
+        holding += holds;
+      }
+      EXPECT_EQ(w.members().size(), holding);
+    }
+  }
+  for (Entity x : es) x.destroy();
+  EXPECT_EQ(w.members().size(), 0u);
+}
+
+// Destroy takes the entity out of the pools that hold it and leaves the others as they were.
+TEST(World, DestroyTouchesOnlyTheEntitysPools) {
+  TestWorld w;
+  Entity a = w.new_entity(), b = w.new_entity();
+  a.add(Position{.x = 1}).add(Tile{}).add(Tile{});
+  b.add(Position{.x = 2}).add(Health{.hp = 3});
+  w.pool<Health>().cursor = {b.id, 0};
+  a.destroy();
+  EXPECT_EQ(w.pool<Health>().cursor.entity, b.id);
+  EXPECT_EQ(w.count<Tile>(), 0);
+  EXPECT_EQ(w.count<Position>(), 1);
+  EXPECT_EQ(b.get<Position>().x, 2);
+  EXPECT_FALSE(w.holds_anything(a.id));
+  EXPECT_TRUE(w.holds_anything(b.id));
+  a.destroy();  // nothing left: nothing to do
+  EXPECT_EQ(b.inspect(), "Entity{2}[Position,Health,]");
 }
 
 }  // namespace

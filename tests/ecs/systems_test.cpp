@@ -7,13 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "app/trees.h"
 #include "ecs/ecs.h"
+#include "test_components.h"
 #include "support/error_of.h"
 
 namespace {
 
 using ECS::type_id;
+
+// A named group, as the application's groups are.
+template <const char* Name>
+class NamedGroup : public ECS::Systems {
+ public:
+  using ECS::Systems::Systems;
+  std::string_view class_name() const override { return Name; }
+};
+constexpr char kOuterName[] = "OuterSystems";
+constexpr char kInnerName[] = "InnerSystems";
+constexpr char kOtherName[] = "OtherSystems";
+using OuterSystems = NamedGroup<kOuterName>;
+using InnerSystems = NamedGroup<kInnerName>;
+using OtherSystems = NamedGroup<kOtherName>;
 
 // A system whose steps are given by the test.
 class Probe : public ECS::System {
@@ -43,14 +57,14 @@ class Probe : public ECS::System {
 };
 
 TEST(Systems, InitOrderAddTeardownAndMessages) {
-  ECS::World w;
+  TestWorld w;
   std::vector<std::string> log;
   ECS::Systems root(w);
   EXPECT_EQ(error_of([&] { root.execute(); }), "[] wasn't initialized");
-  auto basic = std::make_unique<BasicSystems>(w);
+  auto basic = std::make_unique<OuterSystems>(w);
   basic->add_new<Probe>("A", &log);
   basic->add_new<Probe>("B", &log);
-  BasicSystems& basic_ref = *basic;
+  OuterSystems& basic_ref = *basic;
   root.add(std::move(basic));
   root.add_new<Probe>("C", &log);
   EXPECT_EQ(error_of([&] { basic_ref.execute(); }), "[A, B] wasn't initialized");
@@ -70,9 +84,9 @@ TEST(Systems, InitOrderAddTeardownAndMessages) {
   EXPECT_EQ(root.filters.size(), root.children.size());
 
   // An initialised group is refused before anything changes.
-  auto other = std::make_unique<GameSystems>(w);
+  auto other = std::make_unique<OtherSystems>(w);
   other->init();
-  EXPECT_EQ(error_of([&] { root.add(std::move(other)); }), "GameSystems already initialized");
+  EXPECT_EQ(error_of([&] { root.add(std::move(other)); }), "OtherSystems already initialized");
   EXPECT_EQ(root.children.size(), 3u);
   EXPECT_EQ(root.filters.size(), 3u);
 
@@ -87,18 +101,18 @@ TEST(Systems, InitOrderAddTeardownAndMessages) {
 
   // A parent whose child group was initialised on its own fails at that child.
   ECS::Systems parent(w);
-  auto child = std::make_unique<PhysicSystems>(w);
+  auto child = std::make_unique<InnerSystems>(w);
   child->init();
   parent.add(std::move(child));
-  EXPECT_EQ(error_of([&] { parent.init(); }), "PhysicSystems already initialized");
+  EXPECT_EQ(error_of([&] { parent.init(); }), "InnerSystems already initialized");
   EXPECT_FALSE(parent.initialized);
 }
 
 TEST(Systems, NestedGroupRestoresTheRunningGroup) {
-  ECS::World w;
+  TestWorld w;
   std::vector<std::string> log;
   ECS::Systems root(w);
-  auto inner = std::make_unique<BasicSystems>(w);
+  auto inner = std::make_unique<InnerSystems>(w);
   Probe& in_inner = inner->add_new<Probe>("I", &log);
   root.add(std::move(inner));
   Probe& after = root.add_new<Probe>("J", &log);
@@ -114,24 +128,24 @@ TEST(Systems, NestedGroupRestoresTheRunningGroup) {
 }
 
 TEST(Systems, RemoverEmptiesItsPool) {
-  ECS::World w;
+  TestWorld w;
   Entity e = w.new_entity();
-  ECS::RemoveAllOf made_only(w, type_id<UseSkullEvent>);  // never added to a group: still lets entries exist
-  e.add<UseSkullEvent>();
-  for (int i = 0; i < 20; ++i) w.new_entity().add<UseSkullEvent>();
-  auto& pool = w.pool<UseSkullEvent>();
+  ECS::RemoveAllOf made_only(w, type_id<UseEvent>);  // never added to a group: still lets entries exist
+  e.add<UseEvent>();
+  for (int i = 0; i < 20; ++i) w.new_entity().add<UseEvent>();
+  auto& pool = w.pool<UseEvent>();
   made_only.execute();
   EXPECT_EQ(pool.count, 0);
   EXPECT_EQ(pool.capacity, 32);
   EXPECT_EQ(pool.cursor.entity, 0u);
-  EXPECT_FALSE(e.has<UseSkullEvent>());
+  EXPECT_FALSE(e.has<UseEvent>());
   made_only.execute();  // empty pool: nothing to do, nothing raised
-  e.set(Inventory{.statues = 2});
-  ECS::RemoveAllOf singleton(w, type_id<Inventory>);
+  e.set(Stock{.items = 2});
+  ECS::RemoveAllOf singleton(w, type_id<Stock>);
   singleton.execute();
-  EXPECT_FALSE(e.has<Inventory>());
-  EXPECT_EQ(w.singleton_pointer<Inventory>()->statues, 2);
-  EXPECT_EQ(error_of([&] { ECS::RemoveAllOf(w, ECS::kBaseComponentTypeId); }),
+  EXPECT_FALSE(e.has<Stock>());
+  EXPECT_EQ(w.singleton_pointer<Stock>()->items, 2);
+  EXPECT_EQ(error_of([&] { ECS::RemoveAllOf(w, kTestBaseTypeId); }),
             "unregistered component type: ECS::Component");
 }
 
@@ -139,22 +153,22 @@ TEST(Systems, RemoverEmptiesItsPool) {
 class Overlay : public Probe {
  public:
   using Probe::Probe;
-  bool toggled_by_debug_requests() const override { return true; }
+  bool toggle_requested() const override { return world->count<ToggleRequest>() > 0; }
   void init() override { active = false; }
 };
 
 TEST(Systems, DebugOverlayToggle) {
-  ECS::World w;
+  TestWorld w;
   std::vector<std::string> log;
   ECS::Systems g(w);
   Overlay& debug = g.add_new<Overlay>("DrawDebugSystem", &log);
-  g.add_new<ECS::RemoveAllOf>(type_id<InvertDebugRender>);
+  g.add_new<ECS::RemoveAllOf>(type_id<ToggleRequest>);
   g.init();
   EXPECT_FALSE(debug.active);
   const std::vector<int> requests = {0, 3, 0, 1, 1, 0};
   const std::vector<bool> expected = {false, true, true, false, true, true};
   for (size_t f = 0; f < requests.size(); ++f) {
-    for (int i = 0; i < requests[f]; ++i) w.new_entity().add<InvertDebugRender>();
+    for (int i = 0; i < requests[f]; ++i) w.new_entity().add<ToggleRequest>();
     log.clear();
     g.execute();
     EXPECT_EQ(debug.active, expected[f]) << "frame " << f;
@@ -188,10 +202,10 @@ std::vector<float> sorted(std::vector<float> v) {
 // Steps that remove from the pool they walk must neither skip nor repeat entries.
 TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
   auto setup = [](ECS::World& w, std::vector<Entity>& es) {
-    for (int i = 0; i < 10; ++i) es.push_back(w.new_entity().add(Health{.hp = float(i)}).add<PartOfLevel>());
+    for (int i = 0; i < 10; ++i) es.push_back(w.new_entity().add(Health{.hp = float(i)}).add<InLevel>());
   };
   {  // the visited entry removes itself
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     setup(w, es);
     auto seen = walk<Health>(w, [](Entity e, int) { e.remove<Health>(); }, hp);
@@ -199,7 +213,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
     EXPECT_EQ(w.count<Health>(), 0);
   }
   {  // another entry: an already visited one, and one still pending (which then is not visited)
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     setup(w, es);
     auto seen = walk<Health>(w, [&](Entity, int n) {
@@ -212,7 +226,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
     EXPECT_EQ(w.count<Health>(), 8);
   }
   {  // destroy inside the step, the visited entity and another
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     setup(w, es);
     auto seen = walk<Health>(w, [&](Entity e, int n) {
@@ -221,10 +235,10 @@ TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
     }, hp);
     EXPECT_EQ(sorted(seen), (std::vector<float>{0, 1, 2, 3, 4, 5, 6, 7, 8}));
     EXPECT_EQ(w.count<Health>(), 0);
-    EXPECT_EQ(w.count<PartOfLevel>(), 0);
+    EXPECT_EQ(w.count<InLevel>(), 0);
   }
   {  // add inside the step: new entries wait for the next walk
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     setup(w, es);
     auto seen = walk<Health>(w, [&](Entity e, int n) {
@@ -241,7 +255,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalPlainPool) {
 // A step that walks the pool its own walk is on, removing as it goes: the outer walk
 // then never reads past the live entries and visits only entries still there.
 TEST(Systems, WalkInsideAWalkOfTheSamePool) {
-  ECS::World w;
+  TestWorld w;
   std::vector<Entity> es;
   for (int i = 0; i < 10; ++i) es.push_back(w.new_entity().add(Health{.hp = float(i)}));
   const ECS::Filter f = ECS::Filter(w).all_of<Health>();
@@ -267,7 +281,7 @@ TEST(Systems, WalkInsideAWalkOfTheSamePool) {
 TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
   // Entity i holds i % 3 + 1 entries; amounts are unique: 10 * i + k.
   auto setup = [](ECS::World& w, std::vector<Entity>& es, std::vector<float>& all) {
-    for (int i = 0; i < 8; ++i) es.push_back(w.new_entity().add<PartOfLevel>());
+    for (int i = 0; i < 8; ++i) es.push_back(w.new_entity().add<InLevel>());
     for (int k = 0; k < 3; ++k)
       for (int i = 0; i < 8; ++i)
         if (k <= i % 3) {
@@ -276,7 +290,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
         }
   };
   {  // the visited entity removes all its entries: it is visited once
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     std::vector<float> all;
     setup(w, es, all);
@@ -288,7 +302,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
     EXPECT_EQ(w.count<Damage>(), 0);
   }
   {  // removal of other entities' entries (one visited, one pending)
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     std::vector<float> all;
     setup(w, es, all);
@@ -304,7 +318,7 @@ TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
     EXPECT_EQ(sorted(seen), sorted(expected));
   }
   {  // destroy inside the step and add inside the step
-    ECS::World w;
+    TestWorld w;
     std::vector<Entity> es;
     std::vector<float> all;
     setup(w, es, all);
@@ -317,64 +331,6 @@ TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
     EXPECT_EQ(std::count(seen.begin(), seen.end(), 1000.0f), 0);
     EXPECT_EQ(w.count<Damage>(), 8);
   }
-}
-
-TEST(Systems, FilterTableAndTrees) {
-  ECS::World w;
-  auto root = build_root_systems(w);
-  auto game = build_game_systems(w);
-  ASSERT_EQ(root->children.size(), 2u);
-  auto* basic = dynamic_cast<ECS::Systems*>(root->children[0].get());
-  auto* physic = dynamic_cast<ECS::Systems*>(root->children[1].get());
-  ASSERT_TRUE(basic && physic);
-  EXPECT_EQ(basic->class_name(), "BasicSystems");
-  EXPECT_EQ(physic->class_name(), "PhysicSystems");
-  EXPECT_EQ(basic->children.size(), 4u);
-  EXPECT_EQ(physic->children.size(), 20u);
-  EXPECT_EQ(game->children.size(), 71u);
-  EXPECT_EQ(basic->not_initialized_message(),
-            "[EngineSystem, ShouldQuitSystem, CameraSystem, RenderSystem] wasn't initialized");
-  EXPECT_EQ(w.entity_counter(), 2u);  // the input entity
-
-  std::vector<std::string> removed;
-  std::vector<std::string> leaves;
-  for (ECS::Systems* g : {basic, physic, static_cast<ECS::Systems*>(game.get())})
-    for (auto& c : g->children) {
-      if (auto* r = dynamic_cast<ECS::RemoveAllOf*>(c.get()))
-        removed.emplace_back(ECS::component_name(r->component_type));
-      else
-        leaves.emplace_back(c->class_name());
-    }
-  EXPECT_EQ(removed.size(), 29u);
-  EXPECT_EQ(leaves.size(), 66u);
-  EXPECT_EQ(removed.front(), "PhysicsBodyAddRequest");
-  EXPECT_EQ(removed.back(), "PlayerOnCrashingFloorEvent");
-  // Every single-frame type has its remover, and so has Damage.
-  for (int32_t i = 0; i < ECS::kComponentCount; ++i)
-    if (ECS::kComponentKinds[i] & ECS::kSingleFrame) {
-      EXPECT_TRUE(w.pools()[i]->has_remover) << ECS::kComponentNames[i];
-    }
-  EXPECT_TRUE(w.pool<Damage>().has_remover);
-  EXPECT_FALSE(w.pool<QuitEvent>().has_remover);
-
-  // The filter pass of each group, as its init builds it (the init steps start the engine).
-  auto filters = [&](ECS::Systems* g) {
-    g->filters.clear();
-    for (auto& c : g->children) g->filters.push_back(c->filter(w));
-    return std::count_if(g->filters.begin(), g->filters.end(), [](auto& f) { return f.has_value(); });
-  };
-  EXPECT_EQ(filters(basic), 1);
-  EXPECT_EQ(filters(physic), 9);
-  EXPECT_EQ(filters(game.get()), 43);
-  EXPECT_EQ(filters(root.get()), 0);
-  const ECS::Filter& positions = *physic->filters[6];
-  EXPECT_EQ(positions.all_of_list, std::vector<int32_t>{type_id<PhysicsBodyComponent>});
-  EXPECT_EQ(positions.any_of_list[0],
-            (std::vector<int32_t>{type_id<PhysicsPositionRequest>, type_id<PhysicsPositionComponent>}));
-  const ECS::Filter& control = *physic->filters[10];
-  EXPECT_EQ(control.any_of_list[0], (std::vector<int32_t>{type_id<PhysicsApplyControlRequest>, type_id<PhysicsApplyControl>}));
-  EXPECT_EQ(physic->filters[8]->multiple_type, type_id<PhysicsApplyForceRequest>);
-
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(KeyTables, EntriesInOrder) {
 
 TEST(KeyReact, KeysBecomeRequestsOnTheInputEntity) {
   qv::headless::reset();
-  ECS::World world;
+  GameWorld world;
   // Removers of the one-frame types, as in the game tree.
   ECS::RemoveAllOf r1(world, ECS::type_id<MovePlayerEvent>), r2(world, ECS::type_id<JumpPlayerEvent>),
       r3(world, ECS::type_id<InvertDebugRender>), r4(world, ECS::type_id<UseStatueEvent>),
@@ -104,7 +104,7 @@ TEST(FrameSystems, QuitCheckClockAndBackground) {
   qv::headless::reset();
   reset_program_globals();
   EngineInit("resources");
-  ECS::World world;
+  GameWorld world;
   ShouldQuitSystem quit(world);
   ProcessGameState clock(world);
   ShowBackgroundSystem background(world);
@@ -157,7 +157,7 @@ TEST(FrameSystems, QuitCheckClockAndBackground) {
 
 TEST(FrameSystems, EngineStepResetsThePanelState) {
   qv::headless::reset();
-  ECS::World world;
+  GameWorld world;
   EngineSystem engine(world);
   gui_panel_state() = GuiPanelState{3, 2, {1, 2, 3, 4, 5, 6}};
   engine.execute();

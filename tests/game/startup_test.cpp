@@ -25,7 +25,7 @@ std::vector<std::string> child_names(const ECS::Systems& group) {
   for (const auto& child : group.children) {
     std::string name(child->class_name());
     if (const auto* r = dynamic_cast<const ECS::RemoveAllOf*>(child.get()))
-      name += "(" + std::string(ECS::component_name(r->component_type)) + ")";
+      name += "(" + std::string(game_catalogue().name(r->component_type)) + ")";
     names.push_back(name);
   }
   return names;
@@ -81,7 +81,7 @@ TEST(StartUp, EngineIsStartedWithSettingsContainerTuningRecordAndFonts) {
 TEST(StartUp, EntityIdsAreTakenInInitOrder) {
   qv::headless::reset();
   reset_program_globals();
-  ECS::World world;
+  GameWorld world;
   auto root = build_root_systems(world);
   EXPECT_EQ(world.entity_counter(), 1u) << "building the root tree takes no id";
   auto game = build_game_systems(world);
@@ -114,7 +114,7 @@ TEST(StartUp, EntityIdsAreTakenInInitOrder) {
 TEST(StartUp, TreesHoldEverySystemInRunOrder) {
   qv::headless::reset();
   reset_program_globals();
-  ECS::World world;
+  GameWorld world;
   auto root = build_root_systems(world);
   auto game = build_game_systems(world);
 

@@ -82,7 +82,7 @@ TEST(StoryScreensInAWindow, NoLineOfTextRunsOverAPictureOrOffThePaper) {
   reset_program_globals();
   std::vector<std::vector<qv::headless::Call>> frames;
   {
-    ECS::World world;
+    GameWorld world;
     auto root = build_root_systems(world);
     root->init();
     for (const int32_t id : modal_text_ids()) show_modal(id);

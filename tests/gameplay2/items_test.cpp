@@ -212,7 +212,7 @@ TEST_F(Skull, OneTileAwayOnEitherAxisIsFarEnough) {
 }
 
 TEST_F(Skull, WithoutInterestingPointsTheLevelIsBroken) {
-  ECS::World other;
+  GameWorld other;
   // A world whose level never set its points: the not-present error names the player.
   other.new_entity().set<GameLevel>({2}).set<Inventory>({.skulls = 1});
   const Entity p = other.new_entity().add(PhysicsPositionComponent{}).add(PhysicsBodyComponent{});

@@ -43,7 +43,7 @@ class CollisionsTest : public PhysicsFixture {
 };
 
 TEST_F(CollisionsTest, TableMissingIsAnError) {
-  ECS::World w;
+  GameWorld w;
   ProcessCollisionsSystem sys(w);
   try {
     sys.execute();

@@ -139,7 +139,7 @@ TEST_F(MaterialsTest, OverflowingSettingStopsTheSetUp) {
   for (const Case& c : {Case{2147484, 0.25, 1}, Case{9.81, -2147483.0, 2}}) {
     SCOPED_TRACE(c.gravity);
     qv::headless::reset();
-    ECS::World w;
+    GameWorld w;
     InitMaterialsSystem sys(w);
     config.gravity = c.gravity;
     config.air_friction = c.air_friction;

@@ -11,6 +11,7 @@
 
 #include "app/trees.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "qv/headless.h"
@@ -82,7 +83,7 @@ class PhysicsFixture : public ::testing::Test {
   int32_t body_of(Entity e) const { return e.get<PhysicsBodyComponent>().body; }
 
   GameConfig config;
-  ECS::World world;
+  GameWorld world;
   std::unique_ptr<ECS::Systems> root;
   ECS::Systems* physic = nullptr;
   std::vector<std::unique_ptr<ECS::RemoveAllOf>> event_removers;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ class PositionSyncTest : public ::testing::Test {
     group.add_new<SyncPositionWithPhysicsSystem>();
     group.init();
   }
-  ECS::World world;
+  GameWorld world;
   ECS::Systems group{world};
 };
 

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/globals.h"
 #include "qv/headless.h"

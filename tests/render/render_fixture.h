@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "qv/headless.h"
@@ -34,7 +35,7 @@ class RenderTest : public ::testing::Test {
     return *groups_.back();
   }
 
-  ECS::World world;
+  GameWorld world;
   GameConfig config = test_support::small_tuning();
   int32_t debug_font = 0;
   int32_t inventory_font = 0;

@@ -193,7 +193,7 @@ TEST_F(ThrowInputTest, PlayerWithoutPositionLosesTheRopeForFree) {
 }
 
 TEST_F(ThrowInputTest, CancelWithoutInventoryNamesTheRopeEntity) {
-  ECS::World bare;
+  GameWorld bare;
   bare.register_remover(ECS::type_id<PhysicsBodyRemoveRequest>);
   Entity p = bare.new_entity();
   p.add(PhysicsPositionComponent{.x = 1, .y = 1});

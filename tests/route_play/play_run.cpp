@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "app/program_reset.h"
 #include "game/globals.h"
 #include "app/level_flow.h"
@@ -35,7 +36,7 @@ level::LevelMap predict_map(int32_t level, uint64_t a, uint64_t b) {
   level::LevelMap map(1, 1);
   for (int attempt = 0;; ++attempt) {
     map = level::generate_level_map(kFolder, level::kMaxGenerations, nullptr, level);
-    ECS::World scratch;
+    GameWorld scratch;
     // The request types the build adds are emptied every frame in the game.
     const auto removers = test_support::removers_of(
         scratch, {ECS::type_id<PhysicsBodyAddRequest>, ECS::type_id<PhysicsPositionRequest>,

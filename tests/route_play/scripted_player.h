@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "level/level_map.h"
 #include "level/route_model.h"
 #include "qv/headless.h"

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "support/system_world.h"

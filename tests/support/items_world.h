@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"

@@ -17,6 +17,7 @@
 #include "app/program_reset.h"
 #include "app/run_game.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"

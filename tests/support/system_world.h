@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "game/config.h"
 #include "game/globals.h"
 #include "support/small_tuning.h"
@@ -52,7 +53,7 @@ class SystemWorld : public ::testing::Test {
     return world.new_entity().add<Event>(ev);
   }
 
-  ECS::World world;
+  GameWorld world;
   GameConfig config = test_support::small_tuning();
   test_support::Removers removers;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 namespace test_support {
 

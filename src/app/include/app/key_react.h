@@ -7,13 +7,14 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Engine key code -> component value; a key inserted again keeps its place
 // and takes the new value. Iterated in insertion order.
 class KeyBindings {
  public:
-  using Entry = std::pair<int32_t, ECS::AnyComponent>;
-  void insert(int32_t key, ECS::AnyComponent value) {
+  using Entry = std::pair<int32_t, AnyComponent>;
+  void insert(int32_t key, AnyComponent value) {
     for (auto& e : entries_)
       if (e.first == key) {
         e.second = std::move(value);

@@ -2,6 +2,7 @@
 // Moving between levels: the next level with its screen and music, the endings
 // after the last level, and the restart after a death (rescue or game over).
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Raises the level number and builds that level; after the last level shows
 // the endings and asks to quit. True when it showed the endings.

@@ -9,6 +9,7 @@
 
 #include "app/system_groups.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // The running game: the world and its two systems trees.
 struct Game {

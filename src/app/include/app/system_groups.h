@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ecs/system.h"
+#include "game/components.h"
 
 class BasicSystems : public ECS::Systems {
  public:

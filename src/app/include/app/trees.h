@@ -5,6 +5,7 @@
 
 #include "app/system_groups.h"
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // The root group (class ECS::Systems) with BasicSystems and PhysicSystems and their children.
 std::unique_ptr<ECS::Systems> build_root_systems(ECS::World& world);

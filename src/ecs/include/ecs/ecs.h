@@ -1,9 +1,10 @@
 #pragma once
-// The ECS framework: components, world, entity operations, filters, systems.
+// The ECS framework: catalogue, world, entity operations, filters, systems.
 #include <optional>
 #include <string>
 
-#include "ecs/components.h"
+#include "ecs/catalogue.h"
+#include "ecs/component.h"
 #include "ecs/entity.h"
 #include "ecs/error.h"
 #include "ecs/filter.h"

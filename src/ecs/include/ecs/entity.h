@@ -9,10 +9,6 @@ namespace ECS {
 class World;
 }
 
-namespace ECS {
-struct AnyComponent;
-}
-
 struct Entity {
   uint64_t id = 0;
   ECS::World* world = nullptr;
@@ -36,9 +32,6 @@ struct Entity {
   Entity remove() const;
   template <class T>
   Entity remove_if_present() const;
-
-  // Sets a component value whose type is known only at run time.
-  Entity set(const ECS::AnyComponent& value) const;
 
   // Removes every non-singleton component of the entity.
   void destroy() const;

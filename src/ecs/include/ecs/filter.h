@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "ecs/components.h"
+#include "ecs/component.h"
 #include "ecs/entity.h"
 #include "ecs/pool.h"
 #include "ecs/world.h"

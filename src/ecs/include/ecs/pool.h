@@ -8,10 +8,11 @@
 #include <type_traits>
 #include <vector>
 
-#include "ecs/components.h"
+#include "ecs/component.h"
 #include "ecs/entity.h"
 #include "ecs/error.h"
 #include "ecs/id_map.h"
+#include "ecs/membership.h"
 
 // Hot paths stay inlined into the walks and steps that call them.
 #define QV_HOT __attribute__((always_inline)) inline
@@ -39,7 +40,7 @@ struct PoolWalk {
 
 class BasePool {
  public:
-  BasePool(World* world, int32_t type_id);
+  BasePool(World* world, int32_t type_id, uint32_t kinds, std::string_view name);
   virtual ~BasePool() = default;
   BasePool(const BasePool&) = delete;
   BasePool& operator=(const BasePool&) = delete;
@@ -58,7 +59,7 @@ class BasePool {
   bool singleton() const { return (kinds & kSingleton) != 0; }
   bool multiple() const { return (kinds & kMultiple) != 0; }
   bool single_frame() const { return (kinds & kSingleFrame) != 0; }
-  std::string_view name() const { return component_name(type_id); }
+  std::string_view name() const { return name_; }
   std::string pool_name() const;
 
   // Presence: cursor first, then index; a singleton answers its set flag.
@@ -107,10 +108,22 @@ class BasePool {
   void set_capacity_for_test(int32_t c) { capacity = c; }
 
  protected:
+  // The entry just stored at slot s belongs to id.
+  void note_appended(uint64_t id, int32_t s) {
+    index.put(id, s);
+    cursor = {id, s};
+    entities[static_cast<size_t>(s)] = id;
+    members_->add(id, bit_);
+  }
+
   virtual void move_value(int32_t from, int32_t to) = 0;
   virtual void resize_values(int32_t new_capacity) = 0;
 
  private:
+  std::string_view name_;
+  Membership* members_;  // the world's
+  int32_t bit_;          // this pool's index in the catalogue
+
   void remove_slot(int32_t slot);
   void remove_slot_in_walk(int32_t slot);
   void move_entry(int32_t from, int32_t to);
@@ -123,7 +136,8 @@ class Pool final : public BasePool {
  public:
   static constexpr bool kEmpty = std::is_empty_v<T>;
 
-  explicit Pool(World* world) : BasePool(world, ComponentTraits<T>::type_id) {
+  explicit Pool(World* world)
+      : BasePool(world, ComponentTraits<T>::type_id, ComponentTraits<T>::kinds, ComponentTraits<T>::name) {
     if constexpr (!kEmpty) data.resize(static_cast<size_t>(capacity));
   }
 
@@ -170,9 +184,7 @@ class Pool final : public BasePool {
     const int32_t s = next_slot();
     if constexpr (!kEmpty) data[static_cast<size_t>(s)] = value;
     (void)value;
-    index.put(id, s);
-    cursor = {id, s};
-    entities[static_cast<size_t>(s)] = id;
+    note_appended(id, s);
     return id;
   }
 

@@ -38,8 +38,9 @@ class System {
   // Per-frame step; the group calls it only while the system is active.
   virtual void execute() {}
 
-  // The debug overlay is switched on and off by its group, from the InvertDebugRender pool.
-  virtual bool toggled_by_debug_requests() const { return false; }
+  // Whether the group flips `active` before this frame's step (the debug
+  // overlay is switched on and off this way); never by default.
+  virtual bool toggle_requested() const { return false; }
 
   bool active = true;
   World* world;

@@ -1,14 +1,17 @@
 #pragma once
-// The one container of game state: the entity counter, one pool per component
-// type at its catalogue index, and the work set of the all-pools scan.
+// The one container of state: the entity counter, one pool per component type
+// of the catalogue it is built over (at the type's index), which pools hold
+// each entity, and the work set of the all-pools scan.
 #include <array>
 #include <cstdint>
-#include <tuple>
-#include <utility>
+#include <memory>
+#include <span>
+#include <vector>
 
-#include "ecs/components.h"
+#include "ecs/catalogue.h"
 #include "ecs/entity.h"
 #include "ecs/id_map.h"
+#include "ecs/membership.h"
 #include "ecs/pool.h"
 
 namespace ECS {
@@ -28,15 +31,13 @@ class IdSet {
   FlatIdMap map_;
 };
 
-namespace detail {
-template <size_t... Is>
-auto pool_tuple(std::index_sequence<Is...>) -> std::tuple<Pool<typename ComponentAt<static_cast<int32_t>(Is)>::type>...>;
-}
-using PoolTuple = decltype(detail::pool_tuple(std::make_index_sequence<kComponentCount>{}));
-
 class World {
  public:
-  World();
+  static constexpr int32_t kMaxPools = Membership::kMaxPools;
+
+  // The catalogue must outlive the world; more than kMaxPools types are refused.
+  explicit World(const Catalogue& catalogue);
+  virtual ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
@@ -44,48 +45,50 @@ class World {
 
   Entity new_entity();
 
+  const Catalogue& catalogue() const { return catalogue_; }
+
   // Pool of a type known only at run time; "unregistered component type: ..." otherwise.
   QV_HOT BasePool& pool_for(int32_t type_id) {
-    if (!is_component_type(type_id)) unregistered(type_id);
-    return *pools_[static_cast<size_t>(type_id - kComponentIdBase)];
+    if (!catalogue_.contains(type_id)) unregistered(type_id);
+    return *pools_[static_cast<size_t>(type_id - catalogue_.id_base())];
   }
   QV_HOT const BasePool& pool_for(int32_t type_id) const {
-    if (!is_component_type(type_id)) unregistered(type_id);
-    return *pools_[static_cast<size_t>(type_id - kComponentIdBase)];
+    if (!catalogue_.contains(type_id)) unregistered(type_id);
+    return *pools_[static_cast<size_t>(type_id - catalogue_.id_base())];
   }
-  [[noreturn]] static void unregistered(int32_t type_id);
+  [[noreturn]] void unregistered(int32_t type_id) const;
 
   // Marks the pool as emptied by a remover and returns it.
   BasePool& register_remover(int32_t type_id);
 
-  // Pool of a type named in the code: a constant offset into the world.
-  template <class T>
-  Pool<T>& pool() {
-    return std::get<ComponentTraits<T>::index>(pool_storage_);
+  // Pool of a type named in the code: one load at a constant offset into the world.
+  template <Component T>
+  QV_HOT Pool<T>& pool() {
+    return static_cast<Pool<T>&>(*pools_[static_cast<size_t>(ComponentTraits<T>::index)]);
   }
-  template <class T>
-  const Pool<T>& pool() const {
-    return std::get<ComponentTraits<T>::index>(pool_storage_);
+  template <Component T>
+  QV_HOT const Pool<T>& pool() const {
+    return static_cast<const Pool<T>&>(*pools_[static_cast<size_t>(ComponentTraits<T>::index)]);
   }
 
-  template <class T>
+  template <Component T>
   int32_t count() const {
     return pool<T>().count;
   }
 
   // Singletons without an entity: read fails with "<Name> was not created".
-  template <class T>
+  template <Component T>
   const T& get_singleton() const {
     static_assert(is_singleton<T>);
     return pool<T>().get_singleton();
   }
-  template <class T>
+  template <Component T>
   T* singleton_pointer() {
     static_assert(is_singleton<T>);
     return pool<T>().singleton_pointer();
   }
   // The singleton to change in place; "<Name> was not created" when missing.
-  template <class T>
+  template <Component T>
   T& created_singleton() {
     (void)get_singleton<T>();
     return *singleton_pointer<T>();
@@ -95,7 +98,16 @@ class World {
   bool has_component(Entity e, int32_t type_id) const { return pool_for(type_id).has(e.id); }
 
   // The pools in catalogue order.
-  const std::array<BasePool*, kComponentCount>& pools() const { return pools_; }
+  std::span<BasePool* const> pools() const { return {pools_.data(), static_cast<size_t>(catalogue_.size())}; }
+
+  // Which pools hold each entity; singletons are held by no one.
+  Membership& members() { return members_; }
+  const Membership& members() const { return members_; }
+  // Whether the entity holds an entry of any pool but a singleton's.
+  bool holds_anything(uint64_t id) const { return members_.holds_any(id); }
+
+  // Takes every entry of the entity out of the pools that hold it, in catalogue order.
+  void destroy(uint64_t id);
 
   IdSet visited;
 
@@ -104,12 +116,11 @@ class World {
   void set_entity_counter_for_test(uint64_t c) { entity_counter_ = c; }
 
  private:
-  template <size_t... Is>
-  explicit World(std::index_sequence<Is...>) : pool_storage_(((void)Is, this)...) {}
-
+  const Catalogue& catalogue_;
   uint64_t entity_counter_ = 1;
-  PoolTuple pool_storage_;
-  std::array<BasePool*, kComponentCount> pools_{};
+  Membership members_;
+  std::array<BasePool*, kMaxPools> pools_{};
+  std::vector<std::unique_ptr<BasePool>> owned_;
 };
 
 }  // namespace ECS

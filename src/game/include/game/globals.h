@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "game/config.h"
 
 // ---- Resource numbers of the container "resources" -------------------------

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 namespace gameplay {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 class BrotherAISystem : public ECS::System {
  public:

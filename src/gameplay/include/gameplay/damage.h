@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 class ApplyPressureDamage : public ECS::System {
  public:

@@ -1,6 +1,7 @@
 #pragma once
 // Where a flier returns when it gives up a chase.
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 namespace gameplay {
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Kinds of loot; also the index of each item's picture.
 enum class LootKind : int32_t { Statuette = 0, SugarSkull = 1, Flower = 2, Compass = 3, Rope = 4 };

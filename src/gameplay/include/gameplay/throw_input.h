@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Left click with a flower and no reload pending: a flower throw request on the player.
 class FlowerThrowingSystem : public ECS::System {

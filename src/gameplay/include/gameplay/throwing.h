@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 class ThrowingSystem : public ECS::System {
  public:

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "level/level_generation.h"
 
 // Destroys the entities of the previous level, empties the physics world and

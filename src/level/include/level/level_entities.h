@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "level/level_map.h"
 
 namespace level {

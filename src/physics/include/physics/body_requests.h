@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 #include "engine/engine_ids.h"
 
 // Creates the requested body, freeing the one the entity had.

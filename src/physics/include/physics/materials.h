@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Material numbers: every body of the game is of exactly one.
 namespace material {

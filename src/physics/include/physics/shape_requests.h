@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 class PhysicsAddCircleShapesSystem : public ECS::System {
  public:

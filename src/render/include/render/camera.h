@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Creates CameraPosition (0, 0, zoom 1, 1, rotation 0) and passes it to the engine each frame.
 class CameraSystem : public ECS::System {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 class DrawDebugSystem : public ECS::System {
  public:
@@ -21,7 +22,8 @@ class DrawDebugSystem : public ECS::System {
   void init() override;
   void execute() override;
 
-  bool toggled_by_debug_requests() const override { return true; }
+  // A frame with any InvertDebugRender request switches the overlay on or off.
+  bool toggle_requested() const override { return world->count<InvertDebugRender>() > 0; }
 
   // 64 bits: with the overlay off for a while, one interval can exceed 2 GiB.
   uint64_t allocated_in_last_interval = 0;

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Tints a damaged entity with damage_show_color for damage_show_time frames.
 class ShowDamageSystem : public ECS::System {

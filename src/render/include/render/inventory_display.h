@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Creates the Inventory (one statuette) and draws it every frame on layer 100.
 class ShowInventory : public ECS::System {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "ecs/ecs.h"
+#include "game/components.h"
 
 // Draws each entity that has a RenderPosition and a RenderSprite or RenderTile.
 // Its filter walks the RenderTile entries first (one visit per entry), then the

@@ -1,7 +1,8 @@
 #pragma once
-// The component catalogue: every component type of the game, its pool index,
-// its kinds and its fields, from the one list below. Adding a type is one line.
-// Components are plain value records; all behaviour lives in systems.
+// The game's component catalogue: every component type, its pool index, its
+// kinds and its fields, from the one list below. Adding a type is one line.
+// Components are plain value records; all behaviour lives in systems. Type ids
+// are fixed (data such as the contact rules names them).
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include "ecs/catalogue.h"
+#include "ecs/component.h"
+#include "ecs/ecs.h"
 #include "ecs/entity.h"
 
 // ---- Field types shared by several components --------------------------------
@@ -87,19 +91,6 @@ class ContactMap {
  private:
   std::vector<Entry> entries_;
 };
-
-namespace ECS {
-
-// Kinds of a component type; plain is the absence of the others.
-enum Kind : uint32_t {
-  kPlain = 0,
-  kTag = 1,
-  kSingleton = 2,
-  kMultiple = 4,
-  kSingleFrame = 8,
-};
-
-}  // namespace ECS
 
 // ---- The catalogue -----------------------------------------------------------
 // X(index, Name, kinds, (fields)) for a record with its own fields;
@@ -220,50 +211,31 @@ QV_COMPONENTS(QV_DECLARE_RECORD, QV_DECLARE_COLLISION)
 #undef QV_DECLARE_RECORD
 #undef QV_DECLARE_COLLISION
 
-namespace ECS {
-
 inline constexpr int32_t kComponentCount = 88;
 // Type ids are consecutive in catalogue order; the id just below the first
 // belongs to the base type of all components and names no pool.
 inline constexpr int32_t kComponentIdBase = 1000;
 inline constexpr int32_t kBaseComponentTypeId = kComponentIdBase - 1;
 
-template <class T>
-struct ComponentTraits;
-
 template <int32_t I>
 struct ComponentAt;
 
-#define QV_TRAITS(I, N, K)                                          \
-  template <>                                                       \
-  struct ComponentTraits<::N> {                                     \
-    static constexpr int32_t index = I;                             \
-    static constexpr int32_t type_id = kComponentIdBase + I;        \
-    static constexpr uint32_t kinds = (K);                          \
-    static constexpr std::string_view name = #N;                    \
-    static constexpr std::string_view pool_name = "ECS::Pool(" #N ")"; \
-  };                                                                \
-  template <>                                                       \
-  struct ComponentAt<I> {                                           \
-    using type = ::N;                                               \
+#define QV_TRAITS(I, N, K)                                     \
+  template <>                                                  \
+  struct ECS::ComponentTraits<::N> {                           \
+    static constexpr int32_t index = I;                        \
+    static constexpr int32_t type_id = kComponentIdBase + I;   \
+    static constexpr uint32_t kinds = (K);                     \
+    static constexpr std::string_view name = #N;               \
+  };                                                           \
+  template <>                                                  \
+  struct ComponentAt<I> {                                      \
+    using type = ::N;                                          \
   };
 #define QV_TRAITS_RECORD(I, N, K, F) QV_TRAITS(I, N, K)
 QV_COMPONENTS(QV_TRAITS_RECORD, QV_TRAITS)
 #undef QV_TRAITS_RECORD
 #undef QV_TRAITS
-
-template <class T>
-inline constexpr int32_t component_index = ComponentTraits<T>::index;
-template <class T>
-inline constexpr int32_t type_id = ComponentTraits<T>::type_id;
-template <class T>
-inline constexpr bool is_singleton = (ComponentTraits<T>::kinds & kSingleton) != 0;
-template <class T>
-inline constexpr bool is_multiple = (ComponentTraits<T>::kinds & kMultiple) != 0;
-template <class T>
-inline constexpr bool is_single_frame = (ComponentTraits<T>::kinds & kSingleFrame) != 0;
-template <class T>
-inline constexpr bool is_tag = (ComponentTraits<T>::kinds & kTag) != 0;
 
 #define QV_NAME_ENTRY(I, N, K) std::string_view(#N),
 #define QV_NAME_ENTRY_RECORD(I, N, K, F) QV_NAME_ENTRY(I, N, K)
@@ -279,37 +251,26 @@ inline constexpr std::array<uint32_t, kComponentCount> kComponentKinds = {
 #undef QV_KIND_ENTRY_RECORD
 #undef QV_KIND_ENTRY
 
-// Whether a type id is one of the catalogue's.
-constexpr bool is_component_type(int32_t id) { return id >= kComponentIdBase && id < kComponentIdBase + kComponentCount; }
+// The table the game's worlds are built over.
+const ECS::Catalogue& game_catalogue();
 
-// Name of a type id as every message writes it; "ECS::Component" outside the catalogue.
-constexpr std::string_view component_name(int32_t id) {
-  return is_component_type(id) ? kComponentNames[id - kComponentIdBase] : std::string_view("ECS::Component");
-}
-
-// Kinds of a type id; 0 outside the catalogue.
-constexpr uint32_t component_kinds(int32_t id) {
-  return is_component_type(id) ? kComponentKinds[id - kComponentIdBase] : 0u;
-}
-
-// The process-wide registry of MultipleComponents types, filled by the world's constructor.
-bool multiple_component(int32_t id);
-void register_multiple_component(int32_t id);
-
-// Writes "[A, B]" for a list of type ids.
-void component_list_to_s(const std::vector<int32_t>& list, std::string& out);
+// A world over the game's catalogue.
+class GameWorld final : public ECS::World {
+ public:
+  GameWorld() : ECS::World(game_catalogue()) {}
+};
 
 // ---- A component value of any type -------------------------------------------
 
-namespace detail {
+namespace catalogue_detail {
 // Every catalogue index except the collision base, which never stands alone as a value.
 template <size_t... Is>
 auto any_variant(std::index_sequence<Is...>)
     -> std::variant<typename ComponentAt<(static_cast<int32_t>(Is) < 60 ? static_cast<int32_t>(Is)
                                                                           : static_cast<int32_t>(Is) + 1)>::type...>;
-}  // namespace detail
+}  // namespace catalogue_detail
 
-using AnyComponentVariant = decltype(detail::any_variant(std::make_index_sequence<kComponentCount - 1>{}));
+using AnyComponentVariant = decltype(catalogue_detail::any_variant(std::make_index_sequence<kComponentCount - 1>{}));
 
 // Holds one value of any of the 87 settable types, in place.
 struct AnyComponent {
@@ -326,4 +287,5 @@ struct AnyComponent {
 // Fails with "unregistered component type: ..." for an id that is not one of the eleven events.
 AnyComponent make_collision_event(int32_t event_type_id, const Collision& record);
 
-}  // namespace ECS
+// Sets a component value whose type is known only at run time.
+Entity set_any(Entity e, const AnyComponent& value);
