@@ -158,6 +158,15 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
     v.can_throw = !p.has<ThrowDelay>() && !p.has<ShouldThrow>();
   }
   v.cell = flight_.cell_of(v.b.x, v.b.y);
+  // After a hard landing the body may sit a little into the floor: he stands above it.
+  if (map_.contains(v.cell.x, v.cell.y) && map_.solid(v.cell.x, v.cell.y) && map_.contains(v.cell.x, v.cell.y - 1) &&
+      !map_.solid(v.cell.x, v.cell.y - 1) && v.b.y - phys_.radius < v.cell.y * phys_.tile)
+    --v.cell.y;
+  // Perched on the corner of the next column's floor: he stands in that column.
+  if (v.standing && map_.contains(v.cell.x, v.cell.y + 1) && !map_.solid(v.cell.x, v.cell.y + 1)) {
+    const int32_t nx = v.b.x - v.cell.x * phys_.tile < 0.5 * phys_.tile ? v.cell.x - 1 : v.cell.x + 1;
+    if (map_.contains(nx, v.cell.y + 1) && map_.solid(nx, v.cell.y + 1) && !map_.solid(nx, v.cell.y)) v.cell.x = nx;
+  }
   if (!brother_list().empty() && level_ > 3) {
     const Entity g = brother_list().front();
     if (const auto pos = g.get_if<PhysicsPositionComponent>()) {
@@ -657,6 +666,8 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
+        if (std::getenv("QV_PLAY_TRACE"))
+          std::fprintf(stderr, "landed: body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
         if (!replan(v.cell, "missed landings too often", "landed off the route")) return {};
         continue;
       }
