@@ -238,8 +238,8 @@ void ScriptedPlayer::decide(ECS::World& world) {
         const View::Enemy* near = nullptr;
         for (const auto& e : v.enemies)
           if (std::hypot(e.x - v.b.x, e.y - v.b.y) < best) best = std::hypot(e.x - v.b.x, e.y - v.b.y), near = &e;
-        std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f), %zu enemies, %d flowers, %zu loot\n",
-                     v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0,
+        std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f)%s, %zu enemies, %d flowers, %zu loot\n",
+                     v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0, near && near->ghost ? " ghost" : "",
                      v.enemies.size(), v.flowers, v.loot.size());
         std::fprintf(stderr, "  (%s)\n", where().c_str());
       }
