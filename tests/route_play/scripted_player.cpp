@@ -41,6 +41,7 @@ struct ScriptedPlayer::View {
   bool brother = false;
   double bro_x = 0, bro_y = 0, bro_dist = 1e9;
   bool bro_fetching = false;  // he is after loot: his target is not the player
+  double loot_x = 0, loot_y = 0;  // the loot he is after
   std::vector<std::optional<Box>> platforms;  // per map platform
   struct Enemy {
     double x, y, vx, vy;
@@ -173,7 +174,11 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
       v.brother = true;
       v.bro_x = pos->x, v.bro_y = pos->y;
       v.bro_dist = std::hypot(pos->x - v.b.x, pos->y - v.b.y);
-      v.bro_fetching = world.count<MarkedByBrother>() > 0;
+      if (const auto marked = world.pool<MarkedByBrother>().first_entity())
+        if (const auto at = marked->get_if<PhysicsPositionComponent>()) {
+          v.bro_fetching = true;
+          v.loot_x = at->x, v.loot_y = at->y;
+        }
     }
   }
   // Platforms: matched to the map's blocks by their fixed axis and range.
@@ -249,6 +254,9 @@ void ScriptedPlayer::decide(ECS::World& world) {
             std::fprintf(stderr, "  platform %zu at %.0f %.0f .. %.0f %.0f\n", i, v.platforms[i]->x0, v.platforms[i]->y0,
                          v.platforms[i]->x1, v.platforms[i]->y1);
       last_hp_ = v.hp;
+      if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "4" && v.brother && ++bro_trace_ % 20 == 0)
+        std::fprintf(stderr, "bro %.0f %.0f d %.0f fetch %d loot %.0f %.0f | player %.0f %.0f (%s)\n", v.bro_x, v.bro_y,
+                     v.bro_dist, v.bro_fetching, v.loot_x, v.loot_y, v.b.x, v.b.y, where().c_str());
       if (std::getenv("QV_PLAY_TRACE") && v.flowers != last_flowers_)
         std::fprintf(stderr, "flowers %d -> %d\n", last_flowers_, v.flowers);
       last_flowers_ = v.flowers;
@@ -295,31 +303,44 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // He follows while within his range: after the move he must still be, with room.
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
-  const double need = std::clamp(range - moved - 160.0, 40.0, 0.5 * range);
-  // While he fetches loot he holds once the player is out of his range from it:
-  // no long move away until he is back.
-  const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
-  // A wall may keep him from coming nearer: after a while a smaller margin will do.
+  const double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
   // What counts is his distance from where the move ends.
   const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
+  // While he fetches loot he turns back to the player from it, and holds if the
+  // player is out of his range by then: no long move, and none that ends far from it.
+  const double from_loot = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
+  const bool busy = v.bro_fetching && (from_loot > range - 220.0 || after > range - 120.0);
+  // A wall may keep him from coming nearer: after a while a smaller margin will do.
   const bool stalled = wait_frames_ > 180 && (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
-  if ((v.bro_dist <= need || stalled) && !busy) {
+  const bool ready = v.bro_fetching ? !busy : v.bro_dist <= need || stalled;
+  if (ready) {
     wait_frames_ = 0;
     return true;
   }
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
-  // Left behind, he holds where he lost the player: go back for him.
-  if (v.bro_dist > game_config().brother_range * 0.9 && !fetching_brother_ && v.standing && wait_frames_ % 120 == 1) {
+  // Left behind, he holds where he lost the player: go back for him. He also holds
+  // when the loot he fetches lies out of his range from the player (it was marked
+  // before a move): go back toward it before he gets there.
+  const bool loot_far = v.bro_fetching && std::hypot(v.loot_x - v.b.x, v.loot_y - v.b.y) > range - 150.0;
+  const double tx = loot_far ? v.loot_x : v.bro_x, ty = loot_far ? v.loot_y : v.bro_y;
+  if ((v.bro_dist > range * 0.9 || loot_far) && !fetching_brother_ && v.standing && wait_frames_ % 60 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
+    // Only cells the exit can still be reached from, under his rules.
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
-    Cell c = v.cell;
-    double best = 1e18;
+    std::vector<std::pair<double, Cell>> near;
     for (int32_t x = 0; x < map_.width; ++x)
       for (int32_t y = 0; y < map_.height; ++y) {
         if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
         if (!reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)]) continue;
-        const double d = std::hypot(cx(x) - v.bro_x, rest_y(y) - v.bro_y);
-        if (d < best) best = d, c = {x, y};
+        near.push_back({std::hypot(cx(x) - tx, rest_y(y) - ty), Cell{x, y}});
+      }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Cell c = v.cell;
+    double best = 1e18;
+    for (size_t i = 0; i < near.size() && i < 12; ++i)
+      if (near[i].second == v.cell || model_.route(near[i].second, *exit_)) {
+        best = near[i].first, c = near[i].second;
+        break;
       }
     auto r = model_.route(v.cell, c);
     if (std::getenv("QV_PLAY_TRACE"))
@@ -609,7 +630,17 @@ Controls ScriptedPlayer::steer(const View& v) {
         rerouted_ = false;
         continue;
       }
-      if (!platform_ready(v, s)) return walk_to(v, cx(s.from.x), false);
+      if (!platform_ready(v, s)) {
+        // Already on a moving platform: stay on it while it is not under the next cell yet.
+        for (const auto& box : v.platforms)
+          if (box && v.standing && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
+              std::abs(box->y0 - (v.b.y + phys_.radius)) < 12) {
+            const double mid = (box->x0 + box->x1) / 2, half = (box->x1 - box->x0) / 2;
+            if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
+            return {};
+          }
+        return walk_to(v, cx(s.from.x), false);
+      }
       doing_ = level::move_name(s.move);
       if (s.move == Move::Jump) return jump_step(v, s);
       phase_ = Phase::Run;
@@ -681,7 +712,7 @@ Controls ScriptedPlayer::steer(const View& v) {
     // He may hover behind a wall that keeps him from coming nearer: after a while
     // wait only while he is about to fall out of range.
     const double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
-                                                   : 0.55 * game_config().brother_range;
+                                                   : 0.65 * game_config().brother_range;
     if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp) {
       ++catch_up_frames_;
