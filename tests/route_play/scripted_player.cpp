@@ -540,8 +540,22 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
     }
     air_frames_ = 0;
     const bool at_start = std::abs(v.b.x - run_from_x_) < 5 && std::abs(v.b.vx) < 30;
+    // Pushing toward the take-off without moving (caught on an edge): a hop frees him.
+    auto approach = [&] {
+      Controls c = walk_to(v, run_from_x_, false);
+      if (c.dir != 0 && std::abs(v.b.vx) < 15) {
+        if (++stall_frames_ > 30) hop_frames_ = 5, stall_frames_ = 0;
+      } else {
+        stall_frames_ = 0;
+      }
+      if (hop_frames_ > 0) {
+        --hop_frames_;
+        c.jump = true;
+      }
+      return c;
+    };
     if (!running_jump_) {
-      if (!at_start) return walk_to(v, run_from_x_, false);
+      if (!at_start) return approach();
       const Try tr = best_jump(v.b, sent_);
       phase_ = Phase::Air;
       air_frames_ = 0;
@@ -550,7 +564,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
       c.jump = true;
       return c;
     }
-    if (!at_start) return walk_to(v, run_from_x_, false);
+    if (!at_start) return approach();
     phase_ = Phase::Run;
     doing_ = "run-up";
     Controls c;
