@@ -303,7 +303,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // He follows while within his range: after the move he must still be, with room.
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
-  const double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
+  double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
+  // A fall may land lower than planned and leave him behind: he starts it close.
+  if (s.to.y > s.from.y + 2) need = std::min(need, 200.0);
   // What counts is his distance from where the move ends.
   const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
   // While he fetches loot he turns back to the player from it, and holds if the
