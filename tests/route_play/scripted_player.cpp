@@ -313,7 +313,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   const double from_loot = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
   const bool busy = v.bro_fetching && (from_loot > range - 220.0 || after > range - 120.0);
   // A wall may keep him from coming nearer: after a while a smaller margin will do.
-  const bool stalled = wait_frames_ > 180 && (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
+  const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
+                       (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
   const bool ready = v.bro_fetching ? !busy : v.bro_dist <= need || stalled;
   if (ready) {
     wait_frames_ = 0;
@@ -727,8 +729,10 @@ Controls ScriptedPlayer::steer(const View& v) {
     // Phase::Run for the other moves.
     // He may hover behind a wall that keeps him from coming nearer: after a while
     // wait only while he is about to fall out of range.
-    const double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
-                                                   : 0.65 * game_config().brother_range;
+    double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
+                                             : 0.65 * game_config().brother_range;
+    // Over the edge of a fall he must be close: the fall may land lower than planned.
+    if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp) {
       ++catch_up_frames_;
