@@ -41,6 +41,7 @@ struct ScriptedPlayer::View {
   bool brother = false;
   double bro_x = 0, bro_y = 0, bro_dist = 1e9;
   bool bro_fetching = false;  // he is after loot: his target is not the player
+  double loot_x = 0, loot_y = 0;  // the loot he is after
   std::vector<std::optional<Box>> platforms;  // per map platform
   struct Enemy {
     double x, y, vx, vy;
@@ -158,13 +159,26 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
     v.can_throw = !p.has<ThrowDelay>() && !p.has<ShouldThrow>();
   }
   v.cell = flight_.cell_of(v.b.x, v.b.y);
+  // After a hard landing the body may sit a little into the floor: he stands above it.
+  if (map_.contains(v.cell.x, v.cell.y) && map_.solid(v.cell.x, v.cell.y) && map_.contains(v.cell.x, v.cell.y - 1) &&
+      !map_.solid(v.cell.x, v.cell.y - 1) && v.b.y - phys_.radius < v.cell.y * phys_.tile)
+    --v.cell.y;
+  // Perched on the corner of the next column's floor: he stands in that column.
+  if (v.standing && map_.contains(v.cell.x, v.cell.y + 1) && !map_.solid(v.cell.x, v.cell.y + 1)) {
+    const int32_t nx = v.b.x - v.cell.x * phys_.tile < 0.5 * phys_.tile ? v.cell.x - 1 : v.cell.x + 1;
+    if (map_.contains(nx, v.cell.y + 1) && map_.solid(nx, v.cell.y + 1) && !map_.solid(nx, v.cell.y)) v.cell.x = nx;
+  }
   if (!brother_list().empty() && level_ > 3) {
     const Entity g = brother_list().front();
     if (const auto pos = g.get_if<PhysicsPositionComponent>()) {
       v.brother = true;
       v.bro_x = pos->x, v.bro_y = pos->y;
       v.bro_dist = std::hypot(pos->x - v.b.x, pos->y - v.b.y);
-      v.bro_fetching = world.count<MarkedByBrother>() > 0;
+      if (const auto marked = world.pool<MarkedByBrother>().first_entity())
+        if (const auto at = marked->get_if<PhysicsPositionComponent>()) {
+          v.bro_fetching = true;
+          v.loot_x = at->x, v.loot_y = at->y;
+        }
     }
   }
   // Platforms: matched to the map's blocks by their fixed axis and range.
@@ -229,8 +243,8 @@ void ScriptedPlayer::decide(ECS::World& world) {
         const View::Enemy* near = nullptr;
         for (const auto& e : v.enemies)
           if (std::hypot(e.x - v.b.x, e.y - v.b.y) < best) best = std::hypot(e.x - v.b.x, e.y - v.b.y), near = &e;
-        std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f), %zu enemies, %d flowers, %zu loot\n",
-                     v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0,
+        std::fprintf(stderr, "hp %.0f at %.0f %.0f v %.0f %.0f; nearest enemy %.0f px (%.0f, %.0f)%s, %zu enemies, %d flowers, %zu loot\n",
+                     v.hp, v.b.x, v.b.y, v.b.vx, v.b.vy, best, near ? near->x : 0.0, near ? near->y : 0.0, near && near->ghost ? " ghost" : "",
                      v.enemies.size(), v.flowers, v.loot.size());
         std::fprintf(stderr, "  (%s)\n", where().c_str());
       }
@@ -240,6 +254,9 @@ void ScriptedPlayer::decide(ECS::World& world) {
             std::fprintf(stderr, "  platform %zu at %.0f %.0f .. %.0f %.0f\n", i, v.platforms[i]->x0, v.platforms[i]->y0,
                          v.platforms[i]->x1, v.platforms[i]->y1);
       last_hp_ = v.hp;
+      if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "4" && v.brother && ++bro_trace_ % 20 == 0)
+        std::fprintf(stderr, "bro %.0f %.0f d %.0f fetch %d loot %.0f %.0f | player %.0f %.0f (%s)\n", v.bro_x, v.bro_y,
+                     v.bro_dist, v.bro_fetching, v.loot_x, v.loot_y, v.b.x, v.b.y, where().c_str());
       if (std::getenv("QV_PLAY_TRACE") && v.flowers != last_flowers_)
         std::fprintf(stderr, "flowers %d -> %d\n", last_flowers_, v.flowers);
       last_flowers_ = v.flowers;
@@ -286,31 +303,48 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // He follows while within his range: after the move he must still be, with room.
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
-  const double need = std::clamp(range - moved - 160.0, 40.0, 0.5 * range);
-  // While he fetches loot he holds once the player is out of his range from it:
-  // no long move away until he is back.
-  const bool busy = v.bro_fetching && moved > 2 * phys_.tile;
-  // A wall may keep him from coming nearer: after a while a smaller margin will do.
+  double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
+  // A fall may land lower than planned and leave him behind: he starts it close.
+  if (s.to.y > s.from.y + 2) need = std::min(need, 200.0);
   // What counts is his distance from where the move ends.
   const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
-  const bool stalled = wait_frames_ > 180 && (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
-  if ((v.bro_dist <= need || stalled) && !busy) {
+  // While he fetches loot he turns back to the player from it, and holds if the
+  // player is out of his range by then: no long move, and none that ends far from it.
+  const double from_loot = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
+  const bool busy = v.bro_fetching && (from_loot > range - 220.0 || after > range - 120.0);
+  // A wall may keep him from coming nearer: after a while a smaller margin will do.
+  // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
+  const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
+                       (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  const bool ready = v.bro_fetching ? !busy : v.bro_dist <= need || stalled;
+  if (ready) {
     wait_frames_ = 0;
     return true;
   }
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
-  // Left behind, he holds where he lost the player: go back for him.
-  if (v.bro_dist > game_config().brother_range * 0.9 && !fetching_brother_ && v.standing && wait_frames_ % 120 == 1) {
+  // Left behind, he holds where he lost the player: go back for him. He also holds
+  // when the loot he fetches lies out of his range from the player (it was marked
+  // before a move): go back toward it before he gets there.
+  const bool loot_far = v.bro_fetching && std::hypot(v.loot_x - v.b.x, v.loot_y - v.b.y) > range - 150.0;
+  const double tx = loot_far ? v.loot_x : v.bro_x, ty = loot_far ? v.loot_y : v.bro_y;
+  if ((v.bro_dist > range * 0.9 || loot_far) && !fetching_brother_ && v.standing && wait_frames_ % 60 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
+    // Only cells the exit can still be reached from, under his rules.
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
-    Cell c = v.cell;
-    double best = 1e18;
+    std::vector<std::pair<double, Cell>> near;
     for (int32_t x = 0; x < map_.width; ++x)
       for (int32_t y = 0; y < map_.height; ++y) {
         if (!map_.contains(x, y) || !map_.contains(x, y + 1) || map_.solid(x, y) || !map_.solid(x, y + 1)) continue;
         if (!reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)]) continue;
-        const double d = std::hypot(cx(x) - v.bro_x, rest_y(y) - v.bro_y);
-        if (d < best) best = d, c = {x, y};
+        near.push_back({std::hypot(cx(x) - tx, rest_y(y) - ty), Cell{x, y}});
+      }
+    std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Cell c = v.cell;
+    double best = 1e18;
+    for (size_t i = 0; i < near.size() && i < 12; ++i)
+      if (near[i].second == v.cell || model_.route(near[i].second, *exit_)) {
+        best = near[i].first, c = near[i].second;
+        break;
       }
     auto r = model_.route(v.cell, c);
     if (std::getenv("QV_PLAY_TRACE"))
@@ -510,8 +544,22 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
     }
     air_frames_ = 0;
     const bool at_start = std::abs(v.b.x - run_from_x_) < 5 && std::abs(v.b.vx) < 30;
+    // Pushing toward the take-off without moving (caught on an edge): a hop frees him.
+    auto approach = [&] {
+      Controls c = walk_to(v, run_from_x_, false);
+      if (c.dir != 0 && std::abs(v.b.vx) < 15) {
+        if (++stall_frames_ > 30) hop_frames_ = 5, stall_frames_ = 0;
+      } else {
+        stall_frames_ = 0;
+      }
+      if (hop_frames_ > 0) {
+        --hop_frames_;
+        c.jump = true;
+      }
+      return c;
+    };
     if (!running_jump_) {
-      if (!at_start) return walk_to(v, run_from_x_, false);
+      if (!at_start) return approach();
       const Try tr = best_jump(v.b, sent_);
       phase_ = Phase::Air;
       air_frames_ = 0;
@@ -520,7 +568,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
       c.jump = true;
       return c;
     }
-    if (!at_start) return walk_to(v, run_from_x_, false);
+    if (!at_start) return approach();
     phase_ = Phase::Run;
     doing_ = "run-up";
     Controls c;
@@ -600,7 +648,17 @@ Controls ScriptedPlayer::steer(const View& v) {
         rerouted_ = false;
         continue;
       }
-      if (!platform_ready(v, s)) return walk_to(v, cx(s.from.x), false);
+      if (!platform_ready(v, s)) {
+        // Already on a moving platform: stay on it while it is not under the next cell yet.
+        for (const auto& box : v.platforms)
+          if (box && v.standing && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
+              std::abs(box->y0 - (v.b.y + phys_.radius)) < 12) {
+            const double mid = (box->x0 + box->x1) / 2, half = (box->x1 - box->x0) / 2;
+            if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
+            return {};
+          }
+        return walk_to(v, cx(s.from.x), false);
+      }
       doing_ = level::move_name(s.move);
       if (s.move == Move::Jump) return jump_step(v, s);
       phase_ = Phase::Run;
@@ -657,6 +715,8 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
+        if (std::getenv("QV_PLAY_TRACE"))
+          std::fprintf(stderr, "landed: body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
         if (!replan(v.cell, "missed landings too often", "landed off the route")) return {};
         continue;
       }
@@ -669,8 +729,10 @@ Controls ScriptedPlayer::steer(const View& v) {
     // Phase::Run for the other moves.
     // He may hover behind a wall that keeps him from coming nearer: after a while
     // wait only while he is about to fall out of range.
-    const double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
-                                                   : 0.55 * game_config().brother_range;
+    double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
+                                             : 0.65 * game_config().brother_range;
+    // Over the edge of a fall he must be close: the fall may land lower than planned.
+    if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp) {
       ++catch_up_frames_;

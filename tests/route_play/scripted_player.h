@@ -109,6 +109,7 @@ class ScriptedPlayer {
   bool mouse_was_down_ = false;
   level::Cell last_cell_;
   std::string doing_;
+  int bro_trace_ = 0;
 };
 
 }  // namespace route_play
