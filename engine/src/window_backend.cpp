@@ -1,5 +1,7 @@
 #include "window_backend.h"
 
+#include <SFML/OpenGL.hpp>
+
 #include <alc.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,16 @@ constexpr float kPi = 3.14159265358979f;
 sf::Color rgba(uint32_t c) {
   return sf::Color(static_cast<sf::Uint8>(c >> 24), static_cast<sf::Uint8>(c >> 16), static_cast<sf::Uint8>(c >> 8),
                    static_cast<sf::Uint8>(c));
+}
+
+// Whether every pixel of the rectangle (clipped to the image) has full alpha.
+bool all_opaque(const sf::Image& img, int x0, int y0, int w, int h) {
+  const int iw = static_cast<int>(img.getSize().x), ih = static_cast<int>(img.getSize().y);
+  const sf::Uint8* px = img.getPixelsPtr();
+  for (int y = std::max(y0, 0); y < std::min(y0 + h, ih); ++y)
+    for (int x = std::max(x0, 0); x < std::min(x0 + w, iw); ++x)
+      if (px[(static_cast<size_t>(y) * iw + x) * 4 + 3] != 255) return false;
+  return px != nullptr;
 }
 
 // Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
@@ -63,6 +75,18 @@ WindowBackend::WindowBackend(const Container& res)
   for (const auto& [id, ts] : res.tilesets)
     if (!tilesets_[id].loadFromImage(ts.image))
       throw std::runtime_error("tileset " + std::to_string(id) + ": texture not made");
+  // A picture repeats, so any of its texels can be sampled; a frame's drawing samples its
+  // own texels and, a hair past its edge, one pixel of the ring around it.
+  for (const auto& [id, p] : res.pictures)
+    opaque_pictures_[id] = all_opaque(p.image, 0, 0, static_cast<int>(p.image.getSize().x),
+                                      static_cast<int>(p.image.getSize().y));
+  for (const auto& [id, ts] : res.tilesets) {
+    std::vector<bool>& frames = opaque_frames_[id];
+    frames.resize(static_cast<size_t>(std::max(ts.frames(), 0)));
+    for (int f = 0; f < ts.frames(); ++f)
+      frames[static_cast<size_t>(f)] = all_opaque(ts.image, ts.frame_x(f) - 1, ts.frame_y(f) - 1, ts.frame_w + 2,
+                                                  ts.frame_h + 2);
+  }
   set_view(View{});
 }
 
@@ -83,6 +107,17 @@ bool WindowBackend::visible(float minx, float miny, float maxx, float maxy, bool
   return maxx >= r.left && minx <= r.left + r.width && maxy >= r.top && miny <= r.top + r.height;
 }
 
+bool WindowBackend::picture_opaque(int32_t res) const {
+  const auto it = opaque_pictures_.find(res);
+  return it != opaque_pictures_.end() && it->second;
+}
+
+bool WindowBackend::frame_opaque(int32_t tileset, int32_t frame) const {
+  const auto it = opaque_frames_.find(tileset);
+  return it != opaque_frames_.end() && frame >= 0 && static_cast<size_t>(frame) < it->second.size() &&
+         it->second[static_cast<size_t>(frame)];
+}
+
 WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex, bool screen) {
   Layer& l = layers_[layer];
   if (l.used > 0) {
@@ -93,6 +128,8 @@ WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex
   Batch& b = l.batches[l.used++];
   b.tex = tex;
   b.screen = screen;
+  b.opaque = true;
+  b.covers_screen = false;
   b.verts.clear();
   b.text.reset();
   return b;
@@ -104,6 +141,8 @@ WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
   Batch& b = l.batches[l.used++];
   b.tex = nullptr;
   b.screen = screen;
+  b.opaque = false;
+  b.covers_screen = false;
   b.verts.clear();
   b.text = std::make_unique<sf::Text>();
   return b;
@@ -114,7 +153,7 @@ void WindowBackend::push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf:
 }
 
 void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx,
-                         float sy, float rot, uint32_t colour, int32_t layer, bool screen) {
+                         float sy, float rot, uint32_t colour, int32_t layer, bool screen, bool opaque) {
   float hw = w * sx * 0.5f, hh = h * sy * 0.5f;
   float c = 1, s = 0;
   if (rot != 0) c = std::cos(rot * kPi / 180.f), s = std::sin(rot * kPi / 180.f);
@@ -131,6 +170,7 @@ void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, flo
                         {src.left, src.top + src.height}};
   sf::Color col = rgba(colour);
   Batch& b = batch(layer, tex, screen);
+  b.opaque = b.opaque && opaque && col.a == 255;
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) b.verts.emplace_back(corner[i], col, uv[i]);
 }
@@ -139,7 +179,8 @@ void WindowBackend::picture(int32_t res, float x, float y, float sx, float sy, f
                             int32_t layer, bool screen) {
   const sf::Texture& t = pictures_.at(res);
   sf::Vector2f size(t.getSize());
-  quad(&t, sf::FloatRect(0, 0, size.x, size.y), x, y, size.x, size.y, sx, sy, rot, colour, layer, screen);
+  quad(&t, sf::FloatRect(0, 0, size.x, size.y), x, y, size.x, size.y, sx, sy, rot, colour, layer, screen,
+       picture_opaque(res));
 }
 
 void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot,
@@ -151,7 +192,7 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
   // The level-1 camera puts pixel centres on texel edges, so a frame's edge pixels may be
   // sampled a hair outside it: the resource tool's border around every frame meets them.
   sf::FloatRect src(static_cast<float>(info.frame_x(frame)), static_cast<float>(info.frame_y(frame)), fw, fh);
-  quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
+  quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen, frame_opaque(tileset, frame));
 }
 
 void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
@@ -161,6 +202,9 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
   Batch& b = backgrounds_.batches[backgrounds_.used++];
   b.tex = &t;
   b.screen = true;
+  b.opaque = picture_opaque(res) && (colour & 0xFFu) == 0xFFu;
+  // Unturned and at least screen-sized about the middle, it fills every pixel.
+  b.covers_screen = b.opaque && rot == 0 && sx >= 1 && sy >= 1;
   b.verts.clear();
   b.text.reset();
   float c = 1, s = 0;
@@ -180,6 +224,7 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
 void WindowBackend::triangle(int32_t res, const float q[12], int32_t layer, bool screen) {
   const sf::Texture& t = pictures_.at(res);
   Batch& b = batch(layer, &t, screen);
+  b.opaque = false;
   for (int i = 0; i < 3; ++i)
     b.verts.emplace_back(sf::Vector2f(q[i * 4], q[i * 4 + 1]), sf::Color::White, sf::Vector2f(q[i * 4 + 2], q[i * 4 + 3]));
 }
@@ -194,6 +239,7 @@ void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, ui
   sf::Vector2f n(-dy / len * style.width * 0.5f, dx / len * style.width * 0.5f);
   sf::Color a = rgba(c1), z = rgba(c2);
   Batch& b = batch(layer, nullptr, screen);
+  b.opaque = false;
   auto piece = [&](float t0, float t1) {
     sf::Vector2f p0(x1 + dx * t0, y1 + dy * t0), p1(x1 + dx * t1, y1 + dy * t1);
     auto mix = [&](float t) {
@@ -285,16 +331,27 @@ void WindowBackend::drop_queued() {
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
-  window_.clear(sf::Color::Black);
   sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
+  // A background that fills the screen with opaque pixels leaves nothing of the clear.
+  if (backgrounds_.used == 0 || !backgrounds_.batches[0].covers_screen) window_.clear(sf::Color::Black);
+  // The view is handed over only when it changes: each change costs the renderer a new
+  // set-up at the next drawing.
+  int current_view = -1;  // none yet, 0 world, 1 screen
   auto draw_layer = [&](Layer& l) {
     for (size_t i = 0; i < l.used; ++i) {
       Batch& b = l.batches[i];
-      window_.setView(b.screen ? screen_view : world_view_);
+      if (current_view != (b.screen ? 1 : 0)) {
+        current_view = b.screen ? 1 : 0;
+        window_.setView(b.screen ? screen_view : world_view_);
+      }
       if (b.text) {
         window_.draw(*b.text);
       } else if (!b.verts.empty()) {
+        // Blending switched off, not merely set to replace: only then does the software
+        // renderer leave the pixels below unread. The media library keeps it on otherwise.
+        if (b.opaque) glDisable(GL_BLEND);
         window_.draw(b.verts.data(), b.verts.size(), sf::Triangles, sf::RenderStates(b.tex));
+        if (b.opaque) glEnable(GL_BLEND);
       }
       b.text.reset();
     }
