@@ -23,13 +23,12 @@ sf::Color rgba(uint32_t c) {
                    static_cast<sf::Uint8>(c));
 }
 
-// Whether every pixel of the rectangle (clipped to the image) has full alpha.
-bool all_opaque(const sf::Image& img, int x0, int y0, int w, int h) {
-  const int iw = static_cast<int>(img.getSize().x), ih = static_cast<int>(img.getSize().y);
+// Whether every pixel of the image has full alpha.
+bool all_opaque(const sf::Image& img) {
   const sf::Uint8* px = img.getPixelsPtr();
-  for (int y = std::max(y0, 0); y < std::min(y0 + h, ih); ++y)
-    for (int x = std::max(x0, 0); x < std::min(x0 + w, iw); ++x)
-      if (px[(static_cast<size_t>(y) * iw + x) * 4 + 3] != 255) return false;
+  const size_t n = static_cast<size_t>(img.getSize().x) * img.getSize().y;
+  for (size_t i = 0; i < n; ++i)
+    if (px[i * 4 + 3] != 255) return false;
   return px != nullptr;
 }
 
@@ -75,18 +74,7 @@ WindowBackend::WindowBackend(const Container& res)
   for (const auto& [id, ts] : res.tilesets)
     if (!tilesets_[id].loadFromImage(ts.image))
       throw std::runtime_error("tileset " + std::to_string(id) + ": texture not made");
-  // A picture repeats, so any of its texels can be sampled; a frame's drawing samples its
-  // own texels and, a hair past its edge, one pixel of the ring around it.
-  for (const auto& [id, p] : res.pictures)
-    opaque_pictures_[id] = all_opaque(p.image, 0, 0, static_cast<int>(p.image.getSize().x),
-                                      static_cast<int>(p.image.getSize().y));
-  for (const auto& [id, ts] : res.tilesets) {
-    std::vector<bool>& frames = opaque_frames_[id];
-    frames.resize(static_cast<size_t>(std::max(ts.frames(), 0)));
-    for (int f = 0; f < ts.frames(); ++f)
-      frames[static_cast<size_t>(f)] = all_opaque(ts.image, ts.frame_x(f) - 1, ts.frame_y(f) - 1, ts.frame_w + 2,
-                                                  ts.frame_h + 2);
-  }
+  for (const auto& [id, p] : res.pictures) opaque_pictures_[id] = all_opaque(p.image);
   set_view(View{});
 }
 
@@ -112,12 +100,6 @@ bool WindowBackend::picture_opaque(int32_t res) const {
   return it != opaque_pictures_.end() && it->second;
 }
 
-bool WindowBackend::frame_opaque(int32_t tileset, int32_t frame) const {
-  const auto it = opaque_frames_.find(tileset);
-  return it != opaque_frames_.end() && frame >= 0 && static_cast<size_t>(frame) < it->second.size() &&
-         it->second[static_cast<size_t>(frame)];
-}
-
 WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex, bool screen) {
   Layer& l = layers_[layer];
   if (l.used > 0) {
@@ -128,8 +110,7 @@ WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex
   Batch& b = l.batches[l.used++];
   b.tex = tex;
   b.screen = screen;
-  b.opaque = true;
-  b.covers_screen = false;
+  b.opaque = false;
   b.verts.clear();
   b.text.reset();
   return b;
@@ -142,7 +123,6 @@ WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
   b.tex = nullptr;
   b.screen = screen;
   b.opaque = false;
-  b.covers_screen = false;
   b.verts.clear();
   b.text = std::make_unique<sf::Text>();
   return b;
@@ -153,7 +133,7 @@ void WindowBackend::push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf:
 }
 
 void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx,
-                         float sy, float rot, uint32_t colour, int32_t layer, bool screen, bool opaque) {
+                         float sy, float rot, uint32_t colour, int32_t layer, bool screen) {
   float hw = w * sx * 0.5f, hh = h * sy * 0.5f;
   float c = 1, s = 0;
   if (rot != 0) c = std::cos(rot * kPi / 180.f), s = std::sin(rot * kPi / 180.f);
@@ -170,7 +150,6 @@ void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, flo
                         {src.left, src.top + src.height}};
   sf::Color col = rgba(colour);
   Batch& b = batch(layer, tex, screen);
-  b.opaque = b.opaque && opaque && col.a == 255;
   const int order[6] = {0, 1, 2, 0, 2, 3};
   for (int i : order) b.verts.emplace_back(corner[i], col, uv[i]);
 }
@@ -179,8 +158,7 @@ void WindowBackend::picture(int32_t res, float x, float y, float sx, float sy, f
                             int32_t layer, bool screen) {
   const sf::Texture& t = pictures_.at(res);
   sf::Vector2f size(t.getSize());
-  quad(&t, sf::FloatRect(0, 0, size.x, size.y), x, y, size.x, size.y, sx, sy, rot, colour, layer, screen,
-       picture_opaque(res));
+  quad(&t, sf::FloatRect(0, 0, size.x, size.y), x, y, size.x, size.y, sx, sy, rot, colour, layer, screen);
 }
 
 void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot,
@@ -192,7 +170,7 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
   // The level-1 camera puts pixel centres on texel edges, so a frame's edge pixels may be
   // sampled a hair outside it: the resource tool's border around every frame meets them.
   sf::FloatRect src(static_cast<float>(info.frame_x(frame)), static_cast<float>(info.frame_y(frame)), fw, fh);
-  quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen, frame_opaque(tileset, frame));
+  quad(&t, src, x, y, fw, fh, sx, sy, rot, colour, layer, screen);
 }
 
 void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
@@ -202,9 +180,10 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
   Batch& b = backgrounds_.batches[backgrounds_.used++];
   b.tex = &t;
   b.screen = true;
-  b.opaque = picture_opaque(res) && (colour & 0xFFu) == 0xFFu;
-  // Unturned and at least screen-sized about the middle, it fills every pixel.
-  b.covers_screen = b.opaque && rot == 0 && sx >= 1 && sy >= 1;
+  // Only a picture laid texel for texel on the pixels: the renderer's path without
+  // blending may round a texture coordinate that falls on a texel edge the other way.
+  const bool one_to_one = rot == 0 && sx == 1 && sy == 1 && (mode == 1 || (size.x == kScreenW && size.y == kScreenH));
+  b.opaque = one_to_one && picture_opaque(res) && (colour & 0xFFu) == 0xFFu;
   b.verts.clear();
   b.text.reset();
   float c = 1, s = 0;
@@ -224,7 +203,6 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
 void WindowBackend::triangle(int32_t res, const float q[12], int32_t layer, bool screen) {
   const sf::Texture& t = pictures_.at(res);
   Batch& b = batch(layer, &t, screen);
-  b.opaque = false;
   for (int i = 0; i < 3; ++i)
     b.verts.emplace_back(sf::Vector2f(q[i * 4], q[i * 4 + 1]), sf::Color::White, sf::Vector2f(q[i * 4 + 2], q[i * 4 + 3]));
 }
@@ -239,7 +217,6 @@ void WindowBackend::line(float x1, float y1, float x2, float y2, uint32_t c1, ui
   sf::Vector2f n(-dy / len * style.width * 0.5f, dx / len * style.width * 0.5f);
   sf::Color a = rgba(c1), z = rgba(c2);
   Batch& b = batch(layer, nullptr, screen);
-  b.opaque = false;
   auto piece = [&](float t0, float t1) {
     sf::Vector2f p0(x1 + dx * t0, y1 + dy * t0), p1(x1 + dx * t1, y1 + dy * t1);
     auto mix = [&](float t) {
@@ -332,8 +309,9 @@ void WindowBackend::drop_queued() {
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
   sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
-  // A background that fills the screen with opaque pixels leaves nothing of the clear.
-  if (backgrounds_.used == 0 || !backgrounds_.batches[0].covers_screen) window_.clear(sf::Color::Black);
+  // Cleared even under a background that fills the screen: the software renderer then
+  // starts each tile afresh instead of reading the last frame's pixels back.
+  window_.clear(sf::Color::Black);
   // The view is handed over only when it changes: each change costs the renderer a new
   // set-up at the next drawing.
   int current_view = -1;  // none yet, 0 world, 1 screen

@@ -18,9 +18,8 @@ class WindowBackend {
   explicit WindowBackend(const Container& res);
 
   // Drawing; `screen` selects screen space, else world space through the view.
-  // `opaque`: every texel of `src` (and of the ring around it that sampling may reach) is opaque.
   void quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx, float sy,
-            float rot, uint32_t colour, int32_t layer, bool screen, bool opaque = false);
+            float rot, uint32_t colour, int32_t layer, bool screen);
   void picture(int32_t res, float x, float y, float sx, float sy, float rot, uint32_t colour, int32_t layer,
                bool screen);
   void tile(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour,
@@ -47,10 +46,10 @@ class WindowBackend {
   struct Batch {
     const sf::Texture* tex = nullptr;
     bool screen = false;
-    // Every pixel it draws is opaque: blending could not change the result, so it is
-    // drawn without (the software renderer then skips reading what lies below).
-    bool opaque = true;
-    bool covers_screen = false;  // a background whose opaque picture fills the screen
+    // A background whose every pixel is opaque, laid texel for texel: blending could not
+    // change the result, so it is drawn without (the software renderer then skips
+    // reading what lies below, about half the cost of the frame's largest drawing).
+    bool opaque = false;
     std::vector<sf::Vertex> verts;  // triangles
     std::unique_ptr<sf::Text> text;
   };
@@ -59,9 +58,8 @@ class WindowBackend {
     size_t used = 0;
   };
   Batch& batch(int32_t layer, const sf::Texture* tex, bool screen);
-  // Whether the texels a drawing of the picture or the tileset frame can sample are all opaque.
+  // Whether every texel of the picture is opaque.
   bool picture_opaque(int32_t res) const;
-  bool frame_opaque(int32_t tileset, int32_t frame) const;
   Batch& text_batch(int32_t layer, bool screen);
   bool visible(float minx, float miny, float maxx, float maxy, bool screen) const;
   void push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]);
@@ -70,7 +68,6 @@ class WindowBackend {
   const Container* res_;
   std::map<int32_t, sf::Texture> pictures_, tilesets_;
   std::map<int32_t, bool> opaque_pictures_;
-  std::map<int32_t, std::vector<bool>> opaque_frames_;  // per tileset, per frame
   std::map<int32_t, Layer> layers_;
   Layer backgrounds_;
   sf::View world_view_;
