@@ -7,9 +7,11 @@ namespace {
 
 // The pool's entry for the entity, in place, or none: the cursor first, then the index.
 // A pointer rather than an optional copy, so that a tile's visit stays a few loads and
-// no value is built only to be tested.
+// no value is built only to be tested. An empty pool (no rotation or tint in most
+// frames) answers from its count alone.
 template <class T>
 QV_HOT const T* entry_of(const ECS::Pool<T>& pool, uint64_t id) {
+  if (pool.count == 0) return nullptr;
   if (pool.cursor.entity == id) return &pool.value_at(pool.cursor.slot);
   const int32_t s = pool.index.find(id);
   return s < 0 ? nullptr : &pool.value_at(s);
