@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "game/globals.h"
 #include "level/level_build.h"
 #include "qv/headless.h"
+#include "render/render_system.h"
 
 namespace {
 
@@ -36,16 +38,33 @@ std::string play_script(int64_t frames) {
   return s;
 }
 
+// The engine frame at which the pass of the main loop now running began.
+int64_t pass_began = 0;
+
+// A death or an ending shows a final screen that only a close request leaves; nothing
+// presses it headless, so a pass that has shown 300 frames of one closes the game.
+void close_stalled_screens() {
+  qv::headless::set_frame_input([](int64_t frame, qv::headless::FrameInput&) {
+    if (frame - pass_began > 300) qv::headless::set_frame_limit(frame);
+  });
+}
+
+bool timed_pass(Game& g) {
+  pass_began = qv::headless::frame();
+  return run_frame(g);
+}
+
 Game started_at_level(int32_t level, int64_t frames) {
   qv::headless::reset();
   qv::headless::set_recording(false);
   qv::headless::set_script(play_script(frames + 100000));
+  close_stalled_screens();
   StartOptions o;
   o.seed = std::make_pair(uint64_t(1000 + level), uint64_t(77));
   Game g = start_game(o);
   while (g.world->get_singleton<GameLevel>().level < level) {
     g.world->new_entity().add(NextLevel{});
-    run_frame(g);
+    timed_pass(g);
   }
   return g;
 }
@@ -58,16 +77,17 @@ void report(benchmark::State& state, std::vector<double>& ms) {
   state.counters["max_ms"] = ms.back();
 }
 
-// One frame; a game that ends (a death) is started again outside the timing.
+// One frame; a game that ends (a death) is started again outside the timing, and its
+// last pass, the final screen's frames, is not a frame of play and is left out.
 void BM_Frame(benchmark::State& state) {
   const int32_t level = static_cast<int32_t>(state.range(0));
   Game g = started_at_level(level, 1 << 20);
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
-    const bool running = run_frame(g);
+    const bool running = timed_pass(g);
     const double t = ms_since(t0);
-    ms.push_back(t);
+    if (running) ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
     if (!running) {
       state.PauseTiming();
@@ -79,13 +99,55 @@ void BM_Frame(benchmark::State& state) {
 }
 BENCHMARK(BM_Frame)->DenseRange(1, 5)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+RenderSystem* find_render_system(ECS::Systems& group) {
+  for (auto& child : group.children) {
+    if (auto* r = dynamic_cast<RenderSystem*>(child.get())) return r;
+    if (auto* sub = dynamic_cast<ECS::Systems*>(child.get()))
+      if (RenderSystem* r = find_render_system(*sub)) return r;
+  }
+  return nullptr;
+}
+
+// RenderSystem alone, as the frame runs it: its walk, its step and the engine's SetLayer,
+// Sprite and DrawTiled, per visit (ns_per_visit), on the level after 100 frames of play.
+void BM_RenderSystem(benchmark::State& state) {
+  const int32_t level = static_cast<int32_t>(state.range(0));
+  Game g = started_at_level(level, 1 << 20);
+  for (int i = 0; i < 100; ++i) timed_pass(g);
+  RenderSystem* render = find_render_system(*g.root);
+  if (!render) {
+    state.SkipWithError("no RenderSystem in the tree");
+    return;
+  }
+  const std::optional<ECS::Filter> filter = render->filter(*g.world);
+  int64_t visits = 0;
+  std::vector<double> ms;
+  for (auto _ : state) {
+    int64_t n = 0;
+    const auto t0 = Clock::now();
+    filter->each_entity([&](Entity e) {
+      render->process(e);
+      ++n;
+    });
+    const double t = ms_since(t0);
+    ms.push_back(t);
+    visits += n;
+    state.SetIterationTime(t / 1000.0);
+  }
+  report(state, ms);
+  state.counters["visits"] = static_cast<double>(visits) / static_cast<double>(state.iterations());
+  std::sort(ms.begin(), ms.end());
+  state.counters["ns_per_visit"] = ms[ms.size() / 2] * 1e6 / (static_cast<double>(visits) / state.iterations());
+}
+BENCHMARK(BM_RenderSystem)->DenseRange(1, 5)->Iterations(2000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 // From nothing to the end of the first frame of level 1 (story screens left at once).
 void BM_StartUp(benchmark::State& state) {
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
     Game g = started_at_level(1, 100);
-    run_frame(g);
+    timed_pass(g);
     const double t = ms_since(t0);
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
@@ -105,7 +167,7 @@ void BM_LevelBuild(benchmark::State& state) {
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
     state.PauseTiming();
-    run_frame(g);  // the bodies of the build reach the engine
+    timed_pass(g);  // the bodies of the build reach the engine
     state.ResumeTiming();
   }
   report(state, ms);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -17,11 +18,13 @@ namespace {
   throw std::runtime_error(std::string(fn) + ": a coordinate is not a finite number");
 }
 
-// v * 0 is zero for every finite v and NaN for an infinity or a NaN, so one sum tests them all.
-inline void finite(const char* fn, std::initializer_list<float> values) {
-  float zero = 0;
-  for (float v : values) zero += v * 0.0f;
-  if (zero != zero) [[unlikely]]
+// |v| <= the largest float fails only for an infinity or a NaN. The values stay in
+// registers and the tests are joined without branches: sprites and tiles pass here
+// thousands of times a frame.
+template <class... F>
+[[gnu::always_inline]] inline void finite(const char* fn, F... values) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+  if (!((std::fabs(static_cast<float>(values)) <= kMax) & ...)) [[unlikely]]
     not_finite(fn);
 }
 
@@ -72,7 +75,7 @@ void Sprite(int32_t res, float x, float y, float sx, float sy, float rot, uint32
   // Tested here as well: the argument lists would otherwise be built on every call.
   if (e.recording) e.record("Sprite", {res, colour}, {x, y, sx, sy, rot});
   need_picture("Sprite", res);
-  finite("Sprite", {x, y, sx, sy, rot});
+  finite("Sprite", x, y, sx, sy, rot);
   if (e.window) e.window->picture(res, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
 }
 
@@ -88,7 +91,7 @@ void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float
   const qv::eng::Tileset& set = tileset_of(e, tileset);
   if (frame < 0 || frame >= set.frames()) [[unlikely]]
     no_frame(tileset, frame, set.frames());
-  finite("DrawTiled", {x, y, sx, sy, rot});
+  finite("DrawTiled", x, y, sx, sy, rot);
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
 }
 
@@ -100,7 +103,7 @@ void Background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32
   if (e.setting(9, 1000) == 0) e.drop_queued();
   e.record("Background", {res, mode, colour}, {sx, sy, rot});
   need_picture("Background", res);
-  finite("Background", {sx, sy, rot});
+  finite("Background", sx, sy, rot);
   if (e.window) e.window->background(res, sx, sy, rot, mode, colour);
 }
 
@@ -109,7 +112,7 @@ void TexturedTriangle(int32_t res, float x1, float y1, float u1, float v1, float
   auto& e = engine();
   e.record("TexturedTriangle", {res}, {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3});
   need_picture("TexturedTriangle", res);
-  finite("TexturedTriangle", {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3});
+  finite("TexturedTriangle", x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3);
   const float q[12] = {x1, y1, u1, v1, x2, y2, u2, v2, x3, y3, u3, v3};
   if (e.window) e.window->triangle(res, q, e.layer, e.screen_space(e.layer));
 }
@@ -117,14 +120,14 @@ void TexturedTriangle(int32_t res, float x1, float y1, float u1, float v1, float
 void Line(float x1, float y1, float x2, float y2, uint32_t colour1, uint32_t colour2) {
   auto& e = engine();
   e.record("Line", {colour1, colour2}, {x1, y1, x2, y2});
-  finite("Line", {x1, y1, x2, y2});
+  finite("Line", x1, y1, x2, y2);
   if (e.window) e.window->line(x1, y1, x2, y2, colour1, colour2, e.line, e.layer, e.screen_space(e.layer));
 }
 
 void LineSettings(float width, uint32_t pattern, float scale) {
   auto& e = engine();
   e.record("LineSettings", {pattern}, {width, scale});
-  finite("LineSettings", {width, scale});
+  finite("LineSettings", width, scale);
   e.line = {std::max(width, 0.f), pattern, scale};
 }
 
@@ -137,7 +140,7 @@ void SetLayer(int32_t layer) {
 void Camera(float x, float y, float zoom_x, float zoom_y, float rotation) {
   auto& e = engine();
   e.record("Camera", {}, {x, y, zoom_x, zoom_y, rotation});
-  finite("Camera", {x, y, zoom_x, zoom_y, rotation});
+  finite("Camera", x, y, zoom_x, zoom_y, rotation);
   if (zoom_x <= 0 || zoom_y <= 0) throw std::runtime_error("Camera: zoom must be above 0");
   e.view = {x, y, zoom_x, zoom_y, rotation};
   if (e.window) e.window->set_view(e.view);
@@ -148,7 +151,7 @@ void DrawText(int32_t font, const char* text, float x, float y) {
   e.record("DrawText", {font}, {x, y}, text);
   need_text("DrawText", text);
   const auto& f = e.font(font, "DrawText");
-  finite("DrawText", {x, y});
+  finite("DrawText", x, y);
   if (e.window) note_ink(e, e.window->text(f, text, x, y, nullptr, 0, 0, e.layer, e.screen_space(e.layer)));
 }
 
@@ -158,7 +161,7 @@ void DrawTextBoxed(int32_t font, const char* text, float x, float y, float w, fl
   e.record("DrawTextBoxed", {font, halign, valign}, {x, y, w, h}, text);
   need_text("DrawTextBoxed", text);
   const auto& f = e.font(font, "DrawTextBoxed");
-  finite("DrawTextBoxed", {x, y, w, h});
+  finite("DrawTextBoxed", x, y, w, h);
   const float box[4] = {x, y, w, h};
   if (e.window) note_ink(e, e.window->text(f, text, x, y, box, halign, valign, e.layer, e.screen_space(e.layer)));
 }
@@ -166,7 +169,7 @@ void DrawTextBoxed(int32_t font, const char* text, float x, float y, float w, fl
 void Panel(int32_t id, int32_t parent, float px, float py, float w, float h, int32_t mode_w, int32_t mode_h) {
   auto& e = engine();
   e.record("Panel", {id, parent, mode_w, mode_h}, {px, py, w, h});
-  finite("Panel", {px, py, w, h});
+  finite("Panel", px, py, w, h);
   if (id <= 0) throw std::runtime_error("Panel: id " + std::to_string(id) + " must be above 0 (0 is the screen)");
   qv::eng::PanelBox screen;
   screen.ow = screen.iw = qv::eng::kScreenW;

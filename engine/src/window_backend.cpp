@@ -1,5 +1,7 @@
 #include "window_backend.h"
 
+#include <SFML/OpenGL.hpp>
+
 #include <alc.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +21,15 @@ constexpr float kPi = 3.14159265358979f;
 sf::Color rgba(uint32_t c) {
   return sf::Color(static_cast<sf::Uint8>(c >> 24), static_cast<sf::Uint8>(c >> 16), static_cast<sf::Uint8>(c >> 8),
                    static_cast<sf::Uint8>(c));
+}
+
+// Whether every pixel of the image has full alpha.
+bool all_opaque(const sf::Image& img) {
+  const sf::Uint8* px = img.getPixelsPtr();
+  const size_t n = static_cast<size_t>(img.getSize().x) * img.getSize().y;
+  for (size_t i = 0; i < n; ++i)
+    if (px[i * 4 + 3] != 255) return false;
+  return px != nullptr;
 }
 
 // Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
@@ -63,6 +74,7 @@ WindowBackend::WindowBackend(const Container& res)
   for (const auto& [id, ts] : res.tilesets)
     if (!tilesets_[id].loadFromImage(ts.image))
       throw std::runtime_error("tileset " + std::to_string(id) + ": texture not made");
+  for (const auto& [id, p] : res.pictures) opaque_pictures_[id] = all_opaque(p.image);
   set_view(View{});
 }
 
@@ -83,6 +95,11 @@ bool WindowBackend::visible(float minx, float miny, float maxx, float maxy, bool
   return maxx >= r.left && minx <= r.left + r.width && maxy >= r.top && miny <= r.top + r.height;
 }
 
+bool WindowBackend::picture_opaque(int32_t res) const {
+  const auto it = opaque_pictures_.find(res);
+  return it != opaque_pictures_.end() && it->second;
+}
+
 WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex, bool screen) {
   Layer& l = layers_[layer];
   if (l.used > 0) {
@@ -93,6 +110,7 @@ WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex
   Batch& b = l.batches[l.used++];
   b.tex = tex;
   b.screen = screen;
+  b.opaque = false;
   b.verts.clear();
   b.text.reset();
   return b;
@@ -104,6 +122,7 @@ WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
   Batch& b = l.batches[l.used++];
   b.tex = nullptr;
   b.screen = screen;
+  b.opaque = false;
   b.verts.clear();
   b.text = std::make_unique<sf::Text>();
   return b;
@@ -161,6 +180,10 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
   Batch& b = backgrounds_.batches[backgrounds_.used++];
   b.tex = &t;
   b.screen = true;
+  // Only a picture laid texel for texel on the pixels: the renderer's path without
+  // blending may round a texture coordinate that falls on a texel edge the other way.
+  const bool one_to_one = rot == 0 && sx == 1 && sy == 1 && (mode == 1 || (size.x == kScreenW && size.y == kScreenH));
+  b.opaque = one_to_one && picture_opaque(res) && (colour & 0xFFu) == 0xFFu;
   b.verts.clear();
   b.text.reset();
   float c = 1, s = 0;
@@ -285,16 +308,28 @@ void WindowBackend::drop_queued() {
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
-  window_.clear(sf::Color::Black);
   sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
+  // Cleared even under a background that fills the screen: the software renderer then
+  // starts each tile afresh instead of reading the last frame's pixels back.
+  window_.clear(sf::Color::Black);
+  // The view is handed over only when it changes: each change costs the renderer a new
+  // set-up at the next drawing.
+  int current_view = -1;  // none yet, 0 world, 1 screen
   auto draw_layer = [&](Layer& l) {
     for (size_t i = 0; i < l.used; ++i) {
       Batch& b = l.batches[i];
-      window_.setView(b.screen ? screen_view : world_view_);
+      if (current_view != (b.screen ? 1 : 0)) {
+        current_view = b.screen ? 1 : 0;
+        window_.setView(b.screen ? screen_view : world_view_);
+      }
       if (b.text) {
         window_.draw(*b.text);
       } else if (!b.verts.empty()) {
+        // Blending switched off, not merely set to replace: only then does the software
+        // renderer leave the pixels below unread. The media library keeps it on otherwise.
+        if (b.opaque) glDisable(GL_BLEND);
         window_.draw(b.verts.data(), b.verts.size(), sf::Triangles, sf::RenderStates(b.tex));
+        if (b.opaque) glEnable(GL_BLEND);
       }
       b.text.reset();
     }

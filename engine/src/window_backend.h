@@ -46,6 +46,10 @@ class WindowBackend {
   struct Batch {
     const sf::Texture* tex = nullptr;
     bool screen = false;
+    // A background whose every pixel is opaque, laid texel for texel: blending could not
+    // change the result, so it is drawn without (the software renderer then skips
+    // reading what lies below, about half the cost of the frame's largest drawing).
+    bool opaque = false;
     std::vector<sf::Vertex> verts;  // triangles
     std::unique_ptr<sf::Text> text;
   };
@@ -54,6 +58,8 @@ class WindowBackend {
     size_t used = 0;
   };
   Batch& batch(int32_t layer, const sf::Texture* tex, bool screen);
+  // Whether every texel of the picture is opaque.
+  bool picture_opaque(int32_t res) const;
   Batch& text_batch(int32_t layer, bool screen);
   bool visible(float minx, float miny, float maxx, float maxy, bool screen) const;
   void push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]);
@@ -61,6 +67,7 @@ class WindowBackend {
   sf::RenderWindow window_;
   const Container* res_;
   std::map<int32_t, sf::Texture> pictures_, tilesets_;
+  std::map<int32_t, bool> opaque_pictures_;
   std::map<int32_t, Layer> layers_;
   Layer backgrounds_;
   sf::View world_view_;

@@ -61,6 +61,39 @@ TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
   EXPECT_GT(lit, 300) << "the Cyrillic text was not drawn";
 }
 
+// An opaque background laid texel for texel is drawn without blending; whatever comes
+// after it, a tinted background or a translucent sprite, still blends over it.
+TEST(EngineWindow, DrawingsAfterAnOpaqueBackgroundBlendOverIt) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
+  qv::test::TestContainer c;
+  std::string shot = (c.root / "blend.png").string();
+  setenv("QV_SCREENSHOT_FRAME", "2", 1);
+  setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
+  qv::headless::reset_window();
+  unsetenv("QV_SCREENSHOT_FRAME");
+  EngineInit(c.path().c_str());
+  for (int frame = 1; frame <= 2; ++frame) {
+    Camera(0, 0, 1, 1, 0);
+    Background(1, 1, 1, 0, 1, 0xFFFFFFFF);    // opaque blue, repeated over the screen
+    Background(0, 1, 1, 0, 1, 0xFFFFFF80);    // half-transparent red over all of it
+    SetLayer(1);
+    Sprite(0, 100, 100, 1, 1, 0, 0xFFFFFF80);  // half-transparent red over it
+    SetLayer(2);
+    Sprite(0, 300, 100, 1, 1, 0, 0xFFFFFFFF);  // opaque red
+    EngineProcess();
+  }
+  qv::headless::reset();
+  sf::Image img;
+  ASSERT_TRUE(img.loadFromFile(shot));
+  const auto near = [](sf::Color p, int r, int g, int b) {
+    return std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2;
+  };
+  EXPECT_TRUE(near(img.getPixel(600, 400), 128, 0, 127)) << "the tinted background over the blue one";
+  EXPECT_TRUE(near(img.getPixel(100, 100), 191, 0, 63)) << "the half-transparent sprite over both";
+  EXPECT_EQ(img.getPixel(300, 100), sf::Color::Red);
+}
+
 // Tileset 3: 3x3 frames of 64x64 laid out by the resource tool (a border around each);
 // frame 4, in the middle, has a green rim round a brown inside, every other frame is magenta.
 const sf::Color kMarker(255, 0, 255), kRim(0, 200, 0), kInside(140, 90, 40);
