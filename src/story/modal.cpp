@@ -8,6 +8,7 @@
 #include "engine/engine_ids.h"
 #include "game/globals.h"
 #include "story/gui_panel.h"
+#include "story/music.h"
 
 namespace {
 
