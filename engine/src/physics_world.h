@@ -75,7 +75,6 @@ class PhysicsWorld {
     for (const auto& [h, b] : bodies_)
       for (size_t i = 0; i < b.shapes.size(); ++i) f(b.shapes[i], b.kinds[i]);
   }
-  size_t body_count() const { return bodies_.size(); }
 
   // Collision callbacks (called by Chipmunk through static trampolines).
   bool pre_solve(cpArbiter* arb);

@@ -23,7 +23,6 @@ inline constexpr int32_t crashing_floor = 9;
 inline constexpr int32_t enemy_waypoint = 10;
 inline constexpr int32_t portal_in = 11;
 inline constexpr int32_t spikes_floor = 12;
-inline constexpr int32_t count = 13;
 }  // namespace material
 
 // How the engine moves a body of a material.
