@@ -108,7 +108,6 @@ class PhysicsWorld {
   std::vector<int32_t> touched_;  // bodies with contacts from the last step
   int32_t next_body_ = 1;
   int32_t next_polygon_ = 1;
-  double dt_ = 1.0 / 60.0;
 };
 
 }  // namespace qv::eng
