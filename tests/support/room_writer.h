@@ -59,8 +59,9 @@ inline void write_room_file(const std::filesystem::path& file, const std::vector
   for (const auto& r : rows) {
     if (r.size() != rows[0].size()) throw std::invalid_argument("room sketch " + file.string() + ": rows differ in width");
     for (char c : r) {
-      specials += (specials.empty() ? "" : ",") + std::to_string(room_code(c));
-      background += background.empty() ? "0" : ",0";
+      if (!specials.empty()) specials += ',', background += ',';
+      specials += std::to_string(room_code(c));
+      background += '0';
     }
   }
   const std::filesystem::path part = file.string() + ".part" + std::to_string(getpid());
