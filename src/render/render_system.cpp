@@ -14,9 +14,9 @@ void RenderSystem::process(Entity e) {
 
   // The layer is set on every visit, so each entry lands where its entity asks.
   const auto own_layer = w.pool<RenderLayer>().get_if(e.id);
-  SetLayer(own_layer ? own_layer->layer : layer::world);
+  SetLayer(own_layer ? own_layer->layer : layer::kWorld);
 
-  uint32_t tint = colour::untinted;
+  uint32_t tint = colour::kUntinted;
   if (const auto c = w.pool<RenderColor>().get_if(e.id)) tint = c->color;
 
   if (const auto sprite = w.pool<RenderSprite>().get_if(e.id))

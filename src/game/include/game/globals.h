@@ -53,7 +53,7 @@ constexpr int32_t kIntroLevelTiles = 6;     // level 1
 inline constexpr uint8_t hero_variant = 1;
 inline constexpr int32_t hero_tileset = 2 * hero_variant;
 // The brother is the hero picture, faded.
-inline constexpr uint32_t brother_tint = 0xFFFFFF96u;
+inline constexpr uint32_t kBrotherTint = 0xFFFFFF96u;
 
 // Level tileset by level number.
 int32_t level_tileset(int32_t level);
@@ -64,8 +64,8 @@ inline constexpr std::array<int32_t, 5> item_sprites = {res::kStatuette, res::kS
 // "Index out of bounds" for a kind outside 0..4.
 int32_t item_sprite(int32_t kind);
 
-inline constexpr int32_t compass_sprite = res::kCompassDial;
-inline constexpr int32_t compass_needle_sprite = res::kCompassNeedle;
+inline constexpr int32_t kCompassSprite = res::kCompassDial;
+inline constexpr int32_t kCompassNeedleSprite = res::kCompassNeedle;
 
 // ---- Lists and arguments ---------------------------------------------------------
 
