@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/trees.h"
 #include "ecs/ecs.h"
 #include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
 #include "physics/materials.h"
+#include "physics/physic_systems.h"
 #include "qv/headless.h"
 
 namespace {
@@ -41,8 +41,7 @@ GameConfig tuning() {
 
 struct Scene {
   GameWorld world;
-  std::unique_ptr<ECS::Systems> root;
-  ECS::Systems* physic = nullptr;
+  std::unique_ptr<ECS::Systems> physic;
   ECS::System* collisions = nullptr;
   std::vector<std::unique_ptr<ECS::RemoveAllOf>> event_removers;
   std::vector<Entity> skeletons;
@@ -51,8 +50,8 @@ struct Scene {
     qv::headless::reset();
     qv::headless::set_recording(false);
     set_game_config(tuning());
-    root = build_root_systems(world);
-    physic = dynamic_cast<ECS::Systems*>(root->children.at(1).get());
+    physic = std::make_unique<ECS::Systems>(world);
+    add_physic_systems(*physic);
     for (int32_t t = ECS::type_id<PlayerHitLootEvent>; t <= ECS::type_id<HookCatchWall>; ++t)
       event_removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, t));
     physic->init();

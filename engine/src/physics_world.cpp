@@ -447,7 +447,6 @@ void PhysicsWorld::step(double dt) {
     b.touched = false;
   });
   if (dt <= 0) return;
-  dt_ = dt;
   cpSpaceStep(space_, dt);
   finish_contacts();
   // Forces last one step; only the bodies given one have anything to clear.

@@ -75,7 +75,6 @@ class PhysicsWorld {
     for (const auto& [h, b] : bodies_)
       for (size_t i = 0; i < b.shapes.size(); ++i) f(b.shapes[i], b.kinds[i]);
   }
-  size_t body_count() const { return bodies_.size(); }
 
   // Collision callbacks (called by Chipmunk through static trampolines).
   bool pre_solve(cpArbiter* arb);
@@ -109,7 +108,6 @@ class PhysicsWorld {
   std::vector<int32_t> touched_;  // bodies with contacts from the last step
   int32_t next_body_ = 1;
   int32_t next_polygon_ = 1;
-  double dt_ = 1.0 / 60.0;
 };
 
 }  // namespace qv::eng

@@ -128,10 +128,6 @@ WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
   return b;
 }
 
-void WindowBackend::push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]) {
-  for (int i = 0; i < 3; ++i) b.verts.emplace_back(p[i], c[i], t[i]);
-}
-
 void WindowBackend::quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx,
                          float sy, float rot, uint32_t colour, int32_t layer, bool screen) {
   float hw = w * sx * 0.5f, hh = h * sy * 0.5f;

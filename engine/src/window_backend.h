@@ -62,7 +62,6 @@ class WindowBackend {
   bool picture_opaque(int32_t res) const;
   Batch& text_batch(int32_t layer, bool screen);
   bool visible(float minx, float miny, float maxx, float maxy, bool screen) const;
-  void push_tri(Batch& b, sf::Vector2f p[3], sf::Vector2f t[3], sf::Color c[3]);
 
   sf::RenderWindow window_;
   const Container* res_;

@@ -15,7 +15,7 @@ void EngineSystem::execute() {
 }
 
 void ShouldQuitSystem::execute() {
-  if (KeyState(key_code::quit_request) == key_state::up) return;
+  if (KeyState(key_code::kQuitRequest) == key_state::kUp) return;
   world->new_entity().add(QuitEvent{});
 }
 
@@ -28,8 +28,8 @@ void ProcessGameState::execute() {
   GameState* state = world->singleton_pointer<GameState>();
   state->tick = checked::add(state->tick, int32_t{1});
   // The background, drawn next, goes to the world layer.
-  SetLayer(layer::screen);
-  SetLayer(layer::world);
+  SetLayer(layer::kScreen);
+  SetLayer(layer::kWorld);
 }
 
 int32_t background_picture(int32_t level) {
@@ -40,5 +40,5 @@ int32_t background_picture(int32_t level) {
 
 void ShowBackgroundSystem::execute() {
   const int32_t level = world->get_singleton<GameLevel>().level;
-  Background(background_picture(level), 1.0f, 1.0f, 0.0f, 0, colour::untinted);
+  Background(background_picture(level), 1.0f, 1.0f, 0.0f, 0, colour::kUntinted);
 }

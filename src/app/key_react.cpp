@@ -7,9 +7,9 @@ void KeyReactSystem::execute() {
   // A later entry of the same component type replaces an earlier one, so the
   // table order settles which of two keys held together wins.
   for (const auto& [key, value] : pressed_key_bindings)
-    if (KeyState(key) == key_state::went_down) set_any(input, value);
+    if (KeyState(key) == key_state::kWentDown) set_any(input, value);
   for (const auto& [key, value] : held_key_bindings)
-    if (KeyState(key) != key_state::up) set_any(input, value);
+    if (KeyState(key) != key_state::kUp) set_any(input, value);
 }
 
 KeyBindings make_pressed_key_bindings() {

@@ -7,6 +7,7 @@
 #include "gameplay/rope.h"
 #include "level/level_build.h"
 #include "story/modal.h"
+#include "story/music.h"
 
 namespace {
 

@@ -14,11 +14,8 @@
 #include "gameplay/throw_input.h"
 #include "gameplay/throwing.h"
 #include "gameplay/walking.h"
-#include "physics/body_requests.h"
-#include "physics/collisions.h"
-#include "physics/materials.h"
+#include "physics/physic_systems.h"
 #include "physics/position_sync.h"
-#include "physics/shape_requests.h"
 #include "render/camera.h"
 #include "render/debug_overlay.h"
 #include "render/hud.h"
@@ -43,27 +40,7 @@ std::unique_ptr<ECS::Systems> build_root_systems(ECS::World& world) {
   root->add(std::move(basic));
 
   auto physic = std::make_unique<PhysicSystems>(world);
-  ECS::Systems& p = *physic;
-  p.add_new<InitMaterialsSystem>();
-  p.add_new<ProcessCollisionsSystem>();
-  p.add_new<PhysicsAddBodySystem>();
-  remover<PhysicsBodyAddRequest>(p);
-  p.add_new<PhysicsRemoveBodySystem>();
-  remover<PhysicsBodyRemoveRequest>(p);
-  p.add_new<PhysicsProcessPositionsSystem>();
-  remover<PhysicsPositionRequest>(p);
-  p.add_new<PhysicsProcessForcesSystem>();
-  remover<PhysicsApplyForceRequest>(p);
-  p.add_new<PhysicsProcessControlSystem>();
-  remover<PhysicsApplyControlRequest>(p);
-  p.add_new<PhysicsAddCircleShapesSystem>();
-  remover<PhysicsAddCircleShapeRequest>(p);
-  p.add_new<PhysicsAddBoxShapesSystem>();
-  remover<PhysicsAddBoxShapeRequest>(p);
-  p.add_new<PhysicsAddLineShapesSystem>();
-  remover<PhysicsAddLineShapeRequest>(p);
-  p.add_new<PhysicsAddPolyShapesSystem>();
-  remover<PhysicsAddPolyShapeRequest>(p);
+  add_physic_systems(*physic);
   root->add(std::move(physic));
 
   return root;

@@ -1,7 +1,5 @@
 #include "game/globals.h"
 
-#include "engine/engine.h"
-
 int32_t level_tileset(int32_t level) {
   if (level == 1) return res::kIntroLevelTiles;
   if (level == 2 || level == 5) return res::kLevelTiles;
@@ -11,11 +9,6 @@ int32_t level_tileset(int32_t level) {
 int32_t item_sprite(int32_t kind) {
   if (kind < 0 || kind >= static_cast<int32_t>(item_sprites.size())) throw ECS::Error("Index out of bounds");
   return item_sprites[static_cast<size_t>(kind)];
-}
-
-void play_music(size_t index) {
-  const MusicHandle& m = music_tracks.at(index);
-  Music(m.id, m.volume);
 }
 
 namespace {

@@ -92,13 +92,13 @@ void PullParser::lex() {
       lex_string();
       return;
     case 't':
-      lex_word("true", Kind::Bool, true);
+      lex_word("true", Kind::Bool);
       return;
     case 'f':
-      lex_word("false", Kind::Bool, false);
+      lex_word("false", Kind::Bool);
       return;
     case 'n':
-      lex_word("null", Kind::Null, false);
+      lex_word("null", Kind::Null);
       return;
     default:
       if (c == '-' || (c >= '0' && c <= '9')) {
@@ -109,14 +109,13 @@ void PullParser::lex() {
   }
 }
 
-void PullParser::lex_word(const char* word, Kind kind, bool value) {
+void PullParser::lex_word(const char* word, Kind kind) {
   for (const char* w = word; *w; ++w) {
     if (at_end()) syntax("Unexpected end of input");
     if (peek() != *w) syntax("Unexpected " + describe(peek()));
     advance();
   }
   kind_ = kind;
-  bool_value_ = value;
 }
 
 void PullParser::lex_number() {

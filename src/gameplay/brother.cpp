@@ -61,7 +61,7 @@ void BrotherAISystem::process(Entity g) {
   g.set<BrotherAI>({ai.seeks_loot, near});
 
   PhysicsPositionRequest steer;
-  steer.mode = coords_mode::add_velocity;
+  steer.mode = coords_mode::kAddVelocity;
   steer.vx = b.vx * -0.5;
   steer.vy = b.vy * -0.9;
   // Standing on the target, or measuring it with a broken position, gives no direction

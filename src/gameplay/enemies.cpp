@@ -122,7 +122,7 @@ void GhostAISystem::process(Entity e) {
   }
 
   PhysicsPositionRequest flight{};
-  flight.mode = coords_mode::add_velocity;
+  flight.mode = coords_mode::kAddVelocity;
   flight.vx = -0.5 * self.vx;
   flight.vy = -0.5 * self.vy;
   // On top of the player, or measuring him with a broken position, there is no

@@ -76,7 +76,7 @@ void MovingPlatformsSystem::process(Entity e) {
   if (static_cast<double>(platform.min) > c || c > static_cast<double>(platform.max)) {
     // Minus twice the velocity: the same speed the other way.
     PhysicsPositionRequest turn{};
-    turn.mode = coords_mode::add_velocity;
+    turn.mode = coords_mode::kAddVelocity;
     turn.vx = -2.0 * body.vx;
     turn.vy = -2.0 * body.vy;
     e.add<PhysicsPositionRequest>(turn);

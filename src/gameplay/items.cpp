@@ -123,13 +123,13 @@ void ProcessSkullsUse::process(Entity) {
 
 void ProcessCompass::process(Entity target) {
   if (!world->get_singleton<Inventory>().compass) return;
-  SetLayer(layer::screen);
+  SetLayer(layer::kScreen);
   const PhysicsPositionComponent from = the_player(*world).get<PhysicsPositionComponent>();
   const PhysicsPositionComponent to = target.get<PhysicsPositionComponent>();
   const double angle = std::atan2(to.y - from.y, to.x - from.x);
-  auto corner_x = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::screen_width), 80)); };
-  auto corner_y = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::screen_height), 80)); };
-  Sprite(compass_sprite, corner_x(), corner_y(), 1.0f, 1.0f, 0.0f, colour::untinted);
-  Sprite(compass_needle_sprite, corner_x(), corner_y(), 1.0f, 1.0f,
-         static_cast<float>(-(angle * 180.0 / std::numbers::pi)), colour::untinted);
+  auto corner_x = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::kScreenWidth), 80)); };
+  auto corner_y = [] { return static_cast<float>(checked::sub(EngineGet(engine_get::kScreenHeight), 80)); };
+  Sprite(kCompassSprite, corner_x(), corner_y(), 1.0f, 1.0f, 0.0f, colour::kUntinted);
+  Sprite(kCompassNeedleSprite, corner_x(), corner_y(), 1.0f, 1.0f,
+         static_cast<float>(-(angle * 180.0 / std::numbers::pi)), colour::kUntinted);
 }

@@ -86,7 +86,7 @@ void ProcessTeleportationSystem::process(Entity t) {
 
   t.add<AfterTeleport>({flight.target_x, flight.target_y});
   t.remove<IsTeleporting>();
-  if (t.has<RenderColor>()) t.set<RenderColor>({colour::untinted});
+  if (t.has<RenderColor>()) t.set<RenderColor>({colour::kUntinted});
   if (const auto saved = t.get_if<SavedPhysicsMaterial>()) {
     t.add<PhysicsBodyAddRequest>({saved->material, flight.target_x, flight.target_y});
     t.remove<SavedPhysicsMaterial>();

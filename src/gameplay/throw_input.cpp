@@ -26,8 +26,8 @@ std::optional<Entity> ready_thrower(ECS::World& world) {
 std::optional<ThrowTarget> aim(Entity thrower) {
   const RenderPosition pos = thrower.get<RenderPosition>();
   const ThrowTarget t =
-      throw_target(pos, MouseGet(mouse::x_axis), MouseGet(mouse::y_axis), EngineGet(engine_get::screen_width),
-                   EngineGet(engine_get::screen_height));
+      throw_target(pos, MouseGet(mouse::kXAxis), MouseGet(mouse::kYAxis), EngineGet(engine_get::kScreenWidth),
+                   EngineGet(engine_get::kScreenHeight));
   if (t.x == pos.x && t.y == pos.y) return std::nullopt;
   return t;
 }
@@ -49,7 +49,7 @@ ThrowTarget throw_target(RenderPosition player, float mouse_x, float mouse_y, in
 }
 
 void FlowerThrowingSystem::execute() {
-  if (MouseState(mouse::left_button) != key_state::went_down) return;
+  if (MouseState(mouse::kLeftButton) != key_state::kWentDown) return;
   Inventory& inv = *world->singleton_pointer<Inventory>();
   if (inv.flowers <= 0) return;
   const auto thrower = ready_thrower(*world);
@@ -61,7 +61,7 @@ void FlowerThrowingSystem::execute() {
 }
 
 void RopeThrowingSystem::execute() {
-  if (MouseState(mouse::right_button) != key_state::went_down) return;
+  if (MouseState(mouse::kRightButton) != key_state::kWentDown) return;
   if (world->count<RopeUser>() > 0) return;  // a hook flies or a rope is anchored
   if (world->singleton_pointer<Inventory>()->rope <= 0) return;
   const auto thrower = ready_thrower(*world);
@@ -78,7 +78,7 @@ void CancelRopeSystem::execute() {
   // Without a live player (a rejected level before its restart) there is nobody to take the rope back.
   const std::optional<Entity> p = gameplay::find_player(*world);
   if (!p) return;
-  bool cancel = MouseState(mouse::right_button) == key_state::went_down || !p->has<PhysicsPositionComponent>();
+  bool cancel = MouseState(mouse::kRightButton) == key_state::kWentDown || !p->has<PhysicsPositionComponent>();
   if (!cancel) {
     rope->get<RopeUser>();
     cancel = distance_from_player_in_tiles(*rope) > rope->get<Inventory>().rope;

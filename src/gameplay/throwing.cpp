@@ -48,7 +48,7 @@ void ThrowingSystem::process(Entity thrower) {
   p.add<PhysicsPositionComponent>({});
   const auto [vx, vy] = launch_velocity(x0, y0, request.target_x, request.target_y, request.speed);
   PhysicsPositionRequest launch;
-  launch.mode = coords_mode::add_velocity;
+  launch.mode = coords_mode::kAddVelocity;
   launch.vx = vx;
   launch.vy = vy;
   p.add<PhysicsPositionRequest>(launch);

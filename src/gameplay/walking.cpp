@@ -60,7 +60,7 @@ void MovePlayerSystem::process(Entity e) {
   // On slopes the hold is left to friction.
   if (e.has<IsOnRamp>() || e.has<IsCrawling>()) return;
   PhysicsPositionRequest hold{};
-  hold.mode = coords_mode::set;
+  hold.mode = coords_mode::kSet;
   hold.x = body.x;
   hold.y = body.y;
   hold.vx = body.vx - speed.vx;

@@ -45,7 +45,7 @@ void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationSta
     const size_t dead_ends = g.main_dead_ends.size() + g.branch_dead_ends.size();
     if (stats) {
       *stats = {generation, static_cast<int32_t>(g.routes.size()), static_cast<int32_t>(g.placed_rooms.size()),
-                deepest->depth, span(*deepest), static_cast<int32_t>(dead_ends)};
+                deepest->depth, static_cast<int32_t>(dead_ends)};
     }
     if (deepest->depth >= 10 && span(*deepest) >= 50 && dead_ends <= 60) return;
     clear_generation(g);

@@ -10,7 +10,7 @@ void PhysicsAddBodySystem::process(Entity e) {
   if (old) BodyFree(old->body);
   const int32_t body = BodyCreate(request.material, checked::to<int64_t>(e.id));
   double x = request.x, y = request.y, vx = 0, vy = 0, angle = 0, extra = 0;
-  BodyCoords(body, coords_mode::set, &x, &y, &vx, &vy, &angle, &extra);
+  BodyCoords(body, coords_mode::kSet, &x, &y, &vx, &vy, &angle, &extra);
   e.set(PhysicsBodyComponent{request.material, body});
 }
 
@@ -30,7 +30,7 @@ void PhysicsProcessPositionsSystem::process(Entity e) {
   const int32_t body = e.get<PhysicsBodyComponent>().body;
   if (const std::optional<PhysicsPositionComponent> p = e.get_if<PhysicsPositionComponent>()) {
     PhysicsPositionComponent v = *p;
-    if (v.mode == coords_mode::read) v = PhysicsPositionComponent{v.mode, 0, 0, 0, 0, 0, 0};
+    if (v.mode == coords_mode::kRead) v = PhysicsPositionComponent{v.mode, 0, 0, 0, 0, 0, 0};
     BodyCoords(body, v.mode, &v.x, &v.y, &v.vx, &v.vy, &v.angle, &v.v6);
     if (coords_mode::reads(v.mode)) e.update(v);
   }

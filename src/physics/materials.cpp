@@ -47,7 +47,7 @@ struct HelperRow {
 
 using Row = std::variant<MaterialRow, RuleRow, HelperRow>;
 
-constexpr int32_t none = 0;
+constexpr int32_t kNone = 0;
 
 MaterialRow floor_like(int32_t number, int32_t kind) {
   return {number, fixed(1.0), 1.0, tuned(&GameConfig::floor_friction), tuned(&GameConfig::floor_elastic), kind, 0.0};
@@ -63,46 +63,46 @@ const std::vector<Row>& setup_table() {
   using namespace body_kind;
   using namespace rule_kind;
   static const std::vector<Row> rows = {
-      floor_like(material::floor, static_body),
-      floor_like(material::moving_floor, kinematic),
-      floor_like(material::crashing_floor, static_body),
-      floor_like(material::spikes_floor, static_body),
-      floor_like(material::enemy_waypoint, static_body),
-      floor_like(material::portal_in, static_body),
-      mobile(material::loot, &GameConfig::loot_weight, 10, free_body, 10.0),
-      mobile(material::enemy, &GameConfig::enemy_weight, 25, character, 25.0),
-      mobile(material::ghost, &GameConfig::enemy_weight, 25, character, 25.0),
+      floor_like(material::floor, kStaticBody),
+      floor_like(material::moving_floor, kKinematic),
+      floor_like(material::crashing_floor, kStaticBody),
+      floor_like(material::spikes_floor, kStaticBody),
+      floor_like(material::enemy_waypoint, kStaticBody),
+      floor_like(material::portal_in, kStaticBody),
+      mobile(material::loot, &GameConfig::loot_weight, 10, kFreeBody, 10.0),
+      mobile(material::enemy, &GameConfig::enemy_weight, 25, kCharacter, 25.0),
+      mobile(material::ghost, &GameConfig::enemy_weight, 25, kCharacter, 25.0),
       MaterialRow{material::player, tuned(&GameConfig::player_weight), 20, tuned(&GameConfig::player_friction),
-                  tuned(&GameConfig::player_elastic), character, 20.0},
-      RuleRow{material::player, material::loot, reported, ECS::type_id<PlayerHitLootEvent>, true},
-      RuleRow{material::loot, material::floor, solid, none, false},
-      RuleRow{material::enemy, material::floor, solid, none, false},
-      RuleRow{material::player, material::floor, solid_reported, ECS::type_id<PlayerOnFloorEvent>, false},
-      RuleRow{material::player, material::moving_floor, solid_reported, ECS::type_id<PlayerOnMovingFloorEvent>, false},
-      RuleRow{material::player, material::crashing_floor, solid_reported, ECS::type_id<PlayerOnCrashingFloorEvent>, false},
-      RuleRow{material::player, material::spikes_floor, solid_reported, ECS::type_id<PlayerOnSpikesEvent>, false},
+                  tuned(&GameConfig::player_elastic), kCharacter, 20.0},
+      RuleRow{material::player, material::loot, kReported, ECS::type_id<PlayerHitLootEvent>, true},
+      RuleRow{material::loot, material::floor, kSolid, kNone, false},
+      RuleRow{material::enemy, material::floor, kSolid, kNone, false},
+      RuleRow{material::player, material::floor, kSolidReported, ECS::type_id<PlayerOnFloorEvent>, false},
+      RuleRow{material::player, material::moving_floor, kSolidReported, ECS::type_id<PlayerOnMovingFloorEvent>, false},
+      RuleRow{material::player, material::crashing_floor, kSolidReported, ECS::type_id<PlayerOnCrashingFloorEvent>, false},
+      RuleRow{material::player, material::spikes_floor, kSolidReported, ECS::type_id<PlayerOnSpikesEvent>, false},
       HelperRow{add_enemy, material::enemy},
-      RuleRow{material::enemy, material::enemy_waypoint, reported, ECS::type_id<EnemyOnWaypoint>, true},
+      RuleRow{material::enemy, material::enemy_waypoint, kReported, ECS::type_id<EnemyOnWaypoint>, true},
       // The flower and the hook are as dense as loot, whatever their radius.
-      mobile(material::flower, &GameConfig::loot_weight, 10, free_body, 5.0),
-      RuleRow{material::flower, material::floor, solid, none, false},
+      mobile(material::flower, &GameConfig::loot_weight, 10, kFreeBody, 5.0),
+      RuleRow{material::flower, material::floor, kSolid, kNone, false},
       HelperRow{add_flower_target, material::enemy},
-      RuleRow{material::player, material::flower, reported, ECS::type_id<PlayerHitLootEvent>, false},
+      RuleRow{material::player, material::flower, kReported, ECS::type_id<PlayerHitLootEvent>, false},
       HelperRow{add_portal_user, material::player},
       HelperRow{add_portal_user, material::enemy},
       HelperRow{add_enemy, material::ghost},
       HelperRow{add_flower_target, material::ghost},
-      RuleRow{material::ghost, material::ghost, solid, none, false},
-      RuleRow{material::ghost, material::enemy, solid, none, false},
+      RuleRow{material::ghost, material::ghost, kSolid, kNone, false},
+      RuleRow{material::ghost, material::enemy, kSolid, kNone, false},
       // The brother is as dense as an enemy.
-      mobile(material::brother, &GameConfig::enemy_weight, 25, character, 25.0),
-      RuleRow{material::player, material::brother, reported, ECS::type_id<BrotherTouch>, false},
-      RuleRow{material::brother, material::ghost, solid, none, false},
-      RuleRow{material::brother, material::enemy, solid, none, false},
-      RuleRow{material::brother, material::loot, reported, ECS::type_id<PlayerHitLootEvent>, false},
-      RuleRow{material::brother, material::flower, reported, ECS::type_id<PlayerHitLootEvent>, false},
-      mobile(material::hook, &GameConfig::loot_weight, 10, free_body, 1.0),
-      RuleRow{material::hook, material::floor, solid_reported, ECS::type_id<HookCatchWall>, false},
+      mobile(material::brother, &GameConfig::enemy_weight, 25, kCharacter, 25.0),
+      RuleRow{material::player, material::brother, kReported, ECS::type_id<BrotherTouch>, false},
+      RuleRow{material::brother, material::ghost, kSolid, kNone, false},
+      RuleRow{material::brother, material::enemy, kSolid, kNone, false},
+      RuleRow{material::brother, material::loot, kReported, ECS::type_id<PlayerHitLootEvent>, false},
+      RuleRow{material::brother, material::flower, kReported, ECS::type_id<PlayerHitLootEvent>, false},
+      mobile(material::hook, &GameConfig::loot_weight, 10, kFreeBody, 1.0),
+      RuleRow{material::hook, material::floor, kSolidReported, ECS::type_id<HookCatchWall>, false},
   };
   return rows;
 }
@@ -110,7 +110,7 @@ const std::vector<Row>& setup_table() {
 // Declares the rule and, for a reported pair, enters it smaller material first.
 void declare_rule(PhysicsCollisionMaps& maps, int32_t a, int32_t b, int32_t kind, int32_t event, bool only_flagged) {
   MaterialCollisions(a, b, kind);
-  if (event != none) maps.contacts().insert(MaterialPair{std::min(a, b), std::max(a, b)}, ContactRule{event, only_flagged});
+  if (event != kNone) maps.contacts().insert(MaterialPair{std::min(a, b), std::max(a, b)}, ContactRule{event, only_flagged});
 }
 
 void declare_material(const MaterialRow& m, const GameConfig& c) {
@@ -128,24 +128,24 @@ int32_t thousandths(double value) {
 }
 
 void add_enemy(PhysicsCollisionMaps& maps, int32_t enemy_material) {
-  declare_rule(maps, material::player, enemy_material, rule_kind::solid_reported, ECS::type_id<PlayerHitByEnemyEvent>,
+  declare_rule(maps, material::player, enemy_material, rule_kind::kSolidReported, ECS::type_id<PlayerHitByEnemyEvent>,
                false);
 }
 
 void add_flower_target(PhysicsCollisionMaps& maps, int32_t target_material) {
-  declare_rule(maps, target_material, material::flower, rule_kind::solid_reported, ECS::type_id<EnemyHitByFlower>,
+  declare_rule(maps, target_material, material::flower, rule_kind::kSolidReported, ECS::type_id<EnemyHitByFlower>,
                false);
 }
 
 void add_portal_user(PhysicsCollisionMaps& maps, int32_t user_material) {
-  declare_rule(maps, user_material, material::portal_in, rule_kind::reported, ECS::type_id<JumpToPortal>, false);
+  declare_rule(maps, user_material, material::portal_in, rule_kind::kReported, ECS::type_id<JumpToPortal>, false);
 }
 
 PhysicsCollisionMaps initialize() {
   const GameConfig& c = game_config();
-  EngineSet(physics_setting::unused, 0);
-  EngineSet(physics_setting::gravity, thousandths(c.gravity));
-  EngineSet(physics_setting::air_keep, thousandths(1.0 - c.air_friction));
+  EngineSet(physics_setting::kUnused, 0);
+  EngineSet(physics_setting::kGravity, thousandths(c.gravity));
+  EngineSet(physics_setting::kAirKeep, thousandths(1.0 - c.air_friction));
 
   PhysicsCollisionMaps maps;
   maps.pairs = std::make_shared<ContactMap>();

@@ -32,8 +32,8 @@ void TrackCameraSystem::process(Entity e) {
   ECS::World& w = *world;
   float cx = 0.0f, cy = 0.0f;
   if (const auto pos = w.pool<RenderPosition>().get_if(e.id)) {
-    cx = camera_corner(pos->x, EngineGet(engine_get::view_width));
-    cy = camera_corner(pos->y, EngineGet(engine_get::view_height));
+    cx = camera_corner(pos->x, EngineGet(engine_get::kViewWidth));
+    cy = camera_corner(pos->y, EngineGet(engine_get::kViewHeight));
   }
   float rot = 0.0f;
   if (const auto r = w.pool<RenderRotation>().get_if(e.id)) rot = r->angle;

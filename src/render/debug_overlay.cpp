@@ -51,7 +51,7 @@ void DrawDebugSystem::sample() {
 void DrawDebugSystem::execute() {
   SetLayer(kPhysicsLayer);
   DebugPhysicsRender();
-  SetLayer(layer::screen);
+  SetLayer(layer::kScreen);
   const int32_t font = debug_font();
   sample();
   const std::string gc = "GC: " + std::to_string(allocated_in_last_interval / 1000);

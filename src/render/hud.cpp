@@ -7,7 +7,7 @@
 
 namespace {
 // The bar's fill goes over its back and frame.
-constexpr int32_t kFillLayer = layer::screen + 1;
+constexpr int32_t kFillLayer = layer::kScreen + 1;
 constexpr float kFillLeft = 16.0f;
 constexpr float kFillTop = 14.0f;
 constexpr float kFillBottom = 34.0f;
@@ -29,14 +29,14 @@ void ShowDamageSystem::process(Entity e) {
     e.set(DamagedTimer{old - 1});
   // The colour follows the timer as it stood before this frame's hit, so a hit
   // shows from the next frame on.
-  e.set(RenderColor{old > 0 ? config.damage_show_color : colour::untinted});
+  e.set(RenderColor{old > 0 ? config.damage_show_color : colour::kUntinted});
 }
 
 void ShowHPBarSystem::process(Entity e) {
   const float hp = e.get<Health>().hp;
-  SetLayer(layer::screen);
-  Sprite(res::kHpBarBack, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
-  Sprite(res::kHpBarFrame, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, colour::untinted);
+  SetLayer(layer::kScreen);
+  Sprite(res::kHpBarBack, 126.0f, 38.0f, 1.0f, 1.0f, 0.0f, colour::kUntinted);
+  Sprite(res::kHpBarFrame, 105.0f, 24.0f, 1.0f, 1.0f, 0.0f, colour::kUntinted);
   SetLayer(kFillLayer);
   // Texture coordinates equal the distance from the top-left corner: the fill is
   // cut from the picture at its own scale, not stretched.
@@ -45,5 +45,5 @@ void ShowHPBarSystem::process(Entity e) {
                    kFillBottom, f.u, kFillHeight);
   TexturedTriangle(res::kHpBarFill, kFillLeft, kFillTop, 0.0f, 0.0f, f.x, kFillTop, f.u, 0.0f, f.x, kFillBottom, f.u,
                    kFillHeight);
-  SetLayer(layer::world);
+  SetLayer(layer::kWorld);
 }

@@ -13,7 +13,7 @@ constexpr float kCountHeight = 30.0f;
 constexpr int32_t kCountAlignX = 3;
 constexpr int32_t kCountAlignY = 2;
 
-void icon(int32_t picture, float x, float y) { Sprite(picture, x, y, 1.0f, 1.0f, 0.0f, colour::untinted); }
+void icon(int32_t picture, float x, float y) { Sprite(picture, x, y, 1.0f, 1.0f, 0.0f, colour::kUntinted); }
 
 void count(int32_t font, int32_t value, float x, float y) {
   const std::string text = std::to_string(value);
@@ -36,7 +36,7 @@ int32_t rope_left(const Inventory& inventory, ECS::World& world) {
 std::string rope_label(int32_t left) { return std::to_string(left) + "м."; }
 
 void ShowInventory::execute() {
-  SetLayer(layer::screen);
+  SetLayer(layer::kScreen);
   const Inventory inv = world->get_singleton<Inventory>();
   const int32_t font = font_table().fetch(FontRole::Inventory).handle;
 

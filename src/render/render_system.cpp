@@ -31,9 +31,9 @@ void RenderSystem::process(Entity e) {
 
   // The layer is set on every visit, so each entry lands where its entity asks.
   const RenderLayer* own_layer = entry_of(w.pool<RenderLayer>(), id);
-  SetLayer(own_layer ? own_layer->layer : layer::world);
+  SetLayer(own_layer ? own_layer->layer : layer::kWorld);
 
-  uint32_t tint = colour::untinted;
+  uint32_t tint = colour::kUntinted;
   if (const RenderColor* c = entry_of(w.pool<RenderColor>(), id)) tint = c->color;
 
   if (const RenderSprite* sprite = entry_of(w.pool<RenderSprite>(), id))

@@ -1,6 +1,7 @@
 #pragma once
-// A world with the game's PhysicSystems group, the headless engine and the
-// game's tuning record, for driving the physics bridge frame by frame.
+// A world with the children of the game's PhysicSystems group, the headless
+// engine and the game's tuning record, for driving the physics bridge frame by
+// frame.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "app/trees.h"
 #include "ecs/ecs.h"
 #include "game/components.h"
 #include "engine/engine.h"
 #include "game/config.h"
+#include "physics/physic_systems.h"
 #include "qv/headless.h"
 
 namespace physics_test {
@@ -46,10 +47,9 @@ class PhysicsFixture : public ::testing::Test {
   void SetUp() override {
     qv::headless::reset();
     config = game_tuning();
-    root = build_root_systems(world);
-    physic = dynamic_cast<ECS::Systems*>(root->children.at(1).get());
-    ASSERT_NE(physic, nullptr);
-    ASSERT_EQ(physic->class_name(), "PhysicSystems");
+    group = std::make_unique<ECS::Systems>(world);
+    add_physic_systems(*group);
+    physic = group.get();
     // The event removers live in GameSystems; here they only let events exist.
     for (int32_t t = ECS::type_id<PlayerHitLootEvent>; t <= ECS::type_id<HookCatchWall>; ++t)
       event_removers.push_back(std::make_unique<ECS::RemoveAllOf>(world, t));
@@ -84,7 +84,7 @@ class PhysicsFixture : public ::testing::Test {
 
   GameConfig config;
   GameWorld world;
-  std::unique_ptr<ECS::Systems> root;
+  std::unique_ptr<ECS::Systems> group;
   ECS::Systems* physic = nullptr;
   std::vector<std::unique_ptr<ECS::RemoveAllOf>> event_removers;
 };

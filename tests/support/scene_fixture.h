@@ -1,9 +1,10 @@
 #pragma once
-// The whole game on a small room of the test program's fixtures/ folder, named on
+// The whole game on a small room of the test program's own (scene_rooms), named on
 // the command line as a player would name a level, in the real physics world of the
 // headless engine, driven by scripted input. Frame k is the k-th pass of the main
 // loop after the room was built. The game runs in a folder of its own whose "levels"
-// is the fixtures folder; the resources are found beside the test program.
+// holds the program's rooms, written afresh; the resources are found beside the test
+// program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,13 +25,20 @@
 #include "level/level_build.h"
 #include "qv/headless.h"
 #include "story/modal.h"
+#include "support/room_writer.h"
 #include "support/scene_support.h"
 #include "support/world_support.h"
+
+// The rooms of the test program, defined in its rooms.cpp.
+std::vector<test_support::RoomSketch> scene_rooms();
 
 class Scene : public ::testing::Test {
  public:
   Scene() {
-    home = test_support::enter_room_folder(QV_TEST_NAME "_rooms", QV_TEST_DIR "/fixtures");
+    home = std::filesystem::current_path();
+    const std::filesystem::path folder = home / (QV_TEST_NAME "_rooms");
+    test_support::write_rooms(folder / "levels", scene_rooms());
+    std::filesystem::current_path(folder);
     qv::headless::reset();
     // Long scenes would keep every draw call; a test that reads them turns it on.
     qv::headless::set_recording(false);

@@ -54,7 +54,7 @@ constexpr int32_t kIntroLevelTiles = 6;     // level 1
 inline constexpr uint8_t hero_variant = 1;
 inline constexpr int32_t hero_tileset = 2 * hero_variant;
 // The brother is the hero picture, faded.
-inline constexpr uint32_t brother_tint = 0xFFFFFF96u;
+inline constexpr uint32_t kBrotherTint = 0xFFFFFF96u;
 
 // Level tileset by level number.
 int32_t level_tileset(int32_t level);
@@ -65,21 +65,8 @@ inline constexpr std::array<int32_t, 5> item_sprites = {res::kStatuette, res::kS
 // "Index out of bounds" for a kind outside 0..4.
 int32_t item_sprite(int32_t kind);
 
-inline constexpr int32_t compass_sprite = res::kCompassDial;
-inline constexpr int32_t compass_needle_sprite = res::kCompassNeedle;
-
-// ---- Music --------------------------------------------------------------------
-
-struct MusicHandle {
-  int32_t id;
-  float volume;
-};
-// 0 stops the music; 1 to 3 the level tracks; 4 the endings and the last screens.
-inline constexpr std::array<MusicHandle, 5> music_tracks = {
-    MusicHandle{-1, 100.0f}, MusicHandle{0, 100.0f}, MusicHandle{1, 100.0f}, MusicHandle{2, 100.0f},
-    MusicHandle{3, 100.0f}};
-// Music of one of the tracks above.
-void play_music(size_t index);
+inline constexpr int32_t kCompassSprite = res::kCompassDial;
+inline constexpr int32_t kCompassNeedleSprite = res::kCompassNeedle;
 
 // ---- Lists and arguments ---------------------------------------------------------
 

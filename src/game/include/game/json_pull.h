@@ -43,7 +43,6 @@ class PullParser {
   Position position() const { return token_pos_; }
   // Raw text of an Int or Float token; decoded text of a String token.
   const std::string& text() const { return text_; }
-  bool bool_value() const { return bool_value_; }
 
   // Steps to the next token, checking the separators between them.
   void next();
@@ -66,7 +65,7 @@ class PullParser {
   void lex_key();
   void lex_string();
   void lex_number();
-  void lex_word(const char* word, Kind kind, bool value);
+  void lex_word(const char* word, Kind kind);
   // Takes the closing bracket under the cursor as the end of the innermost container.
   void close_container(bool object);
   void skip_blanks();
@@ -83,7 +82,6 @@ class PullParser {
   Position token_pos_;   // start of the current token
   Kind kind_ = Kind::Eof;
   std::string text_;
-  bool bool_value_ = false;
 
   std::vector<Context> stack_;
   // In an object: true when the current String token is a key.

@@ -24,7 +24,6 @@ struct GenerationStats {
   int32_t routes = 0;
   int32_t rooms = 0;
   int32_t deepest_depth = 0;
-  int32_t deepest_span = 0;  // |dx| + |dy| from start to finish of the deepest route
   int32_t dead_ends = 0;
   int32_t unplayable = 0;  // finished maps thrown away by the route check
 };

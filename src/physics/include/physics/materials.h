@@ -24,29 +24,28 @@ inline constexpr int32_t crashing_floor = 9;
 inline constexpr int32_t enemy_waypoint = 10;
 inline constexpr int32_t portal_in = 11;
 inline constexpr int32_t spikes_floor = 12;
-inline constexpr int32_t count = 13;
 }  // namespace material
 
 // How the engine moves a body of a material.
 namespace body_kind {
-inline constexpr int32_t free_body = 0;
-inline constexpr int32_t static_body = 1;
-inline constexpr int32_t kinematic = 2;  // moved only by the velocity it is given
-inline constexpr int32_t character = 3;  // free but kept upright
+inline constexpr int32_t kFreeBody = 0;
+inline constexpr int32_t kStaticBody = 1;
+inline constexpr int32_t kKinematic = 2;  // moved only by the velocity it is given
+inline constexpr int32_t kCharacter = 3;  // free but kept upright
 }  // namespace body_kind
 
 // What a contact rule between two materials does: two bits.
 namespace rule_kind {
-inline constexpr int32_t solid = 1;
-inline constexpr int32_t reported = 2;
-inline constexpr int32_t solid_reported = 3;
+inline constexpr int32_t kSolid = 1;
+inline constexpr int32_t kReported = 2;
+inline constexpr int32_t kSolidReported = 3;
 }  // namespace rule_kind
 
 // Engine settings written by the set-up.
 namespace physics_setting {
-inline constexpr int32_t unused = 10;
-inline constexpr int32_t gravity = 11;    // thousandths
-inline constexpr int32_t air_keep = 12;   // velocity kept per step, thousandths
+inline constexpr int32_t kUnused = 10;
+inline constexpr int32_t kGravity = 11;    // thousandths
+inline constexpr int32_t kAirKeep = 12;   // velocity kept per step, thousandths
 }  // namespace physics_setting
 
 namespace collision_maps {

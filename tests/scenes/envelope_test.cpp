@@ -5,7 +5,6 @@
 // wider, or one row higher than its highest climb, none makes it.
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -39,15 +38,7 @@ class EnvelopeScene : public Scene {
 
   // Writes rows of '#' ground, 'P' start, 'E' exit as room `name`.
   void write_room(const std::string& name, const std::vector<std::string>& rows) {
-    std::string data;
-    for (const auto& r : rows)
-      for (char c : r) data += std::string(data.empty() ? "" : ",") + (c == '#' ? "2" : c == 'P' ? "29" : c == 'E' ? "30" : "0");
-    std::string zeros;
-    for (size_t i = 0; i < rows.size() * rows[0].size(); ++i) zeros += i ? ",0" : "0";
-    std::ofstream(rooms / (name + ".json"))
-        << "{\"width\":" << rows[0].size() << ",\"height\":" << rows.size()
-        << ",\"layers\":[{\"name\":\"Specials\",\"data\":[" << data << "]},{\"name\":\"Background\",\"data\":["
-        << zeros << "]}]}\n";
+    test_support::write_room_file(rooms / (name + ".json"), rows);
   }
 
   // A run-up floor whose last cell is column kEdge (standing row kFloor - 1),

@@ -100,7 +100,7 @@ void create_platforms(ECS::World& world, const LevelMap& map, int32_t level) {
     const float min = static_cast<float>((horizontal ? b.range_min + 1 : b.range_min + 2) * t);
     const float max = static_cast<float>((horizontal ? b.range_max - b.width : b.range_max - b.height) * t);
     PhysicsPositionRequest push{};
-    push.mode = coords_mode::add_velocity;  // the new body sets off at once
+    push.mode = coords_mode::kAddVelocity;  // the new body sets off at once
     push.vx = speed_x;
     push.vy = speed_y;
     Entity e = level_entity(world)
@@ -266,7 +266,7 @@ void create_player(ECS::World& world, const LevelMap& map) {
       .add(RenderTile{hero_tileset, 0, 0.0f, -10.0f})
       .add(RenderPosition{0.0f, 0.0f})
       .add(RenderRotation{0.0f})
-      .add(RenderColor{colour::untinted})
+      .add(RenderColor{colour::kUntinted})
       .add(RenderScale{1.0f, 1.0f})
       .add(RenderLayer{3})
       .add(ReceiveMoveEvents{})
@@ -301,7 +301,7 @@ void spawn_enemy(ECS::World& world, int32_t kind, int32_t x, int32_t y) {
                  .add(RenderTile{ghost ? res::kGhostTiles : res::kSkeletonTiles, 0, 0.0f, 0.0f})
                  .add(RenderPosition{0.0f, 0.0f})
                  .add(RenderRotation{0.0f})
-                 .add(RenderColor{colour::untinted})
+                 .add(RenderColor{colour::kUntinted})
                  .add(RenderScale{1.25f, 1.5f})
                  .add(RenderLayer{2})
                  .add(PhysicsBodyAddRequest{ghost ? material::ghost : material::enemy, cx, cy})
@@ -330,7 +330,7 @@ Entity spawn_brother(ECS::World& world, double x, double y) {
       .add(RenderTile{hero_tileset, 5, 0.0f, 0.0f})
       .add(RenderPosition{0.0f, 0.0f})
       .add(RenderRotation{0.0f})
-      .add(RenderColor{brother_tint})
+      .add(RenderColor{kBrotherTint})
       .add(RenderScale{1.5f, 1.5f})
       .add(RenderLayer{2})
       .add(PhysicsBodyAddRequest{material::brother, x, y})
