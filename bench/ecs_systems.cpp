@@ -18,9 +18,10 @@ float g_sink = 0;
 
 // A system with a fixed filter whose step reads one component and writes another.
 template <class Read, class Write>
-class Step : public ECS::System {
+class Step final : public ECS::SystemOf<Step<Read, Write>> {
  public:
-  Step(ECS::World& w, std::function<ECS::Filter(ECS::World&)> make) : ECS::System(w), make_(std::move(make)) {}
+  Step(ECS::World& w, std::function<ECS::Filter(ECS::World&)> make)
+      : ECS::SystemOf<Step<Read, Write>>(w), make_(std::move(make)) {}
   std::string_view class_name() const override { return "Step"; }
   std::optional<ECS::Filter> filter(ECS::World& w) const override { return make_(w); }
   void process(Entity e) override;

@@ -59,7 +59,7 @@ void Systems::execute() {
     if (i >= filters.size()) throw Error("Index out of bounds");
     System& child = *children[i];
     const std::optional<Filter>& filter = filters[i];
-    if (filter && child.active) filter->each_entity([&child](Entity e) { child.process(e); });
+    if (filter && child.active) child.process_all(*filter);
     if (child.toggle_requested()) child.active = !child.active;
     if (child.active) child.execute();
   }

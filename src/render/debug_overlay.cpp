@@ -28,7 +28,7 @@ DrawDebugSystem::DrawDebugSystem(ECS::World& world)
     : DrawDebugSystem(world, monotonic_now, [] { return qv::engine::heap_total_bytes(); }) {}
 
 DrawDebugSystem::DrawDebugSystem(ECS::World& world, Clock clock, HeapTotal heap_total)
-    : ECS::System(world), clock_(std::move(clock)), heap_total_(std::move(heap_total)) {
+    : ECS::SystemOf<DrawDebugSystem>(world), clock_(std::move(clock)), heap_total_(std::move(heap_total)) {
   last_total_allocated = heap_total_();
   last_sample_time = clock_();
 }

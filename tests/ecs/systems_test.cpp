@@ -149,6 +149,53 @@ TEST(Systems, RemoverEmptiesItsPool) {
             "unregistered component type: ECS::Component");
 }
 
+// A final system whose step the walk calls directly visits what the virtual step visits.
+class Direct final : public ECS::SystemOf<Direct> {
+ public:
+  Direct(ECS::World& w, std::vector<uint64_t>* seen) : ECS::SystemOf<Direct>(w), seen_(seen) {}
+  std::string_view class_name() const override { return "Direct"; }
+  std::optional<ECS::Filter> filter(ECS::World& w) const override {
+    return ECS::Filter(w).all_of<Position>().any_of<Sprite, Tile>();
+  }
+  void process(Entity e) override {
+    seen_->push_back(e.id);
+    if (e.id % 4 == 0) e.destroy();
+  }
+
+ private:
+  std::vector<uint64_t>* seen_;
+};
+
+TEST(Systems, DirectStepVisitsAsTheVirtualOne) {
+  auto run = [](bool direct) {
+    TestWorld w;
+    for (int i = 0; i < 30; ++i) {
+      Entity e = w.new_entity().add(Position{});
+      if (i % 3 == 0) e.add(Tile{}).add(Tile{});
+      if (i % 2 == 0) e.add(Sprite{});
+    }
+    std::vector<uint64_t> seen;
+    std::vector<std::string> log;
+    ECS::Systems g(w);
+    if (direct) {
+      g.add_new<Direct>(&seen);
+    } else {
+      Probe& p = g.add_new<Probe>("P", &log, ECS::Filter(w).all_of<Position>().any_of<Sprite, Tile>());
+      p.on_process = [&](Entity e) {
+        seen.push_back(e.id);
+        if (e.id % 4 == 0) e.destroy();
+      };
+    }
+    g.init();
+    g.execute();
+    g.execute();
+    return seen;
+  };
+  const std::vector<uint64_t> virtual_visits = run(false);
+  EXPECT_EQ(run(true), virtual_visits);
+  EXPECT_GT(virtual_visits.size(), 30u);
+}
+
 // The overlay's own drawing belongs to it; here only the group's toggle is watched.
 class Overlay : public Probe {
  public:

@@ -9,24 +9,24 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class EngineSystem : public ECS::System {
+class EngineSystem final : public ECS::SystemOf<EngineSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<EngineSystem>::SystemOf;
   std::string_view class_name() const override { return "EngineSystem"; }
   void init() override;
   void execute() override;
 };
 
-class ShouldQuitSystem : public ECS::System {
+class ShouldQuitSystem final : public ECS::SystemOf<ShouldQuitSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ShouldQuitSystem>::SystemOf;
   std::string_view class_name() const override { return "ShouldQuitSystem"; }
   void execute() override;
 };
 
-class ProcessGameState : public ECS::System {
+class ProcessGameState final : public ECS::SystemOf<ProcessGameState> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessGameState>::SystemOf;
   std::string_view class_name() const override { return "ProcessGameState"; }
   void init() override;
   void execute() override;
@@ -35,9 +35,9 @@ class ProcessGameState : public ECS::System {
 // Background picture of a level number.
 int32_t background_picture(int32_t level);
 
-class ShowBackgroundSystem : public ECS::System {
+class ShowBackgroundSystem final : public ECS::SystemOf<ShowBackgroundSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ShowBackgroundSystem>::SystemOf;
   std::string_view class_name() const override { return "ShowBackgroundSystem"; }
   void execute() override;
 };

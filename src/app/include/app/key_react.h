@@ -36,13 +36,13 @@ class KeyBindings {
   std::vector<Entry> entries_;
 };
 
-class KeyReactSystem : public ECS::System {
+class KeyReactSystem final : public ECS::SystemOf<KeyReactSystem> {
  public:
   std::string_view class_name() const override { return "KeyReactSystem"; }
   void execute() override;
 
   KeyReactSystem(ECS::World& world, Entity input, KeyBindings pressed, KeyBindings held)
-      : ECS::System(world), input(input), pressed_key_bindings(std::move(pressed)), held_key_bindings(std::move(held)) {}
+      : ECS::SystemOf<KeyReactSystem>(world), input(input), pressed_key_bindings(std::move(pressed)), held_key_bindings(std::move(held)) {}
 
   Entity input;
   KeyBindings pressed_key_bindings;

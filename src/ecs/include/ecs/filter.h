@@ -93,6 +93,39 @@ class Filter {
   const BasePool* resolve(int32_t type);
   void resolve_all_of(int32_t type);
   bool satisfy_by_type(Entity e) const;
+
+  // The all_of pools a walk tests besides the walked one, gathered once per walk
+  // into a local table, so that the test per candidate reads no filter fields.
+  static constexpr size_t kGathered = 8;
+  struct Gathered {
+    const BasePool* pools[kGathered];
+    int n = 0;
+    bool usable = false;  // more all_of pools than the table holds: satisfy_beside
+    bool rest = false;    // anything beyond the all_of pools to test
+  };
+  Gathered gather_beside(const BasePool* held) const {
+    Gathered g;
+    g.rest = !predicates.empty() || (!plain_ && !only_groups_holding(held));
+    if (all_of_entries.size() > kGathered) return g;
+    g.usable = true;
+    for (const BasePool* p : all_of_entries)
+      if (p != held) g.pools[g.n++] = p;
+    return g;
+  }
+  // Whether the tests beyond the all_of pools are only any_of groups that the walked
+  // pool belongs to, which its candidates always pass.
+  bool only_groups_holding(const BasePool* held) const {
+    if (unresolved_ || !all_of_singletons.empty() || !exclude_pools.empty()) return false;
+    for (const auto& group : any_of_pools)
+      if (std::find(group.begin(), group.end(), held) == group.end()) return false;
+    return true;
+  }
+  QV_HOT bool satisfy_gathered(Entity e, const Gathered& g) const {
+    for (int k = 0; k < g.n; ++k)
+      if (!g.pools[k]->holds_entry(e.id)) return false;
+    if (__builtin_expect(!g.rest, 1)) return true;
+    return plain_ ? satisfy_predicates(e) : satisfy_rest(e);
+  }
   bool satisfy_rest(Entity e) const;
   bool satisfy_predicates(Entity e) const;
 
@@ -130,6 +163,7 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   w.pending = pool.count;
   WalkGuard guard(pool, w);
   World* const over = world;
+  const Gathered tests = gather_beside(&pool);
   // The position stays in a register; the walk record is read back only when a
   // removal (or an inner walk of the same pool) has moved it.
   int32_t next = 0, end = w.pending;
@@ -139,7 +173,7 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
     const uint64_t id = pool.entities[static_cast<size_t>(s)];
     pool.cursor = {id, s};
     const Entity e{id, over};
-    if (!skip(e) && satisfy_beside(e, &pool)) visit(e);
+    if (!skip(e) && (tests.usable ? satisfy_gathered(e, tests) : satisfy_beside(e, &pool))) visit(e);
     if (__builtin_expect(w.changed, 0)) {
       w.changed = w.disturbed;  // once disturbed, the live count is read at every step
       next = w.visited;
@@ -161,10 +195,12 @@ void Filter::each_entity(F&& visit) const {
       return;
     case WalkKind::Group: {
       const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];
+      // Every pool of the group was found by the walk choice, so none is missing here.
+      const std::vector<const BasePool*>& pools = any_of_pools[static_cast<size_t>(choice.group)];
       for (size_t k = 0; k < group.size(); ++k) {
         auto seen_earlier = [&](Entity e) {
           for (size_t j = 0; j < k; ++j)
-            if (world->pool_for(group[j]).has(e.id)) return true;
+            if (pools[j]->has(e.id)) return true;
           return false;
         };
         walk_pool(world->pool_for(group[k]), seen_earlier, visit);

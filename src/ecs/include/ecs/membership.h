@@ -1,13 +1,14 @@
 #pragma once
-// Which pools hold each entity: a row of bits per entity that holds anything
-// outside the singletons, kept while it holds something and given back when it
-// holds nothing. Destroy then visits only those pools, and whether an entity
-// holds anything is one lookup. Rows stay packed, so the memory follows the
-// live entities, not the ids ever made.
+// Which pools hold each entity: a row of bits per entity id (bit i: the pool at
+// catalogue index i holds it; singletons are held by no one). Rows live in pages
+// of consecutive ids, made when an id of theirs first enters a pool and given
+// back when their last holder leaves, so the memory follows the live entities,
+// not the ids ever made. Destroy then visits only the entity's pools, and
+// whether an entity holds anything is one lookup.
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
-
-#include "ecs/id_map.h"
 
 namespace ECS {
 
@@ -17,70 +18,101 @@ class Membership {
   static constexpr int32_t kMaxWords = kMaxPools / 64;
 
   explicit Membership(int32_t pools) : words_((pools + 63) / 64) {}
+  Membership(const Membership&) = delete;
+  Membership& operator=(const Membership&) = delete;
 
   // The entity holds an entry of the pool.
   void add(uint64_t id, int32_t pool) {
-    int32_t r = rows_.find(id);
-    if (r < 0) {
-      r = static_cast<int32_t>(owners_.size());
-      rows_.put(id, r);
-      owners_.push_back(id);
-      bits_.resize(bits_.size() + static_cast<size_t>(words_), 0);
-    }
-    bits_[word(r, pool)] |= bit(pool);
+    uint64_t* r = row_for(id);
+    if (is_empty(r)) note_filled(id);
+    r[pool / 64] |= bit(pool);
   }
 
   // The entity holds no entry of the pool any more (or never did).
   void remove(uint64_t id, int32_t pool) {
-    const int32_t r = rows_.find(id);
-    if (r < 0) return;
-    bits_[word(r, pool)] &= ~bit(pool);
-    const uint64_t* row = &bits_[static_cast<size_t>(r) * static_cast<size_t>(words_)];
-    for (int32_t k = 0; k < words_; ++k)
-      if (row[k]) return;
-    drop(id, r);
+    uint64_t* r = find_row(id);
+    if (!r || !(r[pool / 64] & bit(pool))) return;
+    r[pool / 64] &= ~bit(pool);
+    if (is_empty(r)) note_emptied(id);
   }
 
-  bool holds_any(uint64_t id) const { return rows_.find(id) >= 0; }
+  bool holds_any(uint64_t id) const {
+    const uint64_t* r = const_cast<Membership*>(this)->find_row(id);
+    return r && !is_empty(r);
+  }
 
   // Copies the entity's row into out (kMaxWords words); false when it holds nothing.
   bool row(uint64_t id, uint64_t* out) const {
-    const int32_t r = rows_.find(id);
-    if (r < 0) return false;
-    for (int32_t k = 0; k < kMaxWords; ++k)
-      out[k] = k < words_ ? bits_[static_cast<size_t>(r) * static_cast<size_t>(words_) + static_cast<size_t>(k)] : 0;
+    const uint64_t* r = const_cast<Membership*>(this)->find_row(id);
+    if (!r || is_empty(r)) return false;
+    for (int32_t k = 0; k < kMaxWords; ++k) out[k] = k < words_ ? r[k] : 0;
     return true;
   }
 
   // Number of entities that hold something.
-  size_t size() const { return owners_.size(); }
+  size_t size() const { return live_; }
 
  private:
-  size_t word(int32_t r, int32_t pool) const {
-    return static_cast<size_t>(r) * static_cast<size_t>(words_) + static_cast<size_t>(pool / 64);
-  }
-  static uint64_t bit(int32_t pool) { return uint64_t(1) << (pool % 64); }
+  static constexpr int kPageBits = 12;
+  static constexpr uint64_t kPageSize = uint64_t(1) << kPageBits;
+  static constexpr uint64_t kPagedLimit = uint64_t(1) << 32;
 
-  // The last row moves into the freed one.
-  void drop(uint64_t id, int32_t r) {
-    const int32_t last = static_cast<int32_t>(owners_.size()) - 1;
-    if (r != last) {
-      const uint64_t moved = owners_[static_cast<size_t>(last)];
-      for (int32_t k = 0; k < words_; ++k)
-        bits_[static_cast<size_t>(r) * static_cast<size_t>(words_) + static_cast<size_t>(k)] =
-            bits_[static_cast<size_t>(last) * static_cast<size_t>(words_) + static_cast<size_t>(k)];
-      owners_[static_cast<size_t>(r)] = moved;
-      rows_.reassign(moved, r);
+  struct Page {
+    std::unique_ptr<uint64_t[]> bits;
+    uint32_t live = 0;  // rows not empty
+  };
+  struct FarRow {
+    uint64_t bits[kMaxWords] = {};
+  };
+
+  static uint64_t bit(int32_t pool) { return uint64_t(1) << (pool % 64); }
+  bool is_empty(const uint64_t* r) const {
+    for (int32_t k = 0; k < words_; ++k)
+      if (r[k]) return false;
+    return true;
+  }
+
+  uint64_t* find_row(uint64_t id) {
+    if (id < kPagedLimit) {
+      const uint64_t p = id >> kPageBits;
+      if (p >= pages_.size() || !pages_[p].bits) return nullptr;
+      return &pages_[p].bits[(id & (kPageSize - 1)) * static_cast<uint64_t>(words_)];
     }
-    owners_.pop_back();
-    bits_.resize(bits_.size() - static_cast<size_t>(words_));
-    rows_.erase(id);
+    auto it = far_.find(id);
+    return it == far_.end() ? nullptr : it->second.bits;
+  }
+
+  uint64_t* row_for(uint64_t id) {
+    if (id < kPagedLimit) {
+      const uint64_t p = id >> kPageBits;
+      if (p >= pages_.size()) pages_.resize(p + 1);
+      Page& page = pages_[p];
+      if (!page.bits) page.bits = std::make_unique<uint64_t[]>(kPageSize * static_cast<uint64_t>(words_));
+      return &page.bits[(id & (kPageSize - 1)) * static_cast<uint64_t>(words_)];
+    }
+    return far_[id].bits;
+  }
+
+  void note_filled(uint64_t id) {
+    ++live_;
+    if (id < kPagedLimit) ++pages_[id >> kPageBits].live;
+  }
+
+  // The last holder of a page gives it back (its rows are all empty again).
+  void note_emptied(uint64_t id) {
+    --live_;
+    if (id >= kPagedLimit) {
+      far_.erase(id);
+      return;
+    }
+    Page& page = pages_[id >> kPageBits];
+    if (--page.live == 0) page.bits.reset();
   }
 
   int32_t words_;
-  IdMap rows_;                   // id -> row
-  std::vector<uint64_t> owners_;  // id of each row
-  std::vector<uint64_t> bits_;    // words_ per row, bit i: pool at index i holds the entity
+  std::vector<Page> pages_;
+  std::unordered_map<uint64_t, FarRow> far_;  // ids past the paged range (a test hook reaches them)
+  size_t live_ = 0;
 };
 
 }  // namespace ECS

@@ -35,6 +35,11 @@ class System {
   // Per-entity step, for every entity the filter matches.
   virtual void process(Entity) {}
 
+  // Runs the per-entity step over the filter's walk.
+  virtual void process_all(const Filter& filter) {
+    filter.each_entity([this](Entity e) { process(e); });
+  }
+
   // Per-frame step; the group calls it only while the system is active.
   virtual void execute() {}
 
@@ -44,6 +49,18 @@ class System {
 
   bool active = true;
   World* world;
+};
+
+// A system whose walk calls its per-entity step directly (a final class's step
+// is not looked up per visit) and can inline it into the walk.
+template <class Derived>
+class SystemOf : public System {
+ public:
+  using System::System;
+  void process_all(const Filter& filter) override {
+    Derived& self = static_cast<Derived&>(*this);
+    filter.each_entity([&self](Entity e) { self.process(e); });
+  }
 };
 
 class Systems : public System {

@@ -6,9 +6,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class BrotherAISystem : public ECS::System {
+class BrotherAISystem final : public ECS::SystemOf<BrotherAISystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<BrotherAISystem>::SystemOf;
   std::string_view class_name() const override { return "BrotherAISystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<BrotherAI, PhysicsBodyComponent, PhysicsPositionComponent>();
@@ -19,9 +19,9 @@ class BrotherAISystem : public ECS::System {
   void find_target(const PhysicsPositionComponent& brother, const PhysicsPositionComponent& player);
 };
 
-class ProcessBrotherTouch : public ECS::System {
+class ProcessBrotherTouch final : public ECS::SystemOf<ProcessBrotherTouch> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessBrotherTouch>::SystemOf;
   std::string_view class_name() const override { return "ProcessBrotherTouch"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<BrotherTouch>();

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ApplyPressureDamage : public ECS::System {
+class ApplyPressureDamage final : public ECS::SystemOf<ApplyPressureDamage> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ApplyPressureDamage>::SystemOf;
   std::string_view class_name() const override { return "ApplyPressureDamage"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<UnderPressure, Health>();
@@ -19,9 +19,9 @@ class ApplyPressureDamage : public ECS::System {
   void process(Entity e) override;
 };
 
-class ApplyMonsterDamage : public ECS::System {
+class ApplyMonsterDamage final : public ECS::SystemOf<ApplyMonsterDamage> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ApplyMonsterDamage>::SystemOf;
   std::string_view class_name() const override { return "ApplyMonsterDamage"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerHitByEnemyEvent>();
@@ -29,9 +29,9 @@ class ApplyMonsterDamage : public ECS::System {
   void process(Entity e) override;
 };
 
-class ApplySpikesDamage : public ECS::System {
+class ApplySpikesDamage final : public ECS::SystemOf<ApplySpikesDamage> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ApplySpikesDamage>::SystemOf;
   std::string_view class_name() const override { return "ApplySpikesDamage"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerOnSpikesEvent>();
@@ -39,9 +39,9 @@ class ApplySpikesDamage : public ECS::System {
   void process(Entity e) override;
 };
 
-class ApplyAllDamage : public ECS::System {
+class ApplyAllDamage final : public ECS::SystemOf<ApplyAllDamage> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ApplyAllDamage>::SystemOf;
   std::string_view class_name() const override { return "ApplyAllDamage"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<Damage, Health>();
@@ -49,9 +49,9 @@ class ApplyAllDamage : public ECS::System {
   void process(Entity e) override;
 };
 
-class ResetLevelOnDeath : public ECS::System {
+class ResetLevelOnDeath final : public ECS::SystemOf<ResetLevelOnDeath> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ResetLevelOnDeath>::SystemOf;
   std::string_view class_name() const override { return "ResetLevelOnDeath"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<Health, TrackingCamera>();

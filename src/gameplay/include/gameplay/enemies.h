@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class SkeletonAnimationSystem : public ECS::System {
+class SkeletonAnimationSystem final : public ECS::SystemOf<SkeletonAnimationSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<SkeletonAnimationSystem>::SystemOf;
   std::string_view class_name() const override { return "SkeletonAnimationSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<SkeletonAnimation, RenderTile>().exclude<EnemyDead>();
@@ -19,9 +19,9 @@ class SkeletonAnimationSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class SkeletonTurnOnWaypoint : public ECS::System {
+class SkeletonTurnOnWaypoint final : public ECS::SystemOf<SkeletonTurnOnWaypoint> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<SkeletonTurnOnWaypoint>::SystemOf;
   std::string_view class_name() const override { return "SkeletonTurnOnWaypoint"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<EnemyOnWaypoint>();
@@ -29,9 +29,9 @@ class SkeletonTurnOnWaypoint : public ECS::System {
   void process(Entity e) override;
 };
 
-class SkeletonAISystem : public ECS::System {
+class SkeletonAISystem final : public ECS::SystemOf<SkeletonAISystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<SkeletonAISystem>::SystemOf;
   std::string_view class_name() const override { return "SkeletonAISystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<SkeletonAI, PhysicsBodyComponent, PhysicsPositionComponent>()
@@ -40,9 +40,9 @@ class SkeletonAISystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class GhostAnimationSystem : public ECS::System {
+class GhostAnimationSystem final : public ECS::SystemOf<GhostAnimationSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<GhostAnimationSystem>::SystemOf;
   std::string_view class_name() const override { return "GhostAnimationSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<GhostAnimation, RenderTile>().exclude<EnemyDead>();
@@ -50,9 +50,9 @@ class GhostAnimationSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class GhostAISystem : public ECS::System {
+class GhostAISystem final : public ECS::SystemOf<GhostAISystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<GhostAISystem>::SystemOf;
   std::string_view class_name() const override { return "GhostAISystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<GhostAI, PhysicsBodyComponent, PhysicsPositionComponent>();

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ProcessMovingFloorSystem : public ECS::System {
+class ProcessMovingFloorSystem final : public ECS::SystemOf<ProcessMovingFloorSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessMovingFloorSystem>::SystemOf;
   std::string_view class_name() const override { return "ProcessMovingFloorSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerOnMovingFloorEvent>();
@@ -19,9 +19,9 @@ class ProcessMovingFloorSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class CalculatePlayerSpeed : public ECS::System {
+class CalculatePlayerSpeed final : public ECS::SystemOf<CalculatePlayerSpeed> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<CalculatePlayerSpeed>::SystemOf;
   std::string_view class_name() const override { return "CalculatePlayerSpeed"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<CheckStand, PhysicsPositionComponent>();
@@ -29,9 +29,9 @@ class CalculatePlayerSpeed : public ECS::System {
   void process(Entity e) override;
 };
 
-class LandFloorSystem : public ECS::System {
+class LandFloorSystem final : public ECS::SystemOf<LandFloorSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<LandFloorSystem>::SystemOf;
   std::string_view class_name() const override { return "LandFloorSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerOnFloorEvent>();
@@ -39,9 +39,9 @@ class LandFloorSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class FromFloorSystem : public ECS::System {
+class FromFloorSystem final : public ECS::SystemOf<FromFloorSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<FromFloorSystem>::SystemOf;
   std::string_view class_name() const override { return "FromFloorSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<CheckStand, IsStanding, PlayerSpeed>();
@@ -49,9 +49,9 @@ class FromFloorSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class MovingPlatformsSystem : public ECS::System {
+class MovingPlatformsSystem final : public ECS::SystemOf<MovingPlatformsSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<MovingPlatformsSystem>::SystemOf;
   std::string_view class_name() const override { return "MovingPlatformsSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<IsMovingPlatform>();

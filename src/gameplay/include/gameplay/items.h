@@ -22,9 +22,9 @@ int32_t pickup_screen(int32_t kind);
 
 }  // namespace inventory
 
-class MakeSomethingLootable : public ECS::System {
+class MakeSomethingLootable final : public ECS::SystemOf<MakeSomethingLootable> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<MakeSomethingLootable>::SystemOf;
   std::string_view class_name() const override { return "MakeSomethingLootable"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<WillBeLootable>();
@@ -32,9 +32,9 @@ class MakeSomethingLootable : public ECS::System {
   void process(Entity e) override;
 };
 
-class RemoveLootOnHitSystem : public ECS::System {
+class RemoveLootOnHitSystem final : public ECS::SystemOf<RemoveLootOnHitSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RemoveLootOnHitSystem>::SystemOf;
   std::string_view class_name() const override { return "RemoveLootOnHitSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerHitLootEvent>();
@@ -42,9 +42,9 @@ class RemoveLootOnHitSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class ProcessSkullsUse : public ECS::System {
+class ProcessSkullsUse final : public ECS::SystemOf<ProcessSkullsUse> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessSkullsUse>::SystemOf;
   std::string_view class_name() const override { return "ProcessSkullsUse"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<UseSkullEvent>();
@@ -52,9 +52,9 @@ class ProcessSkullsUse : public ECS::System {
   void process(Entity e) override;
 };
 
-class ProcessStatueUse : public ECS::System {
+class ProcessStatueUse final : public ECS::SystemOf<ProcessStatueUse> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessStatueUse>::SystemOf;
   std::string_view class_name() const override { return "ProcessStatueUse"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<UseStatueEvent>();
@@ -62,9 +62,9 @@ class ProcessStatueUse : public ECS::System {
   void process(Entity e) override;
 };
 
-class ProcessCompass : public ECS::System {
+class ProcessCompass final : public ECS::SystemOf<ProcessCompass> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessCompass>::SystemOf;
   std::string_view class_name() const override { return "ProcessCompass"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<CompassTarget>();

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class JumpPlayerSystem : public ECS::System {
+class JumpPlayerSystem final : public ECS::SystemOf<JumpPlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<JumpPlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "JumpPlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<JumpPlayerEvent, PhysicsBodyComponent>()
@@ -20,9 +20,9 @@ class JumpPlayerSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class ResetJumpPlayerSystem : public ECS::System {
+class ResetJumpPlayerSystem final : public ECS::SystemOf<ResetJumpPlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ResetJumpPlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "ResetJumpPlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<JumpPlayerAccumulator>().exclude<JumpPlayerEvent>();

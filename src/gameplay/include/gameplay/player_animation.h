@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class AnimatePlayerSystem : public ECS::System {
+class AnimatePlayerSystem final : public ECS::SystemOf<AnimatePlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<AnimatePlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "AnimatePlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<CheckStand, PlayerSpeed, PlayerAnimation>();
@@ -19,9 +19,9 @@ class AnimatePlayerSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class ApplyPlayerAnimationSystem : public ECS::System {
+class ApplyPlayerAnimationSystem final : public ECS::SystemOf<ApplyPlayerAnimationSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ApplyPlayerAnimationSystem>::SystemOf;
   std::string_view class_name() const override { return "ApplyPlayerAnimationSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PlayerAnimation, RenderTile>();
@@ -29,9 +29,9 @@ class ApplyPlayerAnimationSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class RenderTurnedPlayerSystem : public ECS::System {
+class RenderTurnedPlayerSystem final : public ECS::SystemOf<RenderTurnedPlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RenderTurnedPlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "RenderTurnedPlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<LookDirection, RenderScale>();

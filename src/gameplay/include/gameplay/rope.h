@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ProcessGrappling : public ECS::System {
+class ProcessGrappling final : public ECS::SystemOf<ProcessGrappling> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessGrappling>::SystemOf;
   std::string_view class_name() const override { return "ProcessGrappling"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<HookCatchWall>();
@@ -19,17 +19,17 @@ class ProcessGrappling : public ECS::System {
   void process(Entity e) override;
 };
 
-class RenderRopeSystem : public ECS::System {
+class RenderRopeSystem final : public ECS::SystemOf<RenderRopeSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RenderRopeSystem>::SystemOf;
   std::string_view class_name() const override { return "RenderRopeSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<RopeUser>(); }
   void process(Entity e) override;
 };
 
-class ProcessRopeForce : public ECS::System {
+class ProcessRopeForce final : public ECS::SystemOf<ProcessRopeForce> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessRopeForce>::SystemOf;
   std::string_view class_name() const override { return "ProcessRopeForce"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<RopeGrapple>(); }
   void process(Entity e) override;

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class StartTeleportSystem : public ECS::System {
+class StartTeleportSystem final : public ECS::SystemOf<StartTeleportSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<StartTeleportSystem>::SystemOf;
   std::string_view class_name() const override { return "StartTeleportSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<JumpToPortal>();
@@ -19,9 +19,9 @@ class StartTeleportSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class ProcessTeleportationSystem : public ECS::System {
+class ProcessTeleportationSystem final : public ECS::SystemOf<ProcessTeleportationSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessTeleportationSystem>::SystemOf;
   std::string_view class_name() const override { return "ProcessTeleportationSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<IsTeleporting>();
@@ -29,9 +29,9 @@ class ProcessTeleportationSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class RemoveAfterTeleportSystem : public ECS::System {
+class RemoveAfterTeleportSystem final : public ECS::SystemOf<RemoveAfterTeleportSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RemoveAfterTeleportSystem>::SystemOf;
   std::string_view class_name() const override { return "RemoveAfterTeleportSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<AfterTeleport, RenderPosition>();

@@ -7,26 +7,26 @@
 #include "game/components.h"
 
 // Left click with a flower and no reload pending: a flower throw request on the player.
-class FlowerThrowingSystem : public ECS::System {
+class FlowerThrowingSystem final : public ECS::SystemOf<FlowerThrowingSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<FlowerThrowingSystem>::SystemOf;
   std::string_view class_name() const override { return "FlowerThrowingSystem"; }
   void execute() override;
 };
 
 // Right click with rope owned and no rope out: a hook throw request on the player.
-class RopeThrowingSystem : public ECS::System {
+class RopeThrowingSystem final : public ECS::SystemOf<RopeThrowingSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RopeThrowingSystem>::SystemOf;
   std::string_view class_name() const override { return "RopeThrowingSystem"; }
   void execute() override;
 };
 
 // Takes the rope back on a right click, without a player position, or when it is
 // paid out farther than the rope owned.
-class CancelRopeSystem : public ECS::System {
+class CancelRopeSystem final : public ECS::SystemOf<CancelRopeSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<CancelRopeSystem>::SystemOf;
   std::string_view class_name() const override { return "CancelRopeSystem"; }
   void execute() override;
 };

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ThrowingSystem : public ECS::System {
+class ThrowingSystem final : public ECS::SystemOf<ThrowingSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ThrowingSystem>::SystemOf;
   std::string_view class_name() const override { return "ThrowingSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<ShouldThrow, RenderPosition>().exclude<ThrowDelay>();
@@ -19,17 +19,17 @@ class ThrowingSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class ReloadingSystem : public ECS::System {
+class ReloadingSystem final : public ECS::SystemOf<ReloadingSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ReloadingSystem>::SystemOf;
   std::string_view class_name() const override { return "ReloadingSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override { return ECS::Filter(over).all_of<ThrowDelay>(); }
   void process(Entity e) override;
 };
 
-class HitMonsters : public ECS::System {
+class HitMonsters final : public ECS::SystemOf<HitMonsters> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<HitMonsters>::SystemOf;
   std::string_view class_name() const override { return "HitMonsters"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<EnemyHitByFlower>();

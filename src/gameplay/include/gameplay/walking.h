@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ReactPlayerSystem : public ECS::System {
+class ReactPlayerSystem final : public ECS::SystemOf<ReactPlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ReactPlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "ReactPlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<ReceiveMoveEvents>();
@@ -22,9 +22,9 @@ class ReactPlayerSystem : public ECS::System {
   std::optional<ECS::Filter> input_events;
 };
 
-class TurnPlayerSystem : public ECS::System {
+class TurnPlayerSystem final : public ECS::SystemOf<TurnPlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<TurnPlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "TurnPlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<MovePlayerEvent, LookDirection>();
@@ -32,9 +32,9 @@ class TurnPlayerSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class MovePlayerSystem : public ECS::System {
+class MovePlayerSystem final : public ECS::SystemOf<MovePlayerSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<MovePlayerSystem>::SystemOf;
   std::string_view class_name() const override { return "MovePlayerSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsBodyComponent, PlayerSpeed>();

@@ -10,9 +10,9 @@
 #include "engine/engine_ids.h"
 
 // Creates the requested body, freeing the one the entity had.
-class PhysicsAddBodySystem : public ECS::System {
+class PhysicsAddBodySystem final : public ECS::SystemOf<PhysicsAddBodySystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsAddBodySystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsAddBodySystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsBodyAddRequest>();
@@ -21,9 +21,9 @@ class PhysicsAddBodySystem : public ECS::System {
 };
 
 // Frees the body; destroys the entity or only takes its body component away.
-class PhysicsRemoveBodySystem : public ECS::System {
+class PhysicsRemoveBodySystem final : public ECS::SystemOf<PhysicsRemoveBodySystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsRemoveBodySystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsRemoveBodySystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsBodyRemoveRequest, PhysicsBodyComponent>();
@@ -32,9 +32,9 @@ class PhysicsRemoveBodySystem : public ECS::System {
 };
 
 // Reads the body into PhysicsPositionComponent, then carries out one position request.
-class PhysicsProcessPositionsSystem : public ECS::System {
+class PhysicsProcessPositionsSystem final : public ECS::SystemOf<PhysicsProcessPositionsSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsProcessPositionsSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsProcessPositionsSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).any_of<PhysicsPositionComponent, PhysicsPositionRequest>().all_of<PhysicsBodyComponent>();
@@ -43,9 +43,9 @@ class PhysicsProcessPositionsSystem : public ECS::System {
 };
 
 // One force call per force request entry.
-class PhysicsProcessForcesSystem : public ECS::System {
+class PhysicsProcessForcesSystem final : public ECS::SystemOf<PhysicsProcessForcesSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsProcessForcesSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsProcessForcesSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsApplyForceRequest, PhysicsBodyComponent>();
@@ -54,9 +54,9 @@ class PhysicsProcessForcesSystem : public ECS::System {
 };
 
 // The standing control values, then the one-frame request.
-class PhysicsProcessControlSystem : public ECS::System {
+class PhysicsProcessControlSystem final : public ECS::SystemOf<PhysicsProcessControlSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsProcessControlSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsProcessControlSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).any_of<PhysicsApplyControlRequest, PhysicsApplyControl>().all_of<PhysicsBodyComponent>();

@@ -9,9 +9,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class ProcessCollisionsSystem : public ECS::System {
+class ProcessCollisionsSystem final : public ECS::SystemOf<ProcessCollisionsSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ProcessCollisionsSystem>::SystemOf;
   std::string_view class_name() const override { return "ProcessCollisionsSystem"; }
   void execute() override;
 

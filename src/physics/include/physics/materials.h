@@ -66,9 +66,9 @@ int32_t thousandths(double value);
 }  // namespace collision_maps
 
 // Declares the materials at the group's init; nothing per frame.
-class InitMaterialsSystem : public ECS::System {
+class InitMaterialsSystem final : public ECS::SystemOf<InitMaterialsSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<InitMaterialsSystem>::SystemOf;
   std::string_view class_name() const override { return "InitMaterialsSystem"; }
   void init() override;
 };

@@ -7,9 +7,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class SyncPositionWithPhysicsSystem : public ECS::System {
+class SyncPositionWithPhysicsSystem final : public ECS::SystemOf<SyncPositionWithPhysicsSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<SyncPositionWithPhysicsSystem>::SystemOf;
   std::string_view class_name() const override { return "SyncPositionWithPhysicsSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsPositionComponent>().any_of<RenderPosition, RenderRotation>();

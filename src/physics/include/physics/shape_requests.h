@@ -7,9 +7,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class PhysicsAddCircleShapesSystem : public ECS::System {
+class PhysicsAddCircleShapesSystem final : public ECS::SystemOf<PhysicsAddCircleShapesSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsAddCircleShapesSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsAddCircleShapesSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsAddCircleShapeRequest, PhysicsBodyComponent>();
@@ -17,9 +17,9 @@ class PhysicsAddCircleShapesSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class PhysicsAddBoxShapesSystem : public ECS::System {
+class PhysicsAddBoxShapesSystem final : public ECS::SystemOf<PhysicsAddBoxShapesSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsAddBoxShapesSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsAddBoxShapesSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsAddBoxShapeRequest, PhysicsBodyComponent>();
@@ -27,9 +27,9 @@ class PhysicsAddBoxShapesSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class PhysicsAddLineShapesSystem : public ECS::System {
+class PhysicsAddLineShapesSystem final : public ECS::SystemOf<PhysicsAddLineShapesSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsAddLineShapesSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsAddLineShapesSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsAddLineShapeRequest, PhysicsBodyComponent>();
@@ -37,9 +37,9 @@ class PhysicsAddLineShapesSystem : public ECS::System {
   void process(Entity e) override;
 };
 
-class PhysicsAddPolyShapesSystem : public ECS::System {
+class PhysicsAddPolyShapesSystem final : public ECS::SystemOf<PhysicsAddPolyShapesSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<PhysicsAddPolyShapesSystem>::SystemOf;
   std::string_view class_name() const override { return "PhysicsAddPolyShapesSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<PhysicsAddPolyShapeRequest, PhysicsBodyComponent>();

@@ -8,18 +8,18 @@
 #include "game/components.h"
 
 // Creates CameraPosition (0, 0, zoom 1, 1, rotation 0) and passes it to the engine each frame.
-class CameraSystem : public ECS::System {
+class CameraSystem final : public ECS::SystemOf<CameraSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<CameraSystem>::SystemOf;
   std::string_view class_name() const override { return "CameraSystem"; }
   void init() override;
   void execute() override;
 };
 
 // Puts the tracked entity in the middle of the view, with the tuned zoom.
-class TrackCameraSystem : public ECS::System {
+class TrackCameraSystem final : public ECS::SystemOf<TrackCameraSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<TrackCameraSystem>::SystemOf;
   std::string_view class_name() const override { return "TrackCameraSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<TrackingCamera>().any_of<RenderPosition, RenderRotation>();

@@ -9,7 +9,7 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 
-class DrawDebugSystem : public ECS::System {
+class DrawDebugSystem final : public ECS::SystemOf<DrawDebugSystem> {
  public:
   // Monotonic time since an arbitrary start, and the collector's running total of bytes.
   using Clock = std::function<std::chrono::nanoseconds()>;

@@ -6,9 +6,9 @@
 #include "game/components.h"
 
 // Tints a damaged entity with damage_show_color for damage_show_time frames.
-class ShowDamageSystem : public ECS::System {
+class ShowDamageSystem final : public ECS::SystemOf<ShowDamageSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ShowDamageSystem>::SystemOf;
   std::string_view class_name() const override { return "ShowDamageSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<RenderColor, Health, DamagedTimer>().exclude<IsTeleporting>();
@@ -17,9 +17,9 @@ class ShowDamageSystem : public ECS::System {
 };
 
 // Draws the bar's frame pictures and a fill 1.78 units wide per hit point.
-class ShowHPBarSystem : public ECS::System {
+class ShowHPBarSystem final : public ECS::SystemOf<ShowHPBarSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ShowHPBarSystem>::SystemOf;
   std::string_view class_name() const override { return "ShowHPBarSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<ShowHealth, Health>();

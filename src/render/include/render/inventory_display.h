@@ -8,9 +8,9 @@
 #include "game/components.h"
 
 // Creates the Inventory (one statuette) and draws it every frame on layer 100.
-class ShowInventory : public ECS::System {
+class ShowInventory final : public ECS::SystemOf<ShowInventory> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<ShowInventory>::SystemOf;
   std::string_view class_name() const override { return "ShowInventory"; }
   void init() override;
   void execute() override;

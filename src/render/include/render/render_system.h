@@ -8,9 +8,9 @@
 // Draws each entity that has a RenderPosition and a RenderSprite or RenderTile.
 // Its filter walks the RenderTile entries first (one visit per entry), then the
 // sprites of the entities without tiles.
-class RenderSystem : public ECS::System {
+class RenderSystem final : public ECS::SystemOf<RenderSystem> {
  public:
-  using ECS::System::System;
+  using ECS::SystemOf<RenderSystem>::SystemOf;
   std::string_view class_name() const override { return "RenderSystem"; }
   std::optional<ECS::Filter> filter(ECS::World& over) const override {
     return ECS::Filter(over).all_of<RenderPosition>().any_of<RenderSprite, RenderTile>();
