@@ -138,10 +138,7 @@ TemplateCopies load_template_copies(const LevelGenerator& g, const LevelTiles& t
   return copies;
 }
 
-bool playable_map(const LevelMap& map, int32_t level) {
-  const MapAssessment a = assess(map, level, tuned_envelope());
-  return a.winnable && a.traps == 0;
-}
+bool playable_map(const LevelMap& map, int32_t level) { return playable(map, level, tuned_envelope()); }
 
 LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats,
                             int32_t level, const LevelTiles& tiles) {
