@@ -29,12 +29,17 @@ uint32_t next_u32() { return generator()(); }
 
 int32_t rand(int32_t n) {
   if (n < 1) throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
-  const uint64_t range = uint64_t{1} << 32;
-  const uint64_t t = range % static_cast<uint64_t>(n);
+  // Outputs at or above 2^32 - t, t = 2^32 mod n, would make the low results
+  // likelier and are drawn again. As t < n, an output below 2^32 - n is kept
+  // without working t out.
+  const uint32_t un = static_cast<uint32_t>(n);
   uint32_t out = next_u32();
-  if (t != 0)
-    while (static_cast<uint64_t>(out) >= range - t) out = next_u32();
-  return static_cast<int32_t>(out % static_cast<uint32_t>(n));
+  if (out > 0xFFFFFFFFu - un) {
+    const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
+    if (t != 0)
+      while (out >= 0u - t) out = next_u32();
+  }
+  return static_cast<int32_t>(out % un);
 }
 
 double rand_float() {

@@ -31,13 +31,7 @@ void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationSta
     if (generation > max_generations)
       throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
                        std::to_string(max_generations) + " generations");
-    while (g.generate_route(5)) {
-    }
-    while (g.generate_route(1)) {
-    }
-    while (g.generate_route(0)) {
-    }
-    for (int i = 0; i < 100; ++i) g.generate_route(0);
+    g.generate_routes();
     if (g.routes.empty()) throw ECS::Error("Empty enumerable");
     const LevelRoute* deepest = &g.routes.front();
     for (const auto& r : g.routes)

@@ -61,6 +61,9 @@ class LevelGenerator {
   // Raises an error when the template set cannot be chained.
   void check_templates() const;
   bool generate_route(int32_t min_rooms);
+  // One generation's chains: generate_route(5) until it fails, then (1), then
+  // (0), then 100 more of (0).
+  void generate_routes();
 
   std::optional<PlacedRoom> pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
                                       int32_t excluded) const;
@@ -78,17 +81,27 @@ class LevelGenerator {
   // Templates offering an entry kind on a side, by side * 4 + kind.
   using Offers = std::array<std::vector<int32_t>, 16>;
   Offers offers() const;
+  // What every chain of a generation chooses from: the offers and the startable templates.
+  struct Choices {
+    Offers offers;
+    std::vector<int32_t> startable;
+    // Marker positions of each template by side * 4 + kind, in marker order.
+    std::vector<std::array<std::vector<int32_t>, 16>> positions;
+  };
+  // Up to 10 x (number of templates) tries to attach a room at the exit.
+  std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
+  Choices choices() const;
+  bool generate_route(int32_t min_rooms, const Choices& choices);
   std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
                                       int32_t depth, int32_t excluded) const;
-  // Up to 10 x (number of templates) tries to attach a room at the exit.
-  std::optional<PlacedRoom> attach(const Offers& offers, const OpenExit& exit, int32_t kind, int32_t depth) const;
 
   // Cells covered by placed rooms, kept in step with placed_rooms during a
   // generation so that the fit test need not walk every room.
   void sync_occupancy();
   void occupy(const PlacedRoom& room);
   void place(const PlacedRoom& room);
-  std::vector<uint8_t> occupied_;
+  std::vector<uint64_t> occupied_;  // per column, a bit per row
+  size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
 };
