@@ -78,6 +78,9 @@ class LevelGenerator {
   bool overlaps(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
  private:
+  void check_room_size(const std::string& path, int32_t width, int32_t height) const;
+  // Indexes a file's border markers from its layer-0 values.
+  void add_template(const std::string& path, int32_t width, int32_t height, const std::vector<int32_t>& layer0);
   // Templates offering an entry kind on a side, by side * 4 + kind.
   using Offers = std::array<std::vector<int32_t>, 16>;
   Offers offers() const;
