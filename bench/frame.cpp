@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "app/run_game.h"
 #include "ecs/ecs.h"
 #include "game/globals.h"
+#include "game/random.h"
 #include "level/level_build.h"
+#include "level/level_generation.h"
 #include "qv/headless.h"
 
 namespace {
@@ -110,6 +114,78 @@ void BM_LevelBuild(benchmark::State& state) {
   report(state, ms);
 }
 BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A death on a generated level, with a statuette in hand: the frame in which
+// the player dies, the rescue screen is passed and the level is built again,
+// and the frame after it, which makes the new level's bodies. 40 seeds on each
+// level number; the rebuild is seeded just before the frame ends, so that its
+// number of generations can be counted afterwards. The slowest rebuilds are
+// listed with that number.
+void BM_DeathRebuild(benchmark::State& state) {
+  struct Rebuild {
+    int32_t level;
+    uint64_t seed;
+    double ms, next_ms;
+    int32_t generations;
+  };
+  std::vector<Rebuild> done;
+  int32_t level = 1;
+  uint64_t seed = 0;
+  Game g = started_at_level(level, 1 << 20);
+  for (auto _ : state) {
+    ++seed;
+    const int32_t wanted = static_cast<int32_t>(1 + (seed - 1) / 40 % 5);
+    if (wanted != level) {
+      state.PauseTiming();
+      level = wanted;
+      g = started_at_level(level, 1 << 20);
+      state.ResumeTiming();
+    }
+    for (int i = 0; i < 3; ++i) run_frame(g);  // a level that is being played
+    g.world->created_singleton<Inventory>().statues = 1;
+    player().add<Damage>({1.0e9f});
+    const auto t0 = Clock::now();
+    g.root->execute();
+    g.game->execute();
+    rng::seed(seed, static_cast<uint64_t>(level));
+    finish_frame(g);
+    const double t = ms_since(t0);
+    const auto t1 = Clock::now();
+    run_frame(g);
+    const double next = ms_since(t1);
+    state.SetIterationTime(t / 1000.0);
+    state.PauseTiming();
+    rng::seed(seed, static_cast<uint64_t>(level));
+    level::GenerationStats stats;
+    level::generate_level_map("./levels/", level::kMaxGenerations, &stats, level);
+    done.push_back({level, seed, t, next, stats.generations});
+    state.ResumeTiming();
+  }
+  std::vector<double> ms, next;
+  for (const auto& r : done) {
+    ms.push_back(r.ms);
+    next.push_back(r.next_ms);
+  }
+  report(state, ms);
+  std::sort(next.begin(), next.end());
+  if (!next.empty()) state.counters["next_frame_p99_ms"] = next[std::min(next.size() - 1, next.size() * 99 / 100)];
+  std::sort(done.begin(), done.end(), [](const Rebuild& a, const Rebuild& b) { return a.ms > b.ms; });
+  std::printf("slowest rebuild frames (level, seed: ms, generations):");
+  for (size_t i = 0; i < done.size() && i < 8; ++i)
+    std::printf("%s %d, %llu: %.2f ms, %d", i ? ";" : "", done[i].level, static_cast<unsigned long long>(done[i].seed),
+                done[i].ms, done[i].generations);
+  std::printf("\n");
+  std::map<int32_t, std::pair<int, double>> by_generations;
+  for (const auto& r : done) {
+    auto& [n, sum] = by_generations[r.generations];
+    ++n;
+    sum += r.ms;
+  }
+  std::printf("rebuild frame by generations (generations: rebuilds, mean ms):");
+  for (const auto& [gens, v] : by_generations) std::printf(" %d: %d, %.2f;", gens, v.first, v.second / v.first);
+  std::printf("\n");
+}
+BENCHMARK(BM_DeathRebuild)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
