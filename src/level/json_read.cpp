@@ -1,11 +1,12 @@
 #include "level/json_read.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 #include <string_view>
 
 #include "ecs/error.h"
@@ -23,19 +24,37 @@ std::string read_text_file(const std::string& path) {
   if (std::filesystem::is_directory(status)) throw cant("it is a folder, not a file");
   // The size is checked before reading: parsing a huge file would take long
   // only to be refused for its map size afterwards.
+  size_t expected = 4096;
   if (std::filesystem::is_regular_file(status)) {
     const auto bytes = std::filesystem::file_size(path, ec);
     if (!ec && bytes > kMaxFileBytes)
       throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
                        std::to_string(kMaxFileBytes) + " a level file may have");
+    if (!ec) expected = static_cast<size_t>(bytes) + 1;  // the end shows as a short read
   }
+  // One read into a string of the file's size; files that grow meanwhile, or
+  // have no size (a pipe), are read on to their end.
   errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw cant(std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw cant(std::strerror(errno));
-  return text.str();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw cant(std::strerror(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  std::string text(expected, '\0');
+  size_t used = 0;
+  for (;;) {
+    if (used == text.size()) text.resize(text.size() * 2);
+    const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      throw cant(std::strerror(errno));
+    }
+    if (got == 0) break;
+    used += static_cast<size_t>(got);
+  }
+  text.resize(used);
+  return text;
 }
 
 json parse_json(const std::string& text) {
