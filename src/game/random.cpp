@@ -42,6 +42,24 @@ int32_t rand(int32_t n) {
   return static_cast<int32_t>(out % un);
 }
 
+Bound::Bound(int32_t bound) : n(bound) {
+  if (bound >= 1) inverse = ~uint64_t{0} / static_cast<uint32_t>(bound) + 1;
+}
+
+int32_t rand(const Bound& bound) {
+  if (bound.n < 1) return rand(bound.n);  // raises
+  const uint32_t un = static_cast<uint32_t>(bound.n);
+  uint32_t out = next_u32();
+  if (out > 0xFFFFFFFFu - un) {
+    const uint32_t t = (0u - un) % un;
+    if (t != 0)
+      while (out >= 0u - t) out = next_u32();
+  }
+  // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
+  const uint64_t fraction = bound.inverse * out;
+  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
+}
+
 double rand_float() {
   const uint64_t a = next_u32();
   const uint64_t b = next_u32();

@@ -234,16 +234,18 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
   const int32_t n_plain = static_cast<int32_t>(plain.size()) - (plain_skip < static_cast<int32_t>(plain.size()));
   const int32_t n = n_plain + static_cast<int32_t>(mirrored.size()) - (mirrored_skip < static_cast<int32_t>(mirrored.size()));
   if (n == 0) return std::nullopt;
+  const rng::Bound candidates(n);
   for (int64_t i = 0; i < attempts; ++i) {
-    int32_t pick = rng::rand(n);
+    int32_t pick = rng::rand(candidates);
     const bool flipped = pick >= n_plain;
     if (flipped) pick -= n_plain;
     const int32_t skip = flipped ? mirrored_skip : plain_skip;
     const int32_t index = (flipped ? mirrored : plain)[static_cast<size_t>(pick >= skip ? pick + 1 : pick)];
     const TemplateInfo& t = templates[static_cast<size_t>(index)];
     const int32_t marker_side = flipped && sideways ? opposite_dir(side) : side;
-    const auto& positions = choices.positions[static_cast<size_t>(index)][static_cast<size_t>(marker_side * 4 + kind)];
-    const int32_t marker = rng::rand(static_cast<int32_t>(positions.size()));
+    const size_t list = static_cast<size_t>(marker_side * 4 + kind);
+    const auto& positions = choices.positions[static_cast<size_t>(index)][list];
+    const int32_t marker = rng::rand(choices.position_bounds[static_cast<size_t>(index)][list]);
     const auto [dx, dy] = t.marker_offset(side, positions[static_cast<size_t>(marker)], flipped);
     const PlacedRoom room{index, exit.x - dx, exit.y - dy, flipped, depth + 1};
     if (t.fits(room.x, room.y, *this)) return room;
@@ -259,8 +261,16 @@ LevelGenerator::Choices LevelGenerator::choices() const {
     for (int32_t side = Top; side <= Right; ++side)
       for (const auto& m : templates[i].markers[static_cast<size_t>(side)])
         if (m.kind >= 0 && m.kind < 4) c.positions[i][static_cast<size_t>(side * 4 + m.kind)].push_back(m.position);
+  c.position_bounds.resize(templates.size());
+  for (size_t i = 0; i < templates.size(); ++i)
+    for (size_t k = 0; k < 16; ++k) c.position_bounds[i][k] = rng::Bound(static_cast<int32_t>(c.positions[i][k].size()));
+  for (const auto& t : templates) {
+    c.start_x.emplace_back(size - t.width);
+    c.start_y.emplace_back(size - t.height);
+  }
   for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
     if (templates[static_cast<size_t>(i)].is_startable()) c.startable.push_back(i);
+  c.startable_bound = rng::Bound(static_cast<int32_t>(std::min<size_t>(c.startable.size(), INT32_MAX)));
   return c;
 }
 
@@ -280,7 +290,6 @@ void LevelGenerator::generate_routes() {
 
 bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   sync_occupancy();
-  const Offers& offers = choices.offers;
   const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
   int32_t counted = 0;
   std::vector<PlacedRoom> failed_sources;
@@ -295,10 +304,11 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   const std::vector<int32_t>& startable = choices.startable;
   std::optional<PlacedRoom> start;
   for (int attempt = 0; attempt < 100 && !start; ++attempt) {
-    const int32_t index = rng::sample(startable);
+    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
+    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
     const TemplateInfo& t = templates[static_cast<size_t>(index)];
-    const int32_t x = rng::rand(size - t.width);
-    const int32_t y = rng::rand(size - t.height);
+    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
+    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
     if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
   }
   if (!start) return false;

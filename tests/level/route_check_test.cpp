@@ -88,7 +88,9 @@ TEST(RouteCheck, AgreesWithThePlainSearchesOnUncheckedMaps) {
         const Outcomes o = outcomes_from(free, map, c);
         const std::string cell = at + " cell (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
         EXPECT_EQ(o.exit, k == Wins) << cell;
-        if (k != Wins) EXPECT_EQ(o.death, k == ExitLost) << cell;
+        if (k != Wins) {
+          EXPECT_EQ(o.death, k == ExitLost) << cell;
+        }
       }
     }
   printf("[ figures  ] %d unwinnable, %d with traps, %d playable of %d maps\n", unwinnable, trapped, playable_maps,

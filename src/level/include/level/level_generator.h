@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/random.h"
 #include "level/cell.h"
 #include "level/template_info.h"
 
@@ -88,8 +89,13 @@ class LevelGenerator {
   struct Choices {
     Offers offers;
     std::vector<int32_t> startable;
-    // Marker positions of each template by side * 4 + kind, in marker order.
+    // Marker positions of each template by side * 4 + kind, in marker order,
+    // and the bounds drawn against them.
     std::vector<std::array<std::vector<int32_t>, 16>> positions;
+    std::vector<std::array<rng::Bound, 16>> position_bounds;
+    // Bounds of a start room's draws: the template, its column and its row.
+    rng::Bound startable_bound;
+    std::vector<rng::Bound> start_x, start_y;
   };
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
