@@ -235,8 +235,15 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
   const int32_t n = n_plain + static_cast<int32_t>(mirrored.size()) - (mirrored_skip < static_cast<int32_t>(mirrored.size()));
   if (n == 0) return std::nullopt;
   const rng::Bound candidates(n);
+  // Nothing is placed during the attempts, so a candidate and marker that did
+  // not fit once will not fit again: remembered, up to kMarkers markers each.
+  constexpr int32_t kMarkers = 8;
+  int8_t misfit[1024];
+  const bool remember = n * kMarkers <= static_cast<int32_t>(sizeof misfit);
+  if (remember) std::fill(misfit, misfit + n * kMarkers, int8_t{0});
   for (int64_t i = 0; i < attempts; ++i) {
     int32_t pick = rng::rand(candidates);
+    const int32_t drawn = pick;
     const bool flipped = pick >= n_plain;
     if (flipped) pick -= n_plain;
     const int32_t skip = flipped ? mirrored_skip : plain_skip;
@@ -246,9 +253,12 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
     const size_t list = static_cast<size_t>(marker_side * 4 + kind);
     const auto& positions = choices.positions[static_cast<size_t>(index)][list];
     const int32_t marker = rng::rand(choices.position_bounds[static_cast<size_t>(index)][list]);
+    const bool known = remember && marker < kMarkers;
+    if (known && misfit[drawn * kMarkers + marker]) continue;
     const auto [dx, dy] = t.marker_offset(side, positions[static_cast<size_t>(marker)], flipped);
     const PlacedRoom room{index, exit.x - dx, exit.y - dy, flipped, depth + 1};
     if (t.fits(room.x, room.y, *this)) return room;
+    if (known) misfit[drawn * kMarkers + marker] = 1;
   }
   return std::nullopt;
 }
