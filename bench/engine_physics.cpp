@@ -4,6 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
+#include "ns_per_item_reporter.h"
+
 namespace {
 
 void place(int32_t body, double x, double y) {
@@ -46,6 +51,50 @@ void BM_PhysicsStep200Bodies2000Shapes(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep200Bodies2000Shapes)->Unit(benchmark::kMicrosecond);
 
+// PhysicsReset after a level of n static strips (one box each, as the wall and
+// floor strips are) and 40 moving bodies resting on them, stepped until their
+// contacts are cached: the cost per body should not grow with n.
+void BM_PhysicsReset(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  qv::headless::reset();
+  qv::headless::set_recording(false);
+  EngineSet(11, 1800000);
+  Material(4, 1, 0.5, 0, 1, 0);
+  Material(0, 0.025, 0.5, 0, 3, 20);
+  MaterialCollisions(0, 4, 3);
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t strip = BodyCreate(4, 1);
+      place(strip, 0, 0);
+      const double x = (i % 100) * 64.0, y = (i / 100) * 192.0 + 200;
+      BodyAddShapeBox(strip, x, y, x + 64, y + 32);
+    }
+    for (int32_t i = 0; i < 40; ++i) place(BodyCreate(0, 100 + i), (i % 20) * 300.0 + 30, (i / 20) * 192.0 + 150);
+    for (int i = 0; i < 30; ++i) EngineProcess();
+    state.ResumeTiming();
+    PhysicsReset();
+  }
+  state.SetItemsProcessed(state.iterations() * (n + 40));
+  qv::headless::reset();
+}
+BENCHMARK(BM_PhysicsReset)->RangeMultiplier(4)->Range(256, 16384)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  NsPerItemReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double first = reporter.ns_per_item["BM_PhysicsReset/256"];
+  if (first > 0) {
+    std::printf("\n%9s %15s %21s\n", "strips", "reset ns/body", "ratio to 256 strips");
+    for (int n = 256; n <= 16384; n *= 4) {
+      const double v = reporter.ns_per_item["BM_PhysicsReset/" + std::to_string(n)];
+      if (v > 0) std::printf("%9d %15.1f %21.2f\n", n, v, v / first);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

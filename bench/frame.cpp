@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,7 +18,9 @@
 #include "ecs/ecs.h"
 #include "game/components.h"
 #include "game/globals.h"
+#include "game/random.h"
 #include "level/level_build.h"
+#include "level/level_generation.h"
 #include "qv/headless.h"
 #include "render/render_system.h"
 
@@ -24,6 +29,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// This thread's processor time, which other programs on a busy machine do not inflate.
+double thread_cpu_ms() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
 
 // Enter every other frame; walking right and left in turns, jumps and flowers.
 std::string play_script(int64_t frames) {
@@ -69,12 +81,12 @@ Game started_at_level(int32_t level, int64_t frames) {
   return g;
 }
 
-void report(benchmark::State& state, std::vector<double>& ms) {
+void report(benchmark::State& state, std::vector<double>& ms, const std::string& prefix = "") {
   if (ms.empty()) return;
   std::sort(ms.begin(), ms.end());
-  state.counters["median_ms"] = ms[ms.size() / 2];
-  state.counters["p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
-  state.counters["max_ms"] = ms.back();
+  state.counters[prefix + "median_ms"] = ms[ms.size() / 2];
+  state.counters[prefix + "p99_ms"] = ms[std::min(ms.size() - 1, ms.size() * 99 / 100)];
+  state.counters[prefix + "max_ms"] = ms.back();
 }
 
 // One frame; a game that ends (a death) is started again outside the timing, and its
@@ -159,11 +171,13 @@ BENCHMARK(BM_StartUp)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillise
 // One generated level build: templates read and checked, generation, entities.
 void BM_LevelBuild(benchmark::State& state) {
   Game g = started_at_level(static_cast<int32_t>(state.range(0)), 100);
-  std::vector<double> ms;
+  std::vector<double> ms, cpu;
   for (auto _ : state) {
     const auto t0 = Clock::now();
+    const double c0 = thread_cpu_ms();
     load_level(*g.world);
     const double t = ms_since(t0);
+    cpu.push_back(thread_cpu_ms() - c0);
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
     state.PauseTiming();
@@ -171,8 +185,85 @@ void BM_LevelBuild(benchmark::State& state) {
     state.ResumeTiming();
   }
   report(state, ms);
+  report(state, cpu, "cpu_");
 }
 BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A death on a generated level, with a statuette in hand: the frame in which
+// the player dies, the rescue screen is passed and the level is built again,
+// and the frame after it, which makes the new level's bodies. 40 seeds on each
+// level number; the rebuild is seeded just before the frame ends, so that its
+// number of generations can be counted afterwards. The slowest rebuilds are
+// listed with that number.
+void BM_DeathRebuild(benchmark::State& state) {
+  struct Rebuild {
+    int32_t level;
+    uint64_t seed;
+    double ms, cpu_ms, next_ms;
+    int32_t generations;
+  };
+  std::vector<Rebuild> done;
+  int32_t level = 1;
+  uint64_t seed = 0;
+  Game g = started_at_level(level, 1 << 20);
+  for (auto _ : state) {
+    ++seed;
+    const int32_t wanted = static_cast<int32_t>(1 + (seed - 1) / 40 % 5);
+    if (wanted != level) {
+      state.PauseTiming();
+      level = wanted;
+      g = started_at_level(level, 1 << 20);
+      state.ResumeTiming();
+    }
+    for (int i = 0; i < 3; ++i) run_frame(g);  // a level that is being played
+    g.world->created_singleton<Inventory>().statues = 1;
+    player().add<Damage>({1.0e9f});
+    const auto t0 = Clock::now();
+    const double c0 = thread_cpu_ms();
+    g.root->execute();
+    g.game->execute();
+    rng::seed(seed, static_cast<uint64_t>(level));
+    finish_frame(g);
+    const double t = ms_since(t0);
+    const double cpu = thread_cpu_ms() - c0;
+    const auto t1 = Clock::now();
+    run_frame(g);
+    const double next = ms_since(t1);
+    state.SetIterationTime(t / 1000.0);
+    state.PauseTiming();
+    rng::seed(seed, static_cast<uint64_t>(level));
+    level::GenerationStats stats;
+    level::generate_level_map("./levels/", level::kMaxGenerations, &stats, level);
+    done.push_back({level, seed, t, cpu, next, stats.generations});
+    state.ResumeTiming();
+  }
+  std::vector<double> ms, cpu, next;
+  for (const auto& r : done) {
+    ms.push_back(r.ms);
+    cpu.push_back(r.cpu_ms);
+    next.push_back(r.next_ms);
+  }
+  report(state, ms);
+  report(state, cpu, "cpu_");
+  std::sort(next.begin(), next.end());
+  if (!next.empty()) state.counters["next_frame_p99_ms"] = next[std::min(next.size() - 1, next.size() * 99 / 100)];
+  std::sort(done.begin(), done.end(), [](const Rebuild& a, const Rebuild& b) { return a.ms > b.ms; });
+  std::printf("slowest rebuild frames (level, seed: ms, processor ms, generations):");
+  for (size_t i = 0; i < done.size() && i < 8; ++i)
+    std::printf("%s %d, %llu: %.2f, %.2f, %d", i ? ";" : "", done[i].level,
+                static_cast<unsigned long long>(done[i].seed), done[i].ms, done[i].cpu_ms, done[i].generations);
+  std::printf("\n");
+  std::map<int32_t, std::pair<int, double>> by_generations;
+  for (const auto& r : done) {
+    auto& [n, sum] = by_generations[r.generations];
+    ++n;
+    sum += r.cpu_ms;
+  }
+  std::printf("rebuild frame by generations (generations: rebuilds, mean processor ms):");
+  for (const auto& [gens, v] : by_generations) std::printf(" %d: %d, %.2f;", gens, v.first, v.second / v.first);
+  std::printf("\n");
+}
+BENCHMARK(BM_DeathRebuild)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

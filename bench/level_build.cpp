@@ -5,7 +5,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "ecs/ecs.h"
@@ -13,8 +15,10 @@
 #include "game/config.h"
 #include "game/globals.h"
 #include "game/random.h"
+#include "level/level_build.h"
 #include "level/level_entities.h"
 #include "level/level_generation.h"
+#include "ns_per_item_reporter.h"
 #include "../tests/support/world_support.h"
 
 namespace {
@@ -118,6 +122,30 @@ void BM_UncheckedGeneration(benchmark::State& state) {
   }
 }
 
+// Clearing a level of n tile pictures (each PartOfLevel, RenderTile and
+// RenderPosition, as the level build makes them) plus a platform's worth of
+// tiles on some: the cost per entity should not grow with n.
+void BM_ClearTiles(benchmark::State& state) {
+  const int32_t n = static_cast<int32_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<BuildWorld>();
+    for (int32_t i = 0; i < n; ++i) {
+      Entity e = w->world.new_entity().add(PartOfLevel{}).add(RenderTile{1, i % 32, 0, 0});
+      if (i % 64 == 0)
+        for (int k = 1; k < 4; ++k) e.add(RenderTile{1, 3, 32.0f * k, 0});
+      e.add(RenderPosition{static_cast<float>(i), 0});
+    }
+    state.ResumeTiming();
+    level::clear_previous_level(w->world);
+    state.PauseTiming();
+    w.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_ClearTiles)->RangeMultiplier(2)->Range(1024, 16384)->Unit(benchmark::kMillisecond);
+
 double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 #define QV_PER_SEED(bm)                                                                                  \
@@ -133,4 +161,19 @@ QV_PER_SEED(BM_CheckedGeneration)->Arg(1)->Arg(4);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  NsPerItemReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double first = reporter.ns_per_item["BM_ClearTiles/1024"];
+  if (first > 0) {
+    std::printf("\n%9s %16s %22s\n", "tiles", "clear ns/entity", "ratio to 1024 tiles");
+    for (int n = 1024; n <= 16384; n *= 2) {
+      const double v = reporter.ns_per_item["BM_ClearTiles/" + std::to_string(n)];
+      if (v > 0) std::printf("%9d %16.1f %22.2f\n", n, v, v / first);
+    }
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,5 +1,7 @@
 #include "physics_world.h"
 
+#include <chipmunk/chipmunk_private.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -130,7 +132,20 @@ void PhysicsWorld::remove_body(BodyRec& b) {
 }
 
 void PhysicsWorld::reset() {
-  for (auto& [h, b] : bodies_) remove_body(b);
+  // Chipmunk finds a body to remove by searching its body list from the front
+  // and fills the hole with the last one. Taking the front body each time makes
+  // every search end at once, so a whole level goes in time linear in its bodies.
+  for (cpArray* list : {space_->staticBodies, space_->dynamicBodies})
+    while (list->num > 0) {
+      cpBody* front = static_cast<cpBody*>(list->arr[0]);
+      auto it = bodies_.find(static_cast<int32_t>(reinterpret_cast<intptr_t>(cpBodyGetUserData(front))));
+      if (it != bodies_.end() && it->second.body == front)
+        remove_body(it->second);
+      else
+        cpSpaceRemoveBody(space_, front);  // not one of ours; never made by this engine
+    }
+  for (auto& [h, b] : bodies_)
+    if (b.body) remove_body(b);
   bodies_.clear();
   polygons_.clear();
   forced_.clear();
@@ -177,6 +192,7 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
+  cpBodySetUserData(body, reinterpret_cast<cpDataPointer>(static_cast<intptr_t>(h)));
   BodyRec& b = bodies_[h];
   b.body = body;
   b.handle = h;

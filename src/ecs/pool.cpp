@@ -59,8 +59,41 @@ std::optional<Entity> BasePool::first_entity() {
   return Entity{entities[0], world};
 }
 
+void BasePool::link_slot(uint64_t id, int32_t slot) {
+  if (ring_next.size() < entities.size()) {
+    ring_next.resize(entities.size());
+    ring_prev.resize(entities.size());
+  }
+  const size_t s = static_cast<size_t>(slot);
+  const int32_t other = cursor.entity == id ? cursor.slot : index.find(id);
+  if (other < 0) {
+    ring_next[s] = ring_prev[s] = slot;
+    return;
+  }
+  const size_t o = static_cast<size_t>(other);
+  ring_next[s] = ring_next[o];
+  ring_prev[s] = other;
+  ring_prev[static_cast<size_t>(ring_next[o])] = slot;
+  ring_next[o] = slot;
+}
+
+// The entry at `from` now lives at `to`: its ring neighbours point there.
+void BasePool::relink_slot(int32_t from, int32_t to) {
+  const size_t f = static_cast<size_t>(from), t = static_cast<size_t>(to);
+  const int32_t next = ring_next[f], prev = ring_prev[f];
+  if (next == from) {
+    ring_next[t] = ring_prev[t] = to;
+    return;
+  }
+  ring_next[t] = next;
+  ring_prev[t] = prev;
+  ring_prev[static_cast<size_t>(next)] = to;
+  ring_next[static_cast<size_t>(prev)] = to;
+}
+
 void BasePool::move_entry(int32_t from, int32_t to) {
   move_value(from, to);
+  if (multiple()) relink_slot(from, to);
   const uint64_t moved = entities[static_cast<size_t>(from)];
   index.reassign(moved, to);
   entities[static_cast<size_t>(to)] = moved;
@@ -76,6 +109,7 @@ void BasePool::remove_slot(int32_t slot) {
   const int32_t last = count - 1;
   if (slot != last) {
     move_value(last, slot);
+    if (multiple()) relink_slot(last, slot);
     const uint64_t moved = entities[static_cast<size_t>(last)];
     index.reassign(moved, slot);
     entities[static_cast<size_t>(slot)] = moved;
@@ -118,12 +152,32 @@ void BasePool::remove_single(uint64_t id) {
   members_->remove(id, bit_);
 }
 
+// The same removals as a downward scan of every slot, found through the
+// entity's ring instead: a scan meets the entity's entries from the top down, and
+// the entries it moves into the holes always come from above, never the entity's.
 void BasePool::remove_scanning(uint64_t id) {
+  const int32_t first = cursor.entity == id ? cursor.slot : index.find(id);
   cursor.entity = 0;
   index.erase(id);
-  // Downward, so an entry moved into p always comes from an examined position.
-  for (int32_t p = count - 1; p >= 0; --p)
-    if (entities[static_cast<size_t>(p)] == id) remove_slot(p);
+  if (first < 0) return;
+  // Usually one entry (a tile), a few for a platform's tiles: no allocation then.
+  int32_t few[16];
+  std::vector<int32_t> many;
+  int32_t n = 0;
+  for (int32_t s = first;;) {
+    if (n < 16) {
+      few[n] = s;
+    } else {
+      if (n == 16) many.assign(few, few + 16);
+      many.push_back(s);
+    }
+    ++n;
+    s = ring_next[static_cast<size_t>(s)];
+    if (s == first) break;
+  }
+  int32_t* slots = n > 16 ? many.data() : few;
+  std::sort(slots, slots + n, [](int32_t a, int32_t b) { return a > b; });
+  for (int32_t i = 0; i < n; ++i) remove_slot(slots[i]);
   members_->remove(id, bit_);
 }
 

@@ -29,12 +29,35 @@ uint32_t next_u32() { return generator()(); }
 
 int32_t rand(int32_t n) {
   if (n < 1) throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
-  const uint64_t range = uint64_t{1} << 32;
-  const uint64_t t = range % static_cast<uint64_t>(n);
+  // Outputs at or above 2^32 - t, t = 2^32 mod n, would make the low results
+  // likelier and are drawn again. As t < n, an output below 2^32 - n is kept
+  // without working t out.
+  const uint32_t un = static_cast<uint32_t>(n);
   uint32_t out = next_u32();
-  if (t != 0)
-    while (static_cast<uint64_t>(out) >= range - t) out = next_u32();
-  return static_cast<int32_t>(out % static_cast<uint32_t>(n));
+  if (out > 0xFFFFFFFFu - un) {
+    const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
+    if (t != 0)
+      while (out >= 0u - t) out = next_u32();
+  }
+  return static_cast<int32_t>(out % un);
+}
+
+Bound::Bound(int32_t bound) : n(bound) {
+  if (bound >= 1) inverse = ~uint64_t{0} / static_cast<uint32_t>(bound) + 1;
+}
+
+int32_t rand(const Bound& bound) {
+  if (bound.n < 1) return rand(bound.n);  // raises
+  const uint32_t un = static_cast<uint32_t>(bound.n);
+  uint32_t out = next_u32();
+  if (out > 0xFFFFFFFFu - un) {
+    const uint32_t t = (0u - un) % un;
+    if (t != 0)
+      while (out >= 0u - t) out = next_u32();
+  }
+  // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
+  const uint64_t fraction = bound.inverse * out;
+  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
 }
 
 double rand_float() {

@@ -31,13 +31,7 @@ void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationSta
     if (generation > max_generations)
       throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
                        std::to_string(max_generations) + " generations");
-    while (g.generate_route(5)) {
-    }
-    while (g.generate_route(1)) {
-    }
-    while (g.generate_route(0)) {
-    }
-    for (int i = 0; i < 100; ++i) g.generate_route(0);
+    g.generate_routes();
     if (g.routes.empty()) throw ECS::Error("Empty enumerable");
     const LevelRoute* deepest = &g.routes.front();
     for (const auto& r : g.routes)
@@ -138,10 +132,7 @@ TemplateCopies load_template_copies(const LevelGenerator& g, const LevelTiles& t
   return copies;
 }
 
-bool playable_map(const LevelMap& map, int32_t level) {
-  const MapAssessment a = assess(map, level, tuned_envelope());
-  return a.winnable && a.traps == 0;
-}
+bool playable_map(const LevelMap& map, int32_t level) { return playable(map, level, tuned_envelope()); }
 
 LevelMap generate_level_map(const std::string& folder, int32_t max_generations, GenerationStats* stats,
                             int32_t level, const LevelTiles& tiles) {

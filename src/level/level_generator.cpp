@@ -133,11 +133,18 @@ std::optional<PlacedRoom> LevelGenerator::pick_room(const Offers& offers, int32_
 }
 
 bool LevelGenerator::overlaps(int32_t x, int32_t y, int32_t width, int32_t height) const {
-  if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) {
-    // Inside the square (the fit test checks the bounds first): any covered cell overlaps.
-    for (int32_t cx = x; cx < x + width; ++cx)
-      for (int32_t cy = y; cy < y + height; ++cy)
-        if (occupied_[static_cast<size_t>(cx) * static_cast<size_t>(size) + static_cast<size_t>(cy)]) return true;
+  const bool inside = x >= 0 && y >= 0 && width > 0 && height > 0 && static_cast<int64_t>(x) + width <= size &&
+                      static_cast<int64_t>(y) + height <= size;
+  if (inside && occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) {
+    // Any covered cell overlaps. Each column is a bit set of rows, tested a word at a time.
+    const int32_t last = y + height - 1;
+    for (int32_t word = y / 64; word <= last / 64; ++word) {
+      const int32_t lo = std::max(y - word * 64, 0), hi = std::min(last - word * 64, 63);
+      const uint64_t mask = (hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1) & ~((uint64_t{1} << lo) - 1);
+      const uint64_t* col = &occupied_[static_cast<size_t>(x) * column_words_ + static_cast<size_t>(word)];
+      for (int32_t cx = 0; cx < width; ++cx, col += column_words_)
+        if (*col & mask) return true;
+    }
     return false;
   }
   for (const auto& r : placed_rooms) {
@@ -151,12 +158,13 @@ void LevelGenerator::occupy(const PlacedRoom& r) {
   const TemplateInfo& t = template_of(r);
   for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
     for (int32_t cy = std::max(r.y, 0); cy < std::min(r.y + t.height, size); ++cy)
-      occupied_[static_cast<size_t>(cx) * static_cast<size_t>(size) + static_cast<size_t>(cy)] = 1;
+      occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(cy / 64)] |= uint64_t{1} << (cy % 64);
 }
 
 void LevelGenerator::sync_occupancy() {
   if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) return;
-  occupied_.assign(static_cast<size_t>(size) * static_cast<size_t>(size), 0);
+  column_words_ = static_cast<size_t>(std::max(size, 1) + 63) / 64;
+  occupied_.assign(static_cast<size_t>(std::max(size, 0)) * column_words_, 0);
   for (const auto& r : placed_rooms) occupy(r);
   occupied_rooms_ = placed_rooms.size();
   occupancy_valid_ = true;
@@ -200,23 +208,100 @@ Cell LevelGenerator::random_marker(const PlacedRoom& room, int32_t kind) const {
   return rng::sample(cells);
 }
 
-std::optional<PlacedRoom> LevelGenerator::attach(const Offers& offers, const OpenExit& exit, int32_t kind,
+std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const OpenExit& exit, int32_t kind,
                                                  int32_t depth) const {
   const int64_t attempts = 10 * static_cast<int64_t>(templates.size());
+  const int32_t side = exit.side;
+  if (kind < 0 || kind > 3 || side < Top || side > Right) {
+    for (int64_t i = 0; i < attempts; ++i) {
+      auto room = pick_room(choices.offers, kind, side, exit.x, exit.y, depth, exit.excluded);
+      if (!room) return std::nullopt;
+      if (template_of(*room).fits(room->x, room->y, *this)) return room;
+    }
+    return std::nullopt;
+  }
+  // pick_room's draws, with what does not change between the attempts worked
+  // out once: the candidates without the excluded template, and each
+  // candidate's markers of the kind.
+  const bool sideways = side == Left || side == Right;
+  const int32_t mirrored_side = sideways ? opposite_dir(side) : side;
+  const auto& plain = choices.offers[static_cast<size_t>(side * 4 + kind)];
+  const auto& mirrored = choices.offers[static_cast<size_t>(mirrored_side * 4 + kind)];
+  const auto excluded_at = [&](const std::vector<int32_t>& list) {
+    return static_cast<int32_t>(std::find(list.begin(), list.end(), exit.excluded) - list.begin());
+  };
+  const int32_t plain_skip = excluded_at(plain), mirrored_skip = excluded_at(mirrored);
+  const int32_t n_plain = static_cast<int32_t>(plain.size()) - (plain_skip < static_cast<int32_t>(plain.size()));
+  const int32_t n = n_plain + static_cast<int32_t>(mirrored.size()) - (mirrored_skip < static_cast<int32_t>(mirrored.size()));
+  if (n == 0) return std::nullopt;
+  const rng::Bound candidates(n);
+  // Nothing is placed during the attempts, so a candidate and marker that did
+  // not fit once will not fit again: remembered, up to kMarkers markers each.
+  constexpr int32_t kMarkers = 8;
+  int8_t misfit[1024];
+  const bool remember = n * kMarkers <= static_cast<int32_t>(sizeof misfit);
+  if (remember) std::fill(misfit, misfit + n * kMarkers, int8_t{0});
   for (int64_t i = 0; i < attempts; ++i) {
-    auto room = pick_room(offers, kind, exit.side, exit.x, exit.y, depth, exit.excluded);
-    if (!room) return std::nullopt;
-    if (template_of(*room).fits(room->x, room->y, *this)) return room;
+    int32_t pick = rng::rand(candidates);
+    const int32_t drawn = pick;
+    const bool flipped = pick >= n_plain;
+    if (flipped) pick -= n_plain;
+    const int32_t skip = flipped ? mirrored_skip : plain_skip;
+    const int32_t index = (flipped ? mirrored : plain)[static_cast<size_t>(pick >= skip ? pick + 1 : pick)];
+    const TemplateInfo& t = templates[static_cast<size_t>(index)];
+    const int32_t marker_side = flipped && sideways ? opposite_dir(side) : side;
+    const size_t list = static_cast<size_t>(marker_side * 4 + kind);
+    const auto& positions = choices.positions[static_cast<size_t>(index)][list];
+    const int32_t marker = rng::rand(choices.position_bounds[static_cast<size_t>(index)][list]);
+    const bool known = remember && marker < kMarkers;
+    if (known && misfit[drawn * kMarkers + marker]) continue;
+    const auto [dx, dy] = t.marker_offset(side, positions[static_cast<size_t>(marker)], flipped);
+    const PlacedRoom room{index, exit.x - dx, exit.y - dy, flipped, depth + 1};
+    if (t.fits(room.x, room.y, *this)) return room;
+    if (known) misfit[drawn * kMarkers + marker] = 1;
   }
   return std::nullopt;
 }
 
-bool LevelGenerator::generate_route(int32_t min_rooms) {
+LevelGenerator::Choices LevelGenerator::choices() const {
+  Choices c;
+  c.offers = offers();
+  c.positions.resize(templates.size());
+  for (size_t i = 0; i < templates.size(); ++i)
+    for (int32_t side = Top; side <= Right; ++side)
+      for (const auto& m : templates[i].markers[static_cast<size_t>(side)])
+        if (m.kind >= 0 && m.kind < 4) c.positions[i][static_cast<size_t>(side * 4 + m.kind)].push_back(m.position);
+  c.position_bounds.resize(templates.size());
+  for (size_t i = 0; i < templates.size(); ++i)
+    for (size_t k = 0; k < 16; ++k) c.position_bounds[i][k] = rng::Bound(static_cast<int32_t>(c.positions[i][k].size()));
+  for (const auto& t : templates) {
+    c.start_x.emplace_back(size - t.width);
+    c.start_y.emplace_back(size - t.height);
+  }
+  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+    if (templates[static_cast<size_t>(i)].is_startable()) c.startable.push_back(i);
+  c.startable_bound = rng::Bound(static_cast<int32_t>(std::min<size_t>(c.startable.size(), INT32_MAX)));
+  return c;
+}
+
+bool LevelGenerator::generate_route(int32_t min_rooms) { return generate_route(min_rooms, choices()); }
+
+void LevelGenerator::generate_routes() {
+  // The templates stay as they are for the whole generation: index them once.
+  const Choices c = choices();
+  while (generate_route(5, c)) {
+  }
+  while (generate_route(1, c)) {
+  }
+  while (generate_route(0, c)) {
+  }
+  for (int i = 0; i < 100; ++i) generate_route(0, c);
+}
+
+bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   sync_occupancy();
-  const Offers offers = this->offers();
   const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
   int32_t counted = 0;
-  std::deque<OpenExit> queue;
   std::vector<PlacedRoom> failed_sources;
   auto failed_before = [&](const PlacedRoom& r) {
     return std::find(failed_sources.begin(), failed_sources.end(), r) != failed_sources.end();
@@ -226,25 +311,25 @@ bool LevelGenerator::generate_route(int32_t min_rooms) {
     if (!failed_before(exit.source)) failed_sources.push_back(exit.source);
   };
 
-  std::vector<int32_t> startable;
-  for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
-    if (templates[static_cast<size_t>(i)].is_startable()) startable.push_back(i);
+  const std::vector<int32_t>& startable = choices.startable;
   std::optional<PlacedRoom> start;
   for (int attempt = 0; attempt < 100 && !start; ++attempt) {
-    const int32_t index = rng::sample(startable);
+    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
+    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
     const TemplateInfo& t = templates[static_cast<size_t>(index)];
-    const int32_t x = rng::rand(size - t.width);
-    const int32_t y = rng::rand(size - t.height);
+    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
+    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
     if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
   }
   if (!start) return false;
+  std::deque<OpenExit> queue;
   place(*start);
   queue_exits(*start, NormalExit, queue);
 
   while (!queue.empty()) {
     const OpenExit exit = queue.front();
     queue.pop_front();
-    if (auto room = attach(offers, exit, exit.kind, exit.depth)) {
+    if (auto room = attach(choices, exit, exit.kind, exit.depth)) {
       place(*room);
       if (template_of(*room).is_startable()) ++counted;
       queue_exits(*room, NormalExit, queue);
@@ -275,8 +360,8 @@ bool LevelGenerator::generate_route(int32_t min_rooms) {
   while (!queue.empty()) {
     const OpenExit exit = queue.front();
     queue.pop_front();
-    auto room = attach(offers, exit, exit.kind, exit.depth);
-    if (!room && exit.kind == FailEnter) room = attach(offers, exit, NormalEnter, 0);
+    auto room = attach(choices, exit, exit.kind, exit.depth);
+    if (!room && exit.kind == FailEnter) room = attach(choices, exit, NormalEnter, 0);
     if (room) {
       place(*room);
       queue_exits(*room, NormalExit, queue);

@@ -43,7 +43,21 @@ int32_t mirrored_background(int32_t b) { return b == 5 ? 6 : b == 6 ? 5 : b; }
 
 LevelTemplate LevelTemplate::load(const std::string& path) {
   try {
-    const nlohmann::json doc = parse_json(read_text_file(path));
+    const std::string text = read_text_file(path);
+    if (std::optional<PlainLevelFile> plain = read_plain_level_file(text)) {
+      LevelTemplate t;
+      t.specials = std::move(plain->layers[0].data);
+      for (int32_t& raw : t.specials) raw = raw == 0 ? 0 : checked::sub<int32_t>(raw, 1);
+      t.background = std::move(plain->layers[1].data);
+      for (int32_t& raw : t.background) raw = raw == 0 ? 0 : checked::sub<int32_t>(raw, 32);
+      t.width = plain->width;
+      t.height = plain->height;
+      t.name = path;
+      find_code(t, code::Start, t.start_x, t.start_y);
+      find_code(t, code::Exit, t.exit_x, t.exit_y);
+      return t;
+    }
+    const nlohmann::json doc = parse_json(text);
     LevelTemplate t;
     const auto& layers = json_member(doc, "layers");
     for (const auto& v : json_array(json_member(json_element(layers, 0), "data"))) {

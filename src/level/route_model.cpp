@@ -56,11 +56,14 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
 // One move from a standing cell, with the portal it may end in folded in: one
 // step, or two when the move ends in a portal cell and the portal carries him.
 struct Succ {
-  std::vector<RouteStep> steps;
+  RouteStep steps[2];
+  int32_t n_steps = 0;
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
   bool death = false;  // spikes were met: the move ends there
   double cost = 1;
+  const RouteStep* begin() const { return steps; }
+  const RouteStep* end() const { return steps + n_steps; }
 };
 
 struct RouteModel::Impl {
@@ -71,6 +74,12 @@ struct RouteModel::Impl {
     ramp.assign(n, 0);
     ride.assign(n, -1);
     swept.assign(n, -1);
+    solid.assign(n, 0);
+    linked.assign(n, 0);
+    portal_here.assign(n, 0);
+    portal_target.assign(n, Cell{});
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0; y < h; ++y) solid[idx(x, y)] = map.solid(x, y) ? 1 : 0;
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
@@ -84,6 +93,8 @@ struct RouteModel::Impl {
       for (size_t i = 0; i + 1 < path.size(); ++i) {
         links.insert({key(path[i]), path[i + 1]});
         links.insert({key(path[i + 1]), path[i]});
+        mark(linked, path[i].x, path[i].y, 1);
+        mark(linked, path[i + 1].x, path[i + 1].y, 1);
       }
     }
     ride_cells.resize(map.platforms.size());
@@ -100,12 +111,30 @@ struct RouteModel::Impl {
       }
       for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, b.y - 1, id);
     }
+    // The first link named for a cell is the one that carries him.
+    auto link_portal = [&](Cell from, Cell to) {
+      if (!inside(from.x, from.y) || portal_here[idx(from)]) return;
+      portal_here[idx(from)] = 1;
+      portal_target[idx(from)] = to;
+    };
     for (const auto& link : map.portals) {
-      if (link.kind == OneWay || link.kind == TwoWay)
-        portal_cells.insert({key({link.x, link.y}), {link.target_x, link.target_y}});
-      if (link.kind == TwoWay) portal_cells.insert({key({link.target_x, link.target_y}), {link.x, link.y}});
+      if (link.kind == OneWay || link.kind == TwoWay) link_portal({link.x, link.y}, {link.target_x, link.target_y});
+      if (link.kind == TwoWay) link_portal({link.target_x, link.target_y}, {link.x, link.y});
     }
     exit = exit_cell(map);
+    if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
+    // Where a fall from each open cell ends, column by column from the bottom up.
+    falls.assign(n, kNoFall);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = h - 1; y >= 0; --y) {
+        if (blocked(x, y)) continue;
+        const size_t i = idx(x, y);
+        if (stops_fall(x, y, false)) {
+          falls[i] = y;
+        } else if (y + 1 < h) {
+          falls[i] = falls[i + 1];
+        }
+      }
   }
 
   size_t cells() const { return static_cast<size_t>(w) * static_cast<size_t>(h); }
@@ -127,7 +156,7 @@ struct RouteModel::Impl {
     if (ride[idx(x, y)] != p) ride_cells[static_cast<size_t>(p)].push_back({x, y});
     ride[idx(x, y)] = p;
   }
-  bool blocked(int32_t x, int32_t y) const { return !inside(x, y) || map.solid(x, y); }
+  bool blocked(int32_t x, int32_t y) const { return !inside(x, y) || solid[idx(x, y)]; }
   bool open(int32_t x, int32_t y) const { return !blocked(x, y); }
   bool deadly(int32_t x, int32_t y) const { return spikes[idx(x, y)] != 0; }
   bool standable(int32_t x, int32_t y) const {
@@ -141,9 +170,15 @@ struct RouteModel::Impl {
     return p >= 0 && p != ride[idx(from)];
   }
   bool is_exit(Cell c) const { return exit && c == *exit; }
+  // The portal's far end at an inside cell, or nullptr.
   const Cell* portal_at(Cell c) const {
-    auto it = portal_cells.find(key(c));
-    return it == portal_cells.end() ? nullptr : &it->second;
+    const size_t i = idx(c);
+    return portal_here[i] ? &portal_target[i] : nullptr;
+  }
+  // A fall through the open cell (x, y) ends in it: he dies, a portal takes him,
+  // he reaches the exit or something holds him.
+  bool stops_fall(int32_t x, int32_t y, bool arriving) const {
+    return deadly(x, y) || (!arriving && portal_here[idx(x, y)]) || is_exit({x, y}) || standable(x, y);
   }
 
   // A fall from the open cell `c` until something holds him, spikes kill him or
@@ -156,23 +191,29 @@ struct RouteModel::Impl {
   // Arriving through a portal, its far end does not send him back at once.
   Fall fall(Cell c, bool arriving = false) const {
     Fall f;
-    for (int32_t guard = 0; guard <= h; ++guard, ++c.y, ++f.rows) {
-      if (blocked(c.x, c.y)) return f;
-      f.at = c;
-      f.exit |= is_exit(c);
-      f.death = deadly(c.x, c.y);
-      f.portal = portal_at(c) != nullptr && !(arriving && guard == 0);
-      if (f.death || f.portal || f.exit || standable(c.x, c.y)) {
-        f.ok = true;
-        return f;
-      }
+    if (blocked(c.x, c.y)) return f;
+    int32_t end = kNoFall;
+    if (arriving && !stops_fall(c.x, c.y, true)) {
+      if (c.y + 1 < h) end = falls[idx(c) + 1];
+    } else if (arriving) {
+      end = c.y;
+    } else {
+      end = falls[idx(c)];
     }
+    if (end == kNoFall) return f;
+    f.at = {c.x, end};
+    f.rows = end - c.y;
+    f.exit = is_exit(f.at);
+    f.death = deadly(c.x, end);
+    f.portal = portal_here[idx(f.at)] && !(arriving && end == c.y);
+    f.ok = true;
     return f;
   }
 
   // Adds the move `step` (from a standing cell to step.to, an open cell) and the
   // fall after it, through a portal when the fall ends in one.
-  void add(std::vector<Succ>& out, RouteStep step, bool exit_on_way, double cost) const {
+  template <class Out>
+  void add(Out& out, RouteStep step, bool exit_on_way, double cost) const {
     const Fall f = fall(step.to);
     if (!f.ok) return;
     Succ s;
@@ -184,7 +225,7 @@ struct RouteModel::Impl {
     s.death = f.death;
     s.cost = cost + 0.05 * f.rows;
     if (-step.up > rules.max_drop) return;
-    s.steps.push_back(step);
+    s.steps[s.n_steps++] = step;
     s.to = f.at;
     if (f.portal && !s.exit && !s.death) {
       if (!rules.portals) return;
@@ -192,18 +233,18 @@ struct RouteModel::Impl {
       const Fall after = fall(target, true);
       if (!after.ok || (after.portal && !after.exit && !after.death)) return;
       if (after.rows > rules.max_drop) return;
-      s.steps.push_back({Move::Portal, f.at, after.at, f.at.y - after.at.y, 0, -1});
+      s.steps[s.n_steps++] = {Move::Portal, f.at, after.at, f.at.y - after.at.y, 0, -1};
       s.to = after.at;
       s.exit = after.exit;
       s.death = after.death;
       s.cost += 2 + 0.05 * after.rows;
     }
-    out.push_back(std::move(s));
+    out(s);
   }
 
-  // Every move from the standing cell `c`.
-  std::vector<Succ> successors(Cell c) const {
-    std::vector<Succ> out;
+  // Every move from the standing cell `c`, handed to `out` one by one.
+  template <class Out>
+  void each_successor(Cell c, Out&& out) const {
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1);
     // Jumps: he rises in his own column, then flies along the landing row; the
@@ -250,16 +291,17 @@ struct RouteModel::Impl {
       for (const Cell& r : ride_cells[static_cast<size_t>(p)])
         if (!(r == c) && open(r.x, r.y)) {
           Succ s;
-          s.steps.push_back({Move::Ride, c, r, c.y - r.y, r.x - c.x, p});
+          s.steps[s.n_steps++] = {Move::Ride, c, r, c.y - r.y, r.x - c.x, p};
           s.to = r;
           s.exit = is_exit(r);
           s.cost = 8;
-          out.push_back(std::move(s));
+          out(s);
         }
-    auto range = links.equal_range(key(c));
-    for (auto it = range.first; it != range.second; ++it)
-      if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
-    return out;
+    if (linked[idx(c)]) {
+      auto range = links.equal_range(key(c));
+      for (auto it = range.first; it != range.second; ++it)
+        if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
+    }
   }
 
   // The first standing cell from a start cell that may be in the air.
@@ -270,17 +312,21 @@ struct RouteModel::Impl {
     return f.at;
   }
 
+  static constexpr int32_t kNoFall = -1;
+
   const LevelMap& map;
   JumpEnvelope env;
   RouteRules rules;
   int32_t w, h;
-  std::vector<uint8_t> spikes, ramp;
+  std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
   std::vector<int32_t> ride;
   std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
+  std::vector<int32_t> falls;  // the row where a fall from the open cell ends, or kNoFall
+  std::vector<Cell> portal_target;
   std::vector<std::vector<Cell>> ride_cells;
   std::multimap<int64_t, Cell> links;
-  std::map<int64_t, Cell> portal_cells;
   std::optional<Cell> exit;
+  int64_t exit_index = -1;
 };
 
 RouteModel::RouteModel(const LevelMap& map, const JumpEnvelope& envelope, RouteRules rules)
@@ -292,20 +338,19 @@ std::vector<uint8_t> RouteModel::reachable(Cell from) const {
   std::vector<uint8_t> seen(m.cells(), 0);
   const auto first = m.settle(from);
   if (!first) return seen;
-  std::deque<Cell> queue{*first};
+  std::vector<Cell> queue{*first};
   seen[m.idx(*first)] = 1;
-  while (!queue.empty()) {
-    const Cell c = queue.front();
-    queue.pop_front();
-    for (const auto& s : m.successors(c)) {
-      for (const auto& st : s.steps)
+  for (size_t head = 0; head < queue.size(); ++head) {
+    const Cell c = queue[head];
+    m.each_successor(c, [&](const Succ& s) {
+      for (const auto& st : s)
         if (m.inside(st.to.x, st.to.y)) seen[m.idx(st.to)] |= 2;
-      if (s.death || s.exit) continue;
+      if (s.death || s.exit) return;
       if (!(seen[m.idx(s.to)] & 1)) {
         seen[m.idx(s.to)] |= 1;
         queue.push_back(s.to);
       }
-    }
+    });
   }
   return seen;
 }
@@ -331,27 +376,27 @@ std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
     open.pop();
     if (d > dist[i] || d >= best) continue;
     const Cell c = m.cell(i);
-    for (const auto& s : m.successors(c)) {
+    m.each_successor(c, [&, d = d, i = i](const Succ& s) {
       bool hits = s.to == goal;
-      for (const auto& st : s.steps) hits |= st.to == goal;
+      for (const auto& st : s) hits |= st.to == goal;
       if (!hits && m.is_exit(goal)) hits = s.exit;
       if (hits) {
         if (d + s.cost < best) {
           best = d + s.cost;
           goal_from = static_cast<int64_t>(i);
-          goal_steps = s.steps;
+          goal_steps.assign(s.begin(), s.end());
         }
-        continue;
+        return;
       }
-      if (s.death || s.exit) continue;
+      if (s.death || s.exit) return;
       const size_t j = m.idx(s.to);
       if (d + s.cost < dist[j]) {
         dist[j] = d + s.cost;
-        via[j] = s.steps;
+        via[j].assign(s.begin(), s.end());
         prev[j] = static_cast<int64_t>(i);
         open.push({dist[j], j});
       }
-    }
+    });
   }
   if (goal_from < 0) return std::nullopt;
   std::vector<RouteStep> steps = goal_steps;
@@ -365,36 +410,70 @@ std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
   return r;
 }
 
-MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
+namespace {
+
+// Whether some route leads from the start to the exit under the model's rules:
+// the same question as RouteModel::route, answered by a plain search that stops
+// at the first move reaching the exit.
+bool exit_reachable(const RouteModel::Impl& m, Cell start) {
+  if (!m.exit) return false;
+  const auto first = m.settle(start);
+  if (!first) return false;
+  if (*first == *m.exit || start == *m.exit) return true;
+  std::vector<uint8_t> seen(m.cells(), 0);
+  std::vector<Cell> queue{*first};
+  seen[m.idx(*first)] = 1;
+  bool found = false;
+  for (size_t head = 0; head < queue.size() && !found; ++head)
+    m.each_successor(queue[head], [&](const Succ& s) {
+      if (found) return;
+      // A move that ends on the exit passes it as well.
+      if (s.exit) {
+        found = true;
+        return;
+      }
+      if (s.death) return;
+      const size_t j = m.idx(s.to);
+      if (!seen[j]) {
+        seen[j] = 1;
+        queue.push_back(s.to);
+      }
+    });
+  return found;
+}
+
+// The whole assessment, or (stop_early) only as far as needed to tell whether
+// the map is winnable and free of traps.
+MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope, bool stop_early) {
   MapAssessment a;
   a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
-  const auto exit = exit_cell(map);
   const Cell start{map.start_x, map.start_y};
-  {
-    const RouteModel strict(map, envelope, rules_for_level(level, envelope));
-    a.winnable = exit && strict.route(start, *exit).has_value();
+  const RouteRules strict = rules_for_level(level, envelope);
+  const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
+  RouteModel::Impl m(map, envelope, strict);
+  if (!same_rules) {
+    a.winnable = exit_reachable(m, start);
+    if (stop_early && !a.winnable) return a;
+    m.rules = {};
   }
-  const RouteModel free(map, envelope, {});
-  const RouteModel::Impl& m = free.impl();
   const auto first = m.settle(start);
   if (!first) return a;
-  // Forward: every standing cell reached, with its moves; backward: which reach
-  // the exit and which reach a death.
+  // Forward: every standing cell reached, with its moves kept as edges; backward:
+  // which reach the exit and which reach a death.
   const size_t n = m.cells();
   std::vector<uint8_t> reached(n, 0), to_exit(n, 0), to_death(n, 0);
-  std::vector<std::vector<size_t>> back(n);
-  std::deque<size_t> queue{m.idx(*first)};
-  reached[m.idx(*first)] = 1;
-  std::deque<size_t> exit_q, death_q;
-  while (!queue.empty()) {
-    const size_t i = queue.front();
-    queue.pop_front();
+  std::vector<uint32_t> order{static_cast<uint32_t>(m.idx(*first))};
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
+  std::vector<uint32_t> exit_q, death_q;
+  reached[order[0]] = 1;
+  for (size_t head = 0; head < order.size(); ++head) {
+    const uint32_t i = order[head];
     const Cell c = m.cell(i);
     if (m.is_exit(c) && !to_exit[i]) {
       to_exit[i] = 1;
       exit_q.push_back(i);
     }
-    for (const auto& s : m.successors(c)) {
+    m.each_successor(c, [&](const Succ& s) {
       if (s.exit && !to_exit[i]) {
         to_exit[i] = 1;
         exit_q.push_back(i);
@@ -403,30 +482,40 @@ MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& env
         to_death[i] = 1;
         death_q.push_back(i);
       }
-      if (s.exit || s.death) continue;
-      const size_t j = m.idx(s.to);
-      back[j].push_back(i);
+      if (s.exit || s.death) return;
+      const uint32_t j = static_cast<uint32_t>(m.idx(s.to));
+      edges.push_back({j, i});
       if (!reached[j]) {
         reached[j] = 1;
-        queue.push_back(j);
+        order.push_back(j);
       }
-    }
+    });
   }
-  auto spread = [&](std::deque<size_t>& q, std::vector<uint8_t>& mark) {
-    while (!q.empty()) {
-      const size_t j = q.front();
-      q.pop_front();
-      for (size_t i : back[j])
+  // Predecessors of each cell, grouped by counting.
+  std::vector<uint32_t> start_of(n + 1, 0), from(edges.size());
+  for (const auto& e : edges) ++start_of[e.first + 1];
+  for (size_t i = 0; i < n; ++i) start_of[i + 1] += start_of[i];
+  {
+    std::vector<uint32_t> fill(start_of.begin(), start_of.end() - 1);
+    for (const auto& e : edges) from[fill[e.first]++] = e.second;
+  }
+  auto spread = [&](std::vector<uint32_t>& q, std::vector<uint8_t>& mark) {
+    for (size_t head = 0; head < q.size(); ++head) {
+      const uint32_t j = q[head];
+      for (uint32_t k = start_of[j]; k < start_of[j + 1]; ++k) {
+        const uint32_t i = from[k];
         if (!mark[i]) {
           mark[i] = 1;
           q.push_back(i);
         }
+      }
     }
   };
   spread(exit_q, to_exit);
+  if (same_rules) a.winnable = m.exit.has_value() && to_exit[order[0]];
+  if (stop_early && !a.winnable) return a;
   spread(death_q, to_death);
-  for (size_t i = 0; i < n; ++i) {
-    if (!reached[i]) continue;
+  for (const uint32_t i : order) {
     ++a.reached;
     if (to_exit[i]) {
       a.kinds[i] = Wins;
@@ -439,6 +528,17 @@ MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& env
     }
   }
   return a;
+}
+
+}  // namespace
+
+MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
+  return assess_map(map, level, envelope, false);
+}
+
+bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
+  const MapAssessment a = assess_map(map, level, envelope, true);
+  return a.winnable && a.traps == 0;
 }
 
 std::string map_text(const LevelMap& map, const MapAssessment& a, const std::optional<Route>& route) {

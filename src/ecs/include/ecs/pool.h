@@ -55,6 +55,9 @@ class BasePool {
   bool has_remover = false;
   World* world;
   PoolWalk* walk = nullptr;  // innermost walk in progress, if any
+  // MultipleComponents pools: the slots of one entity are linked in a ring, so
+  // that removing an entity touches its own entries only, not the whole pool.
+  std::vector<int32_t> ring_next, ring_prev;
 
   bool singleton() const { return (kinds & kSingleton) != 0; }
   bool multiple() const { return (kinds & kMultiple) != 0; }
@@ -127,8 +130,13 @@ class BasePool {
   void remove_slot(int32_t slot);
   void remove_slot_in_walk(int32_t slot);
   void move_entry(int32_t from, int32_t to);
+  void relink_slot(int32_t from, int32_t to);
   void remove_single(uint64_t id);
   void remove_scanning(uint64_t id);
+
+ protected:
+  // Links a new slot of a MultipleComponents pool into its entity's ring.
+  void link_slot(uint64_t id, int32_t slot);
 };
 
 template <class T>
@@ -184,6 +192,7 @@ class Pool final : public BasePool {
     const int32_t s = next_slot();
     if constexpr (!kEmpty) data[static_cast<size_t>(s)] = value;
     (void)value;
+    if constexpr (is_multiple<T>) link_slot(id, s);
     note_appended(id, s);
     return id;
   }

@@ -16,6 +16,17 @@ void seed_from_os();
 uint32_t next_u32();
 // A whole number from 0 to n - 1, uniform; n below 1 raises "Invalid bound for rand: " + n.
 int32_t rand(int32_t n);
+// A bound drawn against many times: rand(bound) gives the same numbers as
+// rand(n), finding the remainder by multiplication instead of division. A
+// bound below 1 raises rand's error when it is drawn against, not when made.
+struct Bound {
+  Bound() = default;
+  explicit Bound(int32_t n);
+  int32_t n = 0;
+  uint64_t inverse = 0;  // 2^64 / n, rounded up
+};
+int32_t rand(const Bound& bound);
+
 // A Float64 from 0 to 1, both ends included, from two successive outputs.
 double rand_float();
 

@@ -3,7 +3,9 @@
 // but white space after it, members and elements that must exist, and integers that
 // must be whole and fit in 32 bits. Every fault raises ECS::Error.
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -20,5 +22,26 @@ const nlohmann::json& json_member(const nlohmann::json& object, const char* key)
 const nlohmann::json& json_element(const nlohmann::json& array, size_t index);
 const nlohmann::json& json_array(const nlohmann::json& value);
 int32_t json_i32(const nlohmann::json& value);
+
+}  // namespace level
+
+namespace level {
+
+// What the level readers take from a level file, read straight from the text
+// when the file has the plain form our files have: one JSON object whose
+// "width", "height" and "layers" appear once each, the width and height 32-bit
+// integers, at least two layers whose first two are objects with one "name"
+// string and one "data" array of 32-bit integers; strings of printable ASCII
+// without escapes, numbers whole and short, nesting shallow. Any other text
+// (a fault included) gives nullopt, and the general reader above decides.
+struct PlainLevelFile {
+  struct Layer {
+    std::string name;
+    std::vector<int32_t> data;
+  };
+  int32_t width = 0, height = 0;
+  Layer layers[2];
+};
+std::optional<PlainLevelFile> read_plain_level_file(const std::string& text);
 
 }  // namespace level

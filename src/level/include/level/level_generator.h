@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/random.h"
 #include "level/cell.h"
 #include "level/template_info.h"
 
@@ -61,6 +62,9 @@ class LevelGenerator {
   // Raises an error when the template set cannot be chained.
   void check_templates() const;
   bool generate_route(int32_t min_rooms);
+  // One generation's chains: generate_route(5) until it fails, then (1), then
+  // (0), then 100 more of (0).
+  void generate_routes();
 
   std::optional<PlacedRoom> pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
                                       int32_t excluded) const;
@@ -75,20 +79,38 @@ class LevelGenerator {
   bool overlaps(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
  private:
+  void check_room_size(const std::string& path, int32_t width, int32_t height) const;
+  // Indexes a file's border markers from its layer-0 values.
+  void add_template(const std::string& path, int32_t width, int32_t height, const std::vector<int32_t>& layer0);
   // Templates offering an entry kind on a side, by side * 4 + kind.
   using Offers = std::array<std::vector<int32_t>, 16>;
   Offers offers() const;
+  // What every chain of a generation chooses from: the offers and the startable templates.
+  struct Choices {
+    Offers offers;
+    std::vector<int32_t> startable;
+    // Marker positions of each template by side * 4 + kind, in marker order,
+    // and the bounds drawn against them.
+    std::vector<std::array<std::vector<int32_t>, 16>> positions;
+    std::vector<std::array<rng::Bound, 16>> position_bounds;
+    // Bounds of a start room's draws: the template, its column and its row.
+    rng::Bound startable_bound;
+    std::vector<rng::Bound> start_x, start_y;
+  };
+  // Up to 10 x (number of templates) tries to attach a room at the exit.
+  std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
+  Choices choices() const;
+  bool generate_route(int32_t min_rooms, const Choices& choices);
   std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
                                       int32_t depth, int32_t excluded) const;
-  // Up to 10 x (number of templates) tries to attach a room at the exit.
-  std::optional<PlacedRoom> attach(const Offers& offers, const OpenExit& exit, int32_t kind, int32_t depth) const;
 
   // Cells covered by placed rooms, kept in step with placed_rooms during a
   // generation so that the fit test need not walk every room.
   void sync_occupancy();
   void occupy(const PlacedRoom& room);
   void place(const PlacedRoom& room);
-  std::vector<uint8_t> occupied_;
+  std::vector<uint64_t> occupied_;  // per column, a bit per row
+  size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
 };

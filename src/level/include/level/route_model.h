@@ -107,6 +107,9 @@ struct MapAssessment {
 // Winnable under rules_for_level(level); traps and exit-lost cells under the
 // player's own rules (a lost brother is the player's choice, not a trap).
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope);
+// The same answer as assess(...).winnable && traps == 0, found with less work:
+// it stops as soon as the map is known not to be winnable.
+bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope);
 
 // The map as text, one line per row: '#' ground, '^' spikes, '=' platform,
 // '/' '\' ramps, 'O' portal, 'E' exit, 'S' start, '*' route, 'T' trap cell,

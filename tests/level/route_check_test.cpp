@@ -1,0 +1,102 @@
+// The generator's route check answers like the plain searches of the route
+// model, on generated maps before any check (so that unwinnable maps and maps
+// with traps occur): winnable exactly when RouteModel::route finds a way to the
+// exit under the level's rules, and sampled cells of each kind behave as their
+// kind says when searched from on their own. Half the maps get extra ground
+// dropped in, to cut routes and close places off.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "game/random.h"
+#include "level/level_generation.h"
+#include "level/route_model.h"
+
+using namespace level;
+
+namespace {
+
+const std::string kLevels = std::string(QV_SOURCE_DIR) + "/levels/";
+
+// Whether a search from the cell finds a route to the exit, and whether the
+// cells it reaches take in spikes.
+struct Outcomes {
+  bool exit = false, death = false;
+};
+Outcomes outcomes_from(const RouteModel& model, const LevelMap& map, Cell from) {
+  Outcomes o;
+  o.exit = model.route(from, *exit_cell(map)).has_value();
+  const std::vector<uint8_t> seen = model.reachable(from);
+  for (const auto& s : map.spikes)
+    for (int32_t i = 0; i < s.length; ++i)
+      if (map.contains(s.x + i, s.y) && seen[static_cast<size_t>((s.x + i) * map.height + s.y)]) o.death = true;
+  return o;
+}
+
+}  // namespace
+
+TEST(RouteCheck, AgreesWithThePlainSearchesOnUncheckedMaps) {
+#ifdef QV_SANITIZE
+  const uint64_t seeds = 4;
+#else
+  const uint64_t seeds = 24;
+#endif
+  const JumpEnvelope env = tuned_envelope();
+  int unwinnable = 0, trapped = 0, playable_maps = 0;
+  for (int32_t level = 1; level <= 5; ++level)
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      rng::seed(seed, static_cast<uint64_t>(level));
+      LevelMap map = generate_level_map(kLevels);  // no route check
+      // Every other map gets blocks of ground dropped into it, so that routes
+      // are cut and places closed off as our templates no longer do by themselves.
+      if (seed % 2 == 0) {
+        std::mt19937 gen(static_cast<uint32_t>(seed * 10 + static_cast<uint64_t>(level)));
+        for (int k = 0; k < 150; ++k) {
+          const int32_t x = 1 + static_cast<int32_t>(gen() % 97), y = 1 + static_cast<int32_t>(gen() % 97);
+          for (int32_t dx = 0; dx < 2; ++dx)
+            for (int32_t dy = 0; dy < 2; ++dy) map.set_solid(x + dx, y + dy, true);
+        }
+      }
+      const MapAssessment a = assess(map, level, env);
+      const auto exit = exit_cell(map);
+      ASSERT_TRUE(exit.has_value());
+      const Cell start{map.start_x, map.start_y};
+      const bool routed =
+          RouteModel(map, env, rules_for_level(level, env)).route(start, *exit).has_value();
+      const std::string at = "level " + std::to_string(level) + " seed " + std::to_string(seed);
+      EXPECT_EQ(a.winnable, routed) << at;
+      EXPECT_EQ(playable(map, level, env), a.winnable && a.traps == 0) << at;
+      unwinnable += !a.winnable;
+      trapped += a.traps > 0;
+      playable_maps += a.winnable && a.traps == 0;
+      // A few cells of each kind, searched from on their own under the player's rules.
+      const RouteModel free(map, env, {});
+      int sampled[4] = {0, 0, 0, 0};
+      for (size_t i = 0; i < a.kinds.size(); i += 7) {
+        const uint8_t k = a.kinds[i];
+        if (k == Unreached || sampled[k] >= 3) continue;
+        const Cell c{static_cast<int32_t>(i / static_cast<size_t>(map.height)),
+                     static_cast<int32_t>(i % static_cast<size_t>(map.height))};
+        // A search from a portal's end starts by being carried off; skip those.
+        bool portal = false;
+        for (const auto& l : map.portals) portal |= (l.x == c.x && l.y == c.y) || (l.target_x == c.x && l.target_y == c.y);
+        if (portal) continue;
+        ++sampled[k];
+        const Outcomes o = outcomes_from(free, map, c);
+        const std::string cell = at + " cell (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")";
+        EXPECT_EQ(o.exit, k == Wins) << cell;
+        if (k != Wins) {
+          EXPECT_EQ(o.death, k == ExitLost) << cell;
+        }
+      }
+    }
+  printf("[ figures  ] %d unwinnable, %d with traps, %d playable of %d maps\n", unwinnable, trapped, playable_maps,
+         static_cast<int>(5 * seeds));
+  // The maps before the check hold every case the check has to tell apart.
+  EXPECT_GT(unwinnable, 0);
+  EXPECT_GT(trapped, 0);
+  EXPECT_GT(playable_maps, 0);
+}
