@@ -1,7 +1,7 @@
 # The layers that need neither the engine nor the world of a running game: the
 # ECS framework, the game model and the level maps (files, templates, generator,
 # route model). The main build and the fuzz build both take them from here.
-# Expects PCG_INCLUDE_DIR and nlohmann_json.
+# Expects PCG_INCLUDE_DIR and nlohmann_json; finds simdjson, the level files' fast parser.
 get_filename_component(QV_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
 
 # One library per layer, each linking only the layers below it. A layer's
@@ -30,4 +30,5 @@ endif()
 
 # The level maps: level files, room templates, the generator and the route model.
 qv_layer(qv_level ${QV_ROOT}/src/level)
-target_link_libraries(qv_level PUBLIC qv_game nlohmann_json::nlohmann_json)
+find_package(simdjson REQUIRED)
+target_link_libraries(qv_level PUBLIC qv_game nlohmann_json::nlohmann_json PRIVATE simdjson::simdjson)

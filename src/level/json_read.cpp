@@ -9,6 +9,8 @@
 #include <limits>
 #include <string_view>
 
+#include <simdjson.h>
+
 #include "ecs/error.h"
 
 namespace level {
@@ -105,197 +107,79 @@ namespace level {
 
 namespace {
 
-// A recursive-descent reader of the plain form. Every method returns false as
-// soon as the text leaves that form.
-class PlainReader {
- public:
-  explicit PlainReader(const std::string& text) : p_(text.data()), end_(text.data() + text.size()) {}
+// A 32-bit integer, or false for any other value (a fraction, an exponent, a
+// number past 32 bits): the general reader then decides.
+bool plain_int32(simdjson::dom::element value, int32_t& out) {
+  int64_t v = 0;
+  if (value.type() != simdjson::dom::element_type::INT64 || value.get_int64().get(v) != simdjson::SUCCESS) return false;
+  if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) return false;
+  out = static_cast<int32_t>(v);
+  return true;
+}
 
-  bool document(PlainLevelFile& out) {
-    space();
-    if (!top(out)) return false;
-    space();
-    return p_ == end_;
+bool plain_data(simdjson::dom::element value, std::vector<int32_t>& out) {
+  simdjson::dom::array array;
+  if (value.get_array().get(array) != simdjson::SUCCESS) return false;
+  out.reserve(array.size());
+  for (simdjson::dom::element v : array) {
+    int32_t n = 0;
+    if (!plain_int32(v, n)) return false;
+    out.push_back(n);
   }
+  return true;
+}
 
- private:
-  static constexpr int kMaxDepth = 64;
-  static constexpr int kMaxDigits = 18;  // fits an int64 whatever the digits
+// A layer object with one "name" string and one "data" array of 32-bit integers;
+// a key given twice is left to the general reader (it keeps the last).
+bool plain_layer(simdjson::dom::element value, PlainLevelFile::Layer& out) {
+  simdjson::dom::object object;
+  if (value.get_object().get(object) != simdjson::SUCCESS) return false;
+  bool named = false, has_data = false;
+  for (auto field : object) {
+    if (field.key == "name") {
+      std::string_view name;
+      if (named || field.value.get_string().get(name) != simdjson::SUCCESS) return false;
+      out.name.assign(name);
+      named = true;
+    } else if (field.key == "data") {
+      if (has_data || !plain_data(field.value, out.data)) return false;
+      has_data = true;
+    }
+  }
+  return named && has_data;
+}
 
-  void space() {
-    while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-  }
-  bool eat(char c) {
-    space();
-    if (p_ == end_ || *p_ != c) return false;
-    ++p_;
-    return true;
-  }
-  bool string(std::string_view& out) {
-    if (!eat('"')) return false;
-    const char* begin = p_;
-    while (p_ < end_ && *p_ != '"') {
-      const unsigned char c = static_cast<unsigned char>(*p_);
-      if (c < 0x20 || c > 0x7e || c == '\\') return false;
-      ++p_;
-    }
-    if (p_ == end_) return false;
-    out = std::string_view(begin, static_cast<size_t>(p_ - begin));
-    ++p_;
-    return true;
-  }
-  bool integer(int64_t& out) {
-    space();
-    bool negative = false;
-    if (p_ < end_ && *p_ == '-') {
-      negative = true;
-      ++p_;
-    }
-    if (p_ == end_ || *p_ < '0' || *p_ > '9') return false;
-    const char* begin = p_;
-    int64_t v = 0;
-    if (*p_ == '0') {
-      ++p_;
-    } else {
-      while (p_ < end_ && *p_ >= '0' && *p_ <= '9') {
-        if (p_ - begin >= kMaxDigits) return false;
-        v = v * 10 + (*p_ - '0');
-        ++p_;
-      }
-    }
-    // A fraction, an exponent or a leading zero followed by digits: not plain.
-    if (p_ < end_ && (*p_ == '.' || *p_ == 'e' || *p_ == 'E' || (*p_ >= '0' && *p_ <= '9'))) return false;
-    out = negative ? -v : v;
-    return true;
-  }
-  bool int32(int32_t& out) {
-    int64_t v = 0;
-    if (!integer(v) || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int32_t>(v);
-    return true;
-  }
-  bool literal(const char* word) {
-    space();
-    for (; *word; ++word, ++p_)
-      if (p_ == end_ || *p_ != *word) return false;
-    return true;
-  }
-  // Any value of the plain form, not kept.
-  bool skip(int depth) {
-    if (depth > kMaxDepth) return false;
-    space();
-    if (p_ == end_) return false;
-    switch (*p_) {
-      case '{': {
-        ++p_;
-        if (eat('}')) return true;
-        do {
-          std::string_view key;
-          if (!string(key) || !eat(':') || !skip(depth + 1)) return false;
-        } while (eat(','));
-        return eat('}');
-      }
-      case '[': {
-        ++p_;
-        if (eat(']')) return true;
-        do {
-          if (!skip(depth + 1)) return false;
-        } while (eat(','));
-        return eat(']');
-      }
-      case '"': {
-        std::string_view s;
-        return string(s);
-      }
-      case 't': return literal("true");
-      case 'f': return literal("false");
-      case 'n': return literal("null");
-      default: {
-        int64_t v = 0;
-        return integer(v);
-      }
+bool plain_top(simdjson::dom::element doc, PlainLevelFile& out) {
+  simdjson::dom::object object;
+  if (doc.get_object().get(object) != simdjson::SUCCESS) return false;
+  bool wide = false, high = false, layered = false;
+  for (auto field : object) {
+    if (field.key == "width") {
+      if (wide || !plain_int32(field.value, out.width)) return false;
+      wide = true;
+    } else if (field.key == "height") {
+      if (high || !plain_int32(field.value, out.height)) return false;
+      high = true;
+    } else if (field.key == "layers") {
+      simdjson::dom::array layers;
+      if (layered || field.value.get_array().get(layers) != simdjson::SUCCESS || layers.size() < 2) return false;
+      for (size_t l = 0; l < 2; ++l)
+        if (!plain_layer(layers.at(l).value_unsafe(), out.layers[l])) return false;
+      layered = true;
     }
   }
-  bool data(std::vector<int32_t>& out) {
-    if (!eat('[')) return false;
-    if (eat(']')) return true;
-    do {
-      int32_t v = 0;
-      if (!int32(v)) return false;
-      out.push_back(v);
-    } while (eat(','));
-    return eat(']');
-  }
-  bool layer(PlainLevelFile::Layer& out) {
-    if (!eat('{')) return false;
-    bool named = false, has_data = false;
-    if (!eat('}')) {
-      do {
-        std::string_view key;
-        if (!string(key) || !eat(':')) return false;
-        if (key == "name") {
-          std::string_view name;
-          if (named || !string(name)) return false;
-          out.name.assign(name);
-          named = true;
-        } else if (key == "data") {
-          if (has_data || !data(out.data)) return false;
-          has_data = true;
-        } else if (!skip(2)) {
-          return false;
-        }
-      } while (eat(','));
-      if (!eat('}')) return false;
-    }
-    return named && has_data;
-  }
-  bool layers(PlainLevelFile& out) {
-    if (!eat('[')) return false;
-    int count = 0;
-    if (!eat(']')) {
-      do {
-        if (count < 2 ? !layer(out.layers[count]) : !skip(1)) return false;
-        ++count;
-      } while (eat(','));
-      if (!eat(']')) return false;
-    }
-    return count >= 2;
-  }
-  bool top(PlainLevelFile& out) {
-    if (!eat('{')) return false;
-    bool wide = false, high = false, layered = false;
-    if (!eat('}')) {
-      do {
-        std::string_view key;
-        if (!string(key) || !eat(':')) return false;
-        if (key == "width") {
-          if (wide || !int32(out.width)) return false;
-          wide = true;
-        } else if (key == "height") {
-          if (high || !int32(out.height)) return false;
-          high = true;
-        } else if (key == "layers") {
-          if (layered || !layers(out)) return false;
-          layered = true;
-        } else if (!skip(1)) {
-          return false;
-        }
-      } while (eat(','));
-      if (!eat('}')) return false;
-    }
-    return wide && high && layered;
-  }
-
-  const char* p_;
-  const char* end_;
-};
+  return wide && high && layered;
+}
 
 }  // namespace
 
 std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
+  // One parser per thread: it keeps its buffers from file to file.
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element doc;
+  if (parser.parse(text.data(), text.size(), true).get(doc) != simdjson::SUCCESS) return std::nullopt;
   PlainLevelFile out;
-  PlainReader reader(text);
-  if (!reader.document(out)) return std::nullopt;
+  if (!plain_top(doc, out)) return std::nullopt;
   return out;
 }
 

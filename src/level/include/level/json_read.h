@@ -27,13 +27,12 @@ int32_t json_i32(const nlohmann::json& value);
 
 namespace level {
 
-// What the level readers take from a level file, read straight from the text
-// when the file has the plain form our files have: one JSON object whose
-// "width", "height" and "layers" appear once each, the width and height 32-bit
-// integers, at least two layers whose first two are objects with one "name"
-// string and one "data" array of 32-bit integers; strings of printable ASCII
-// without escapes, numbers whole and short, nesting shallow. Any other text
-// (a fault included) gives nullopt, and the general reader above decides.
+// What the level readers take from a level file, read by a fast parser when the
+// file has the plain form our files have: one JSON object whose "width",
+// "height" and "layers" appear once each, the width and height 32-bit integers,
+// at least two layers whose first two are objects with one "name" string and one
+// "data" array of 32-bit integers. Any other text (a fault included) gives
+// nullopt, and the general reader above decides and names the fault.
 struct PlainLevelFile {
   struct Layer {
     std::string name;
