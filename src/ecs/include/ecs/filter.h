@@ -165,21 +165,36 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   World* const over = world;
   const Gathered tests = gather_beside(&pool);
   // The position stays in a register; the walk record is read back only when a
-  // removal (or an inner walk of the same pool) has moved it.
-  int32_t next = 0, end = w.pending;
-  while (next < end) {
-    const int32_t s = next++;
-    w.visited = next;
-    const uint64_t id = pool.entities[static_cast<size_t>(s)];
-    pool.cursor = {id, s};
-    const Entity e{id, over};
-    if (!skip(e) && (tests.usable ? satisfy_gathered(e, tests) : satisfy_beside(e, &pool))) visit(e);
-    if (__builtin_expect(w.changed, 0)) {
-      w.changed = w.disturbed;  // once disturbed, the live count is read at every step
-      next = w.visited;
-      // An inner walk reshuffles the pool; this one then goes on by bounds only.
-      end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+  // removal (or an inner walk of the same pool) has moved it. The loop is made
+  // once per kind of test, so that the common one (only other pools to test)
+  // holds no call but the visit's and its loads can stay out of the loop.
+  auto run = [&](auto&& test) __attribute__((always_inline)) {
+    int32_t next = 0, end = w.pending;
+    while (next < end) {
+      const int32_t s = next++;
+      w.visited = next;
+      const uint64_t id = pool.entities[static_cast<size_t>(s)];
+      pool.cursor = {id, s};
+      const Entity e{id, over};
+      if (!skip(e) && test(e)) visit(e);
+      if (__builtin_expect(w.changed, 0)) {
+        w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+        next = w.visited;
+        // An inner walk reshuffles the pool; this one then goes on by bounds only.
+        end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+      }
     }
+  };
+  if (tests.usable && !tests.rest) {
+    run([&tests](Entity e) __attribute__((always_inline)) {
+      for (int k = 0; k < tests.n; ++k)
+        if (!tests.pools[k]->holds_entry(e.id)) return false;
+      return true;
+    });
+  } else if (tests.usable) {
+    run([&](Entity e) __attribute__((always_inline)) { return satisfy_gathered(e, tests); });
+  } else {
+    run([&](Entity e) __attribute__((always_inline)) { return satisfy_beside(e, &pool); });
   }
 }
 
