@@ -316,8 +316,11 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // A walk ends where it is planned and he turns to the player from the loot:
   // only the loot's distance counts, with a smaller margin.
   const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
+  // A move down may land lower than planned, out of his range of loot not below it:
+  // none such while he fetches.
+  const bool down = !walk && s.to.y > s.from.y && v.loot_y < rest_y(s.to.y) + phys_.tile;
   const bool busy = v.bro_fetching && (walk ? from_loot > range - kWalkLootMargin
-                                            : from_loot > range - 220.0 || after > range - 120.0);
+                                            : down || from_loot > range - 220.0 || after > range - 120.0);
   // A wall may keep him from coming nearer: after a while a smaller margin will do.
   // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
   const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
