@@ -30,7 +30,7 @@ constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
 // Flowers worth going out of the way for.
 constexpr int32_t kFlowerStock = 8;
 // How much nearer than his range to the loot the brother fetches a walk may end.
-constexpr double kWalkLootMargin = 100.0;
+constexpr double kWalkLootMargin = 60.0;
 
 }  // namespace
 
