@@ -123,7 +123,7 @@ TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   // no more than seeds 1 to 8 give), so a loss still shows. A CI-sized sample
   // may miss one.
   constexpr double kGoal = 0.9;
-  constexpr double kHeld[] = {0.9, 0.9, 0.9, 0.7, 0.72};
+  constexpr double kHeld[] = {0.9, 0.9, 0.9, 0.78, 0.82};
   const double n = static_cast<double>(results.size());
   const double slack = results.size() < 50 ? 1.0 : 0.0;
   if (reached < std::ceil(kGoal * n - slack - 1e-9)) std::printf("level %d: goal 90%% not met\n", level);

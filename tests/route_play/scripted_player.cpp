@@ -29,6 +29,8 @@ std::string cell_text(Cell c) {
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
 // Flowers worth going out of the way for.
 constexpr int32_t kFlowerStock = 8;
+// How much nearer than his range to the loot the brother fetches a walk may end.
+constexpr double kWalkLootMargin = 60.0;
 
 }  // namespace
 
@@ -311,7 +313,14 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // While he fetches loot he turns back to the player from it, and holds if the
   // player is out of his range by then: no long move, and none that ends far from it.
   const double from_loot = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
-  const bool busy = v.bro_fetching && (from_loot > range - 220.0 || after > range - 120.0);
+  // A walk ends where it is planned and he turns to the player from the loot:
+  // only the loot's distance counts, with a smaller margin.
+  const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
+  // A move down may land lower than planned, out of his range of loot not below it:
+  // none such while he fetches.
+  const bool down = !walk && s.to.y > s.from.y && v.loot_y < rest_y(s.to.y) + phys_.tile;
+  const bool busy = v.bro_fetching && (walk ? from_loot > range - kWalkLootMargin
+                                            : down || from_loot > range - 220.0 || after > range - 120.0);
   // A wall may keep him from coming nearer: after a while a smaller margin will do.
   // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
   const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
@@ -733,8 +742,13 @@ Controls ScriptedPlayer::steer(const View& v) {
                                              : 0.65 * game_config().brother_range;
     // Over the edge of a fall he must be close: the fall may land lower than planned.
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
+    // While he fetches loot near the way, walking on is safe as long as the loot stays
+    // in his range of where the walk ends.
+    const bool fetch_near = v.bro_fetching && s.move == Move::Walk &&
+                            std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y) <=
+                                game_config().brother_range - kWalkLootMargin;
     if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
-        s.move != Move::Ramp) {
+        s.move != Move::Ramp && !fetch_near) {
       ++catch_up_frames_;
       doing_ = "letting the brother catch up";
       return {};
