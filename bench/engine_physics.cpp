@@ -87,14 +87,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   NsPerItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double first = reporter.ns_per_item["BM_PhysicsReset/256"];
-  if (first > 0) {
-    std::printf("\n%9s %15s %21s\n", "strips", "reset ns/body", "ratio to 256 strips");
-    for (int n = 256; n <= 16384; n *= 4) {
-      const double v = reporter.ns_per_item["BM_PhysicsReset/" + std::to_string(n)];
-      if (v > 0) std::printf("%9d %15.1f %21.2f\n", n, v, v / first);
-    }
-  }
+  print_growth(reporter, "BM_PhysicsReset", 256, 16384, 4, "strips", "reset ns/body");
   benchmark::Shutdown();
   return 0;
 }

@@ -166,14 +166,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   NsPerItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const double first = reporter.ns_per_item["BM_ClearTiles/1024"];
-  if (first > 0) {
-    std::printf("\n%9s %16s %22s\n", "tiles", "clear ns/entity", "ratio to 1024 tiles");
-    for (int n = 1024; n <= 16384; n *= 2) {
-      const double v = reporter.ns_per_item["BM_ClearTiles/" + std::to_string(n)];
-      if (v > 0) std::printf("%9d %16.1f %22.2f\n", n, v, v / first);
-    }
-  }
+  print_growth(reporter, "BM_ClearTiles", 1024, 16384, 2, "tiles", "clear ns/entity");
   benchmark::Shutdown();
   return 0;
 }
