@@ -75,9 +75,9 @@ std::vector<LevelResult> play_seeds(int32_t level, uint64_t first, int64_t count
       break;
     }
     if (pid == 0) {
-      const std::string spec = std::to_string(level) + " " + std::to_string(first + static_cast<uint64_t>(j)) + " " +
+      const std::string job = std::to_string(level) + " " + std::to_string(first + static_cast<uint64_t>(j)) + " " +
                                std::to_string(count - j) + " " + std::to_string(jobs) + " " + file;
-      setenv("QV_PLAY_WORKER", spec.c_str(), 1);
+      setenv("QV_PLAY_WORKER", job.c_str(), 1);
       execl("/proc/self/exe", "test_route_play", "--gtest_also_run_disabled_tests",
             "--gtest_filter=ScriptedPlayerWorker.DISABLED_PlaysItsSeeds", static_cast<char*>(nullptr));
       _exit(127);
@@ -136,14 +136,14 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlayer, ::testing::Values(1, 2, 3, 4, 5
 
 // A child of the test above: plays every stride-th seed and writes one line per run.
 TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
-  const char* spec = std::getenv("QV_PLAY_WORKER");
-  ASSERT_NE(spec, nullptr);
-  std::istringstream in(spec);
+  const char* job = std::getenv("QV_PLAY_WORKER");
+  ASSERT_NE(job, nullptr);
+  std::istringstream in(job);
   int32_t level = 0;
   uint64_t first = 0;
   int64_t count = 0, stride = 1;
   std::string file;
-  ASSERT_TRUE(in >> level >> first >> count >> stride >> file) << spec;
+  ASSERT_TRUE(in >> level >> first >> count >> stride >> file) << job;
   std::ofstream out(file);
   for (int64_t i = 0; i < count; i += stride) {
     const LevelResult r = route_play::play_level(level, first + static_cast<uint64_t>(i));
