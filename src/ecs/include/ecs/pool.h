@@ -203,16 +203,22 @@ class Pool final : public BasePool {
     (void)value;
   }
 
-  QV_HOT std::optional<T> get_if(uint64_t id) const {
+  // The entity's value in place, or null; builds no copy. An empty pool answers
+  // from its count alone.
+  QV_HOT const T* find(uint64_t id) const {
+    if (count == 0) return nullptr;
     if constexpr (is_singleton<T>) {
-      if (count == 0) return std::nullopt;
-      return value_at(0);
+      return &value_at(0);
     } else {
-      if (cursor.entity == id) return value_at(cursor.slot);
+      if (cursor.entity == id) return &value_at(cursor.slot);
       const int32_t s = index.find(id);
-      if (s < 0) return std::nullopt;
-      return value_at(s);
+      return s < 0 ? nullptr : &value_at(s);
     }
+  }
+
+  QV_HOT std::optional<T> get_if(uint64_t id) const {
+    if (const T* v = find(id)) return *v;
+    return std::nullopt;
   }
 
   // The entity's value, in place; "<Name> not present on entity ..." when it has none.
