@@ -47,6 +47,14 @@ RouteRules rules_for_level(int32_t level, const JumpEnvelope& envelope) {
   return r;
 }
 
+std::vector<Cell> ramp_walk(const Ramp& ramp) {
+  const int32_t len = std::abs(ramp.length), s = ramp.length > 0 ? 1 : -1;
+  std::vector<Cell> path{{ramp.x - s, ramp.y - 1}};
+  for (int32_t i = 0; i < len; ++i) path.push_back({ramp.x + s * i, ramp.y + i});
+  path.push_back({ramp.x + s * len, ramp.y + len - 1});
+  return path;
+}
+
 std::optional<Cell> exit_cell(const LevelMap& map) {
   for (const auto& p : map.portals)
     if (p.kind == Final) return Cell{p.x, p.y};
@@ -83,13 +91,8 @@ struct RouteModel::Impl {
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
-      const int32_t len = std::abs(rp.length), s = rp.length > 0 ? 1 : -1;
-      std::vector<Cell> path{{rp.x - s, rp.y - 1}};
-      for (int32_t i = 0; i < len; ++i) {
-        path.push_back({rp.x + s * i, rp.y + i});
-        mark(ramp, rp.x + s * i, rp.y + i, 1);
-      }
-      path.push_back({rp.x + s * len, rp.y + len - 1});
+      const std::vector<Cell> path = ramp_walk(rp);
+      for (size_t i = 1; i + 1 < path.size(); ++i) mark(ramp, path[i].x, path[i].y, 1);
       for (size_t i = 0; i + 1 < path.size(); ++i) {
         links.insert({key(path[i]), path[i + 1]});
         links.insert({key(path[i + 1]), path[i]});

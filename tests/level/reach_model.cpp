@@ -6,6 +6,7 @@
 #include <map>
 
 #include "level/json_read.h"
+#include "level/route_model.h"
 
 namespace level_test {
 
@@ -61,13 +62,8 @@ class Model {
       for (int32_t i = 0; i < s.length; ++i) mark(spikes_, s.x + i, s.y, 1);
     for (size_t r = 0; r < map.ramps.size(); ++r) {
       const auto& ramp = map.ramps[r];
-      const int32_t n = std::abs(ramp.length), s = ramp.length > 0 ? 1 : -1;
-      std::vector<Cell> path{{ramp.x - s, ramp.y - 1}};
-      for (int32_t i = 0; i < n; ++i) {
-        path.push_back({ramp.x + s * i, ramp.y + i});
-        mark(ramp_, ramp.x + s * i, ramp.y + i, 1);
-      }
-      path.push_back({ramp.x + s * n, ramp.y + n - 1});
+      const std::vector<Cell> path = level::ramp_walk(ramp);
+      for (size_t i = 1; i + 1 < path.size(); ++i) mark(ramp_, path[i].x, path[i].y, 1);
       for (size_t i = 0; i + 1 < path.size(); ++i) {
         links_.insert({key(path[i]), path[i + 1]});
         links_.insert({key(path[i + 1]), path[i]});

@@ -70,6 +70,10 @@ RouteRules rules_for_level(int32_t level, const JumpEnvelope& envelope);
 // The final portal's cell, or nullopt when the map has none.
 std::optional<Cell> exit_cell(const LevelMap& map);
 
+// The cells a walker passes over a ramp in order, from the cell before its upper
+// end, down its slope cells, to the cell beside its lower end.
+std::vector<Cell> ramp_walk(const Ramp& ramp);
+
 class RouteModel {
  public:
   RouteModel(const LevelMap& map, const JumpEnvelope& envelope, RouteRules rules = {});
