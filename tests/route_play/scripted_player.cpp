@@ -406,6 +406,20 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
   return true;
 }
 
+// Pushing without moving for more than `patience` frames (caught on an edge or at
+// the foot of a lip): a short hop frees him. True while the hop holds the jump key.
+bool ScriptedPlayer::hop_when_stalled(Controls& c, bool pushing_in_place, int patience) {
+  if (pushing_in_place) {
+    if (++stall_frames_ > patience) hop_frames_ = 5, stall_frames_ = 0;
+  } else {
+    stall_frames_ = 0;
+  }
+  if (hop_frames_ == 0) return false;
+  --hop_frames_;
+  c.jump = true;
+  return true;
+}
+
 Controls ScriptedPlayer::walk_to(const View& v, double x, bool pass) {
   Controls c;
   const double dx = x - v.b.x;
@@ -556,15 +570,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
     // Pushing toward the take-off without moving (caught on an edge): a hop frees him.
     auto approach = [&] {
       Controls c = walk_to(v, run_from_x_, false);
-      if (c.dir != 0 && std::abs(v.b.vx) < 15) {
-        if (++stall_frames_ > 30) hop_frames_ = 5, stall_frames_ = 0;
-      } else {
-        stall_frames_ = 0;
-      }
-      if (hop_frames_ > 0) {
-        --hop_frames_;
-        c.jump = true;
-      }
+      hop_when_stalled(c, c.dir != 0 && std::abs(v.b.vx) < 15, 30);
       return c;
     };
     if (!running_jump_) {
@@ -779,16 +785,8 @@ Controls ScriptedPlayer::steer(const View& v) {
         if (s.move == Move::Ramp) pass = true;
         Controls c = walk_to(v, cx(s.to.x), pass);
         // Pushing at the foot of a steep ramp or a lip without moving: a hop gets over it.
-        if (c.dir != 0 && v.standing && std::abs(v.b.vx) < 15) {
-          if (++stall_frames_ > 12) hop_frames_ = 5, stall_frames_ = 0;
-        } else {
-          stall_frames_ = 0;
-        }
-        if (hop_frames_ > 0) {
-          --hop_frames_;
-          c.jump = true;
-          if (c.dir == 0) c.dir = sign(cx(s.to.x) - v.b.x);
-        }
+        if (hop_when_stalled(c, c.dir != 0 && v.standing && std::abs(v.b.vx) < 15, 12) && c.dir == 0)
+          c.dir = sign(cx(s.to.x) - v.b.x);
         return c;
       }
       case Move::Drop: {

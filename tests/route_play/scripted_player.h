@@ -103,6 +103,7 @@ class ScriptedPlayer {
   bool have_pred_ = false;
   int32_t last_flowers_ = 0;
   int stall_frames_ = 0, hop_frames_ = 0, rest_frames_ = 0;
+  bool hop_when_stalled(Controls& c, bool pushing_in_place, int patience);
   bool resting() const { return rest_frames_ > 6; }
   std::vector<std::optional<Box>> prev_platforms_;
   std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
