@@ -31,6 +31,8 @@ constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
 constexpr int32_t kFlowerStock = 8;
 // How much nearer than his range to the loot the brother fetches a walk may end.
 constexpr double kWalkLootMargin = 60.0;
+// The same for the other moves, which may end off their cell.
+constexpr double kMoveLootMargin = 180.0;
 
 }  // namespace
 
@@ -229,6 +231,7 @@ ScriptedPlayer::View ScriptedPlayer::look(ECS::World& world) const {
 
 void ScriptedPlayer::decide(ECS::World& world) {
   now_ = {};
+  ++frame_;
   const View v = look(world);
   if (!gave_up()) {
     if (!v.body || v.teleporting) {
@@ -266,6 +269,9 @@ void ScriptedPlayer::decide(ECS::World& world) {
         std::fprintf(stderr, "real %.1f %.1f v %.0f %.0f st %d | sim %.1f %.1f v %.0f %.0f st %d | keys %d %d\n", v.b.x,
                      v.b.y, v.b.vx, v.b.vy, v.standing, pred_.b.x, pred_.b.y, pred_.b.vx, pred_.b.vy, pred_.standing,
                      sent_.empty() ? 0 : sent_.back().dir, sent_.empty() ? 0 : sent_.back().jump);
+      if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "5" && frame_ % 30 == 0)
+        std::fprintf(stderr, "f%d (%d, %d) bro %.0f%s | %s\n", frame_, v.cell.x, v.cell.y, v.bro_dist,
+                     v.bro_fetching ? " fetching" : "", where().c_str());
       // Resting on something that is no floor (spikes, an enemy): as good as landed.
       rest_frames_ = !v.standing && std::abs(v.b.vy) < 5 ? rest_frames_ + 1 : 0;
       now_ = steer(v);
@@ -311,16 +317,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // What counts is his distance from where the move ends.
   const double after = std::hypot(cx(s.to.x) - v.bro_x, rest_y(s.to.y) - v.bro_y);
   // While he fetches loot he turns back to the player from it, and holds if the
-  // player is out of his range by then: no long move, and none that ends far from it.
-  const double from_loot = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
-  // A walk ends where it is planned and he turns to the player from the loot:
-  // only the loot's distance counts, with a smaller margin.
-  const bool walk = s.move == Move::Walk || s.move == Move::Ramp;
-  // A move down may land lower than planned, out of his range of loot not below it:
-  // none such while he fetches.
-  const bool down = !walk && s.to.y > s.from.y && v.loot_y < rest_y(s.to.y) + phys_.tile;
-  const bool busy = v.bro_fetching && (walk ? from_loot > range - kWalkLootMargin
-                                            : down || from_loot > range - 220.0 || after > range - 120.0);
+  // player is out of his range by then: only the loot's distance from where the
+  // move ends counts.
+  const bool busy = v.bro_fetching && !loot_stays_near(v, s);
   // A wall may keep him from coming nearer: after a while a smaller margin will do.
   // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
   const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
@@ -334,9 +333,9 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // Left behind, he holds where he lost the player: go back for him. He also holds
   // when the loot he fetches lies out of his range from the player (it was marked
   // before a move): go back toward it before he gets there.
-  const bool loot_far = v.bro_fetching && std::hypot(v.loot_x - v.b.x, v.loot_y - v.b.y) > range - 150.0;
+  const bool loot_far = v.bro_fetching && std::hypot(v.loot_x - v.b.x, v.loot_y - v.b.y) > range - 40.0;
   const double tx = loot_far ? v.loot_x : v.bro_x, ty = loot_far ? v.loot_y : v.bro_y;
-  if ((v.bro_dist > range * 0.9 || loot_far) && !fetching_brother_ && v.standing && wait_frames_ % 60 == 1) {
+  if ((v.bro_fetching ? loot_far : v.bro_dist > range * 0.9) && !fetching_brother_ && v.standing && wait_frames_ % 60 == 1) {
     // The reachable standing cell nearest to him (he may hover inside ground).
     // Only cells the exit can still be reached from, under his rules.
     const std::vector<uint8_t> reach = model_.reachable(v.cell);
@@ -374,6 +373,17 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   if (++wait_frames_ > 1500)
     fail("the brother stays " + std::to_string(static_cast<int>(v.bro_dist)) + " px away");
   return false;
+}
+
+bool ScriptedPlayer::loot_stays_near(const View& v, const RouteStep& s) const {
+  const double range = game_config().brother_range;
+  const double end = std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y);
+  // A walk ends where it is planned; a jump or a fall may end a little off, and a
+  // fall lower than planned: more room for those.
+  if (s.move == Move::Walk || s.move == Move::Ramp) return end <= range - kWalkLootMargin;
+  double far = end;
+  if (s.to.y > s.from.y) far = std::max(far, std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y + 2) - v.loot_y));
+  return far <= range - kMoveLootMargin;
 }
 
 bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
@@ -480,6 +490,29 @@ Controls ScriptedPlayer::in_air(const View& v, Cell goal) {
   c.dir = best.first.dir;
   c.jump = best.first.jump;
   return c;
+}
+
+std::optional<int> ScriptedPlayer::drop_push(const View& v, const RouteStep& s) {
+  const int dir = sign(s.across);
+  const double gx = cx(s.to.x);
+  const bool exit = goal_is_exit(s.to);
+  double best = 1e18;
+  int pick = dir;
+  // Push for k more frames, then coast and steer in the air toward the cell.
+  static const int ks[] = {0, 1, 2, 4, 7, 11, 16, 24, 40};
+  for (int k : ks) {
+    auto policy = [&](int f, const StepState& st) {
+      return Keys{f < k ? dir : st.standing ? 0 : seek(phys_, st.b, gx), false};
+    };
+    const auto o = flight_.run(v.b, true, 0, sent_, policy, s.to, 200);
+    const bool ok = (o.landed && o.cell == s.to) || (exit && o.passed);
+    double score = ok ? std::abs(o.end.x - gx) : 1000 + std::hypot(o.end.x - gx, o.end.y - rest_y(s.to.y));
+    if (o.hurt) score += 300;
+    if (o.carried) score += 2000;
+    if (score < best) best = score, pick = k > 0 ? dir : 0;
+  }
+  if (best >= 1000) return std::nullopt;
+  return pick;
 }
 
 Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
@@ -750,9 +783,7 @@ Controls ScriptedPlayer::steer(const View& v) {
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     // While he fetches loot near the way, walking on is safe as long as the loot stays
     // in his range of where the walk ends.
-    const bool fetch_near = v.bro_fetching && s.move == Move::Walk &&
-                            std::hypot(cx(s.to.x) - v.loot_x, rest_y(s.to.y) - v.loot_y) <=
-                                game_config().brother_range - kWalkLootMargin;
+    const bool fetch_near = v.bro_fetching && loot_stays_near(v, s);
     if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp && !fetch_near) {
       ++catch_up_frames_;
@@ -796,6 +827,11 @@ Controls ScriptedPlayer::steer(const View& v) {
           return in_air(v, s.to);
         }
         const int dir = sign(s.across);
+        if (dir != 0 && v.standing) {
+          // Push toward the edge only while the look-ahead says the fall needs it:
+          // too fast over the edge, the fall overshoots into the next shaft.
+          if (const auto push = drop_push(v, s)) return Controls{*push};
+        }
         const double edge = dir > 0 ? (s.from.x + 1) * phys_.tile : s.from.x * phys_.tile;
         const double to_edge = (edge - v.b.x) * dir;
         Controls c;

@@ -56,9 +56,13 @@ class ScriptedPlayer {
   Controls steer(const View& v);
   Controls walk_to(const View& v, double x, bool pass);
   Controls in_air(const View& v, level::Cell goal);
+  // The walk key for the run-up to a drop's edge, if the look-ahead finds a way to land.
+  std::optional<int> drop_push(const View& v, const level::RouteStep& s);
   Controls jump_step(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
+  // The loot the brother fetches stays in his range of where step `s` ends.
+  bool loot_stays_near(const View& v, const level::RouteStep& s) const;
   void aim(const View& v, Controls& c);
   double cx(int32_t col) const { return (col + 0.5) * phys_.tile; }
   double rest_y(int32_t row) const { return (row + 1) * phys_.tile - phys_.radius; }
@@ -111,6 +115,7 @@ class ScriptedPlayer {
   level::Cell last_cell_;
   std::string doing_;
   int bro_trace_ = 0;
+  int frame_ = 0;
 };
 
 }  // namespace route_play
