@@ -269,9 +269,11 @@ void ScriptedPlayer::decide(ECS::World& world) {
         std::fprintf(stderr, "real %.1f %.1f v %.0f %.0f st %d | sim %.1f %.1f v %.0f %.0f st %d | keys %d %d\n", v.b.x,
                      v.b.y, v.b.vx, v.b.vy, v.standing, pred_.b.x, pred_.b.y, pred_.b.vx, pred_.b.vy, pred_.standing,
                      sent_.empty() ? 0 : sent_.back().dir, sent_.empty() ? 0 : sent_.back().jump);
-      if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "5" && frame_ % 30 == 0)
-        std::fprintf(stderr, "f%d (%d, %d) bro %.0f%s | %s\n", frame_, v.cell.x, v.cell.y, v.bro_dist,
-                     v.bro_fetching ? " fetching" : "", where().c_str());
+      if (std::getenv("QV_PLAY_TRACE") && (std::string(std::getenv("QV_PLAY_TRACE")) == "6" ||
+                                     (std::string(std::getenv("QV_PLAY_TRACE")) == "5" && frame_ % 30 == 0)))
+        std::fprintf(stderr, "f%d (%d, %d) %.0f %.0f v %.0f %.0f%s bro %.0f%s | %s\n", frame_, v.cell.x, v.cell.y,
+                     v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing ? " st" : "", v.bro_dist, v.bro_fetching ? " fetching" : "",
+                     where().c_str());
       // Resting on something that is no floor (spikes, an enemy): as good as landed.
       rest_frames_ = !v.standing && std::abs(v.b.vy) < 5 ? rest_frames_ + 1 : 0;
       now_ = steer(v);
@@ -403,12 +405,26 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
     const auto& box = v.platforms[i];
     if (!box) return true;
     const double top = (c.y + 1) * t;
-    const bool level_ok = std::abs(box->y0 - top) < 10;
-    // It must still be under the cell when he gets there: room on its trailing side.
-    const double vx = i < prev_platforms_.size() && prev_platforms_[i] ? box->x0 - prev_platforms_[i]->x0 : 0.0;
-    const double behind = vx > 0.1 ? 45.0 : 12.0, ahead = vx < -0.1 ? 45.0 : 12.0;
-    const bool under = box->x0 <= cx(c.x) - behind && box->x1 >= cx(c.x) + ahead;
-    if (level_ok && under) return true;
+    // Where it will be when he gets to the cell's middle (the walk takes a few
+    // frames and the keys are felt two frames late), and a little after: it must
+    // be under him then, with a body's room on both sides, and at his feet.
+    const bool moved = i < prev_platforms_.size() && prev_platforms_[i].has_value();
+    const double vx = moved ? box->x0 - prev_platforms_[i]->x0 : 0.0;
+    const double vy = moved ? box->y0 - prev_platforms_[i]->y0 : 0.0;
+    const double arrive = 6.0 + std::abs(cx(c.x) - v.b.x) / 4.0;
+    bool ok = true;
+    if (s.move != Move::Walk) {
+      // A jump takes its own time and lands on it wherever it is: level and under the cell.
+      const double behind = vx > 0.1 ? 45.0 : 12.0, ahead = vx < -0.1 ? 45.0 : 12.0;
+      ok = std::abs(box->y0 - top) < 10 && box->x0 <= cx(c.x) - behind && box->x1 >= cx(c.x) + ahead;
+    }
+    for (const double f : {arrive, arrive + 15.0}) {
+      if (s.move != Move::Walk) break;
+      const double x0 = box->x0 + vx * f, x1 = box->x1 + vx * f, y0 = box->y0 + vy * f;
+      ok = ok && x0 <= cx(c.x) - phys_.radius - 4 && x1 >= cx(c.x) + phys_.radius + 4;
+      if (f == arrive) ok = ok && std::abs(y0 - top) < 10;
+    }
+    if (ok) return true;
     doing_ = "waiting for platform " + std::to_string(i);
     if (++wait_frames_ > 2400) fail("platform " + std::to_string(i) + " never came under " + cell_text(c));
     return false;
@@ -691,22 +707,24 @@ Controls ScriptedPlayer::steer(const View& v) {
         continue;
       }
       if (!detour_ && take_detour(v)) continue;
-      if (!brother_ready(v, s)) return walk_to(v, cx(s.from.x), false);
-      if (rerouted_) {
-        rerouted_ = false;
-        continue;
-      }
-      if (!platform_ready(v, s)) {
-        // Already on a moving platform: stay on it while it is not under the next cell yet.
+      // Already on a moving platform: waiting, he stays on it (it carries him off
+      // the cell's middle).
+      auto wait_here = [&] {
         for (const auto& box : v.platforms)
           if (box && v.standing && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
               std::abs(box->y0 - (v.b.y + phys_.radius)) < 12) {
             const double mid = (box->x0 + box->x1) / 2, half = (box->x1 - box->x0) / 2;
             if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
-            return {};
+            return Controls{};
           }
         return walk_to(v, cx(s.from.x), false);
+      };
+      if (!brother_ready(v, s)) return rerouted_ ? walk_to(v, cx(s.from.x), false) : wait_here();
+      if (rerouted_) {
+        rerouted_ = false;
+        continue;
       }
+      if (!platform_ready(v, s)) return wait_here();
       doing_ = level::move_name(s.move);
       if (s.move == Move::Jump) return jump_step(v, s);
       phase_ = Phase::Run;
