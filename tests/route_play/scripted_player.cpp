@@ -801,8 +801,11 @@ Controls ScriptedPlayer::steer(const View& v) {
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     // While he fetches loot near the way, walking on is safe as long as the loot stays
     // in his range of where the walk ends.
+    // Off a ledge or a jump away he may start fetching loot up here: wait until
+    // the loot he fetches lies in his range of where the move ends, however near he is.
     const bool fetch_near = v.bro_fetching && loot_stays_near(v, s);
-    if (level_ > 3 && v.brother && v.bro_dist > catch_up && v.standing && !fetching_brother_ &&
+    const bool fetch_far = v.bro_fetching && !fetch_near && s.move != Move::Walk;
+    if (level_ > 3 && v.brother && (v.bro_dist > catch_up || fetch_far) && v.standing && !fetching_brother_ &&
         s.move != Move::Ramp && !fetch_near) {
       ++catch_up_frames_;
       doing_ = "letting the brother catch up";
