@@ -528,6 +528,9 @@ std::optional<int> ScriptedPlayer::drop_push(const View& v, const RouteStep& s) 
     if (score < best) best = score, pick = k > 0 ? dir : 0;
   }
   if (best >= 1000) return std::nullopt;
+  // Coasting only carries him when he moves: at rest (perched on a corner the
+  // look-ahead may see otherwise) he pushes.
+  if (pick == 0 && v.b.vx * dir < 30) return dir;
   return pick;
 }
 
@@ -851,7 +854,12 @@ Controls ScriptedPlayer::steer(const View& v) {
         if (dir != 0 && v.standing) {
           // Push toward the edge only while the look-ahead says the fall needs it:
           // too fast over the edge, the fall overshoots into the next shaft.
-          if (const auto push = drop_push(v, s)) return Controls{*push};
+          if (const auto push = drop_push(v, s)) {
+            // Perched on a corner, the walk force may not move him: a hop does.
+            Controls c{*push};
+            hop_when_stalled(c, c.dir != 0 && std::abs(v.b.vx) < 15, 20);
+            return c;
+          }
         }
         const double edge = dir > 0 ? (s.from.x + 1) * phys_.tile : s.from.x * phys_.tile;
         const double to_edge = (edge - v.b.x) * dir;
@@ -859,6 +867,7 @@ Controls ScriptedPlayer::steer(const View& v) {
         c.dir = dir;
         // Slow near the edge, so that the fall lands in the next column.
         if (to_edge < 50 && v.b.vx * dir > 170) c.dir = 0;
+        hop_when_stalled(c, c.dir != 0 && v.standing && std::abs(v.b.vx) < 15, 20);
         return c;
       }
       case Move::Ride: {
