@@ -836,6 +836,12 @@ Controls ScriptedPlayer::steer(const View& v) {
           const RouteStep& n = route_.steps[step_ + 1];
           pass = (n.move == Move::Walk || n.move == Move::Ramp) && sign(n.across) == sign(s.across) &&
                  sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x) && !(level_ > 3);
+          // At full speed he needs more than a cell to stop: no running on where the
+          // floor of the next two walks is a moving platform (or nothing).
+          auto floored = [&](const RouteStep& w) {
+            return w.move != Move::Walk || (map_.contains(w.to.x, w.to.y + 1) && map_.solid(w.to.x, w.to.y + 1));
+          };
+          pass = pass && floored(n) && (step_ + 2 >= route_.steps.size() || floored(route_.steps[step_ + 2]));
         }
         if (s.move == Move::Ramp) pass = true;
         Controls c = walk_to(v, cx(s.to.x), pass);
