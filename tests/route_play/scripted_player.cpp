@@ -693,6 +693,9 @@ Controls ScriptedPlayer::steer(const View& v) {
         doing_ = "falling";
         return in_air(v, s.from);
       }
+      // Standing still for a while instead (on a floor the route did not foresee):
+      // a new route from there.
+      if (fall_to_start_ && v.standing && std::abs(v.b.vx) < 5 && step_frames_ > 60) fall_to_start_ = false;
       if (!(v.cell == s.from) && fall_to_start_ && step_ == 0) {
         // Perched on an edge above the route's start: off it, into the fall.
         doing_ = "stepping off a ledge";
