@@ -388,6 +388,56 @@ bool ScriptedPlayer::loot_stays_near(const View& v, const RouteStep& s) const {
   return far <= range - kMoveLootMargin;
 }
 
+std::optional<ScriptedPlayer::PlatformRide> ScriptedPlayer::along_platform(const View& v) const {
+  // The sideways platform he stands on.
+  std::optional<Box> on;
+  size_t on_index = 0;
+  for (size_t i = 0; i < v.platforms.size() && i < map_.platforms.size(); ++i) {
+    const auto& box = v.platforms[i];
+    if (box && map_.platforms[i].dir_x != 0 && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
+        std::abs(box->y0 - (v.b.y + phys_.radius)) < 12)
+      on = box, on_index = i;
+  }
+  if (!on) return std::nullopt;
+  auto over_way = [&](const RouteStep& w) {
+    return w.move == Move::Walk && map_.contains(w.to.x, w.to.y + 1) && !map_.solid(w.to.x, w.to.y + 1);
+  };
+  size_t end = step_;
+  while (end < route_.steps.size() && over_way(route_.steps[end])) ++end;
+  if (end == step_) return std::nullopt;
+  PlatformRide r;
+  // Already at one of the cells, or on the floor after them: on from there.
+  const size_t last = end < route_.steps.size() && route_.steps[end].move == Move::Walk ? end : end - 1;
+  for (size_t k = last + 1; k-- > step_;)
+    if (route_.steps[k].to == v.cell) {
+      r.skip_to = k + 1;
+      return r;
+    }
+  const double mid = (on->x0 + on->x1) / 2, half = (on->x1 - on->x0) / 2;
+  if (last == end) {
+    // Brought next to the floor the way leads to: step off onto it.
+    const Cell off = route_.steps[end].to;
+    const double edge = off.x * phys_.tile + (off.x * phys_.tile < mid ? phys_.tile : 0.0);
+    const double gap = std::min(std::abs(edge - on->x0), std::abs(edge - on->x1));
+    if (off.y == v.cell.y && gap < 12 && std::abs(cx(off.x) - v.b.x) < 1.6 * phys_.tile) {
+      r.c.dir = sign(cx(off.x) - v.b.x);
+      return r;
+    }
+  }
+  // Else he waits on its side toward the floor the way leads to, so that it brings
+  // him there; he creeps over it, for it carries a still player and a fast one
+  // runs off its end.
+  (void)half;
+  const int dir = sign(route_.steps[last].to.x - route_.steps[step_].from.x);
+  const double x = dir > 0 ? on->x1 - phys_.radius - 10 : dir < 0 ? on->x0 + phys_.radius + 10 : mid;
+  const double pvx = on_index < prev_platforms_.size() && prev_platforms_[on_index]
+                         ? (on->x0 - prev_platforms_[on_index]->x0) / phys_.dt
+                         : 0.0;
+  const double dx = x - v.b.x;
+  if (std::abs(dx) > 6 && (v.b.vx - pvx) * sign(dx) < 60) r.c.dir = sign(dx);
+  return r;
+}
+
 bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
   if (s.move == Move::Ride || s.move == Move::Portal) return true;
   const Cell c = s.to;
@@ -702,6 +752,20 @@ Controls ScriptedPlayer::steer(const View& v) {
         return Controls{sign(cx(s.from.x) - v.b.x) != 0 ? sign(cx(v.cell.x) - v.b.x) : 1};
       }
       fall_to_start_ = false;
+      // Walks over the way of a sideways platform: it carries him, back and forth;
+      // he stays on it until it brings him to one of their cells.
+      if (s.move == Move::Walk && v.standing) {
+        if (const auto ride = along_platform(v)) {
+          if (ride->skip_to) {
+            step_ = *ride->skip_to;
+            step_frames_ = 0;
+            wait_frames_ = 0;
+            continue;
+          }
+          doing_ = "carried by a platform";
+          return ride->c;
+        }
+      }
       if (!(v.cell == s.from)) {
         if (v.cell == s.to) {
           next_step();

@@ -61,6 +61,13 @@ class ScriptedPlayer {
   Controls jump_step(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
+  // Standing on a sideways platform while the next walks go over its way: the
+  // keys that keep him on it, or the step to go on with once it brought him there.
+  struct PlatformRide {
+    Controls c;
+    std::optional<size_t> skip_to;
+  };
+  std::optional<PlatformRide> along_platform(const View& v) const;
   // The loot the brother fetches stays in his range of where step `s` ends.
   bool loot_stays_near(const View& v, const level::RouteStep& s) const;
   void aim(const View& v, Controls& c);
