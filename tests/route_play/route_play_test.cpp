@@ -153,8 +153,8 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
-  // Games the scripted player now plays to the end (11 of seeds 1 to 126 are: 15, 17,
-  // 18, 34, 68, 74, 78, 88, 98, 103, 123); other templates or tuning may need others.
+  // Games the scripted player now plays to the end: 62 of seeds 1 to 126, 34 and 78
+  // among them; other templates or tuning may need others.
 #ifdef QV_SANITIZE
   std::vector<uint64_t> seeds = {34};
 #else
