@@ -413,7 +413,7 @@ std::optional<ScriptedPlayer::PlatformRide> ScriptedPlayer::along_platform(const
       r.skip_to = k + 1;
       return r;
     }
-  const double mid = (on->x0 + on->x1) / 2, half = (on->x1 - on->x0) / 2;
+  const double mid = (on->x0 + on->x1) / 2;
   if (last == end) {
     // Brought next to the floor the way leads to: step off onto it.
     const Cell off = route_.steps[end].to;
@@ -427,7 +427,6 @@ std::optional<ScriptedPlayer::PlatformRide> ScriptedPlayer::along_platform(const
   // Else he waits on its side toward the floor the way leads to, so that it brings
   // him there; he creeps over it, for it carries a still player and a fast one
   // runs off its end.
-  (void)half;
   const int dir = sign(route_.steps[last].to.x - route_.steps[step_].from.x);
   const double x = dir > 0 ? on->x1 - phys_.radius - 10 : dir < 0 ? on->x0 + phys_.radius + 10 : mid;
   const double pvx = on_index < prev_platforms_.size() && prev_platforms_[on_index]
@@ -869,10 +868,9 @@ Controls ScriptedPlayer::steer(const View& v) {
                                              : 0.65 * game_config().brother_range;
     // Over the edge of a fall he must be close: the fall may land lower than planned.
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
-    // While he fetches loot near the way, walking on is safe as long as the loot stays
-    // in his range of where the walk ends.
-    // Off a ledge or a jump away he may start fetching loot up here: wait until
-    // the loot he fetches lies in his range of where the move ends, however near he is.
+    // While he fetches loot, moving on is safe as long as the loot stays in his range
+    // of where the move ends; off a ledge or a jump away that counts however near he
+    // is, for he may have just started fetching loot up here.
     const bool fetch_near = v.bro_fetching && loot_stays_near(v, s);
     const bool fetch_far = v.bro_fetching && !fetch_near && s.move != Move::Walk;
     if (level_ > 3 && v.brother && (v.bro_dist > catch_up || fetch_far) && v.standing && !fetching_brother_ &&
