@@ -75,6 +75,9 @@ ScriptedPlayer::ScriptedPlayer(const level::LevelMap& map, int32_t level)
     fail("the map has no exit");
     return;
   }
+  if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "7")
+    for (const auto& p : map.portals)
+      std::fprintf(stderr, "portal kind %d (%d, %d) -> (%d, %d)\n", p.kind, p.x, p.y, p.target_x, p.target_y);
   const Cell start{map.start_x, map.start_y};
   if (!plan_from(start)) return;
   replans_ = 0;
