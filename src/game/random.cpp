@@ -8,8 +8,16 @@
 namespace rng {
 namespace {
 
-pcg32& generator() {
-  static pcg32 g;
+// pcg32 with its state in reach, for skip_pairs.
+struct Engine : pcg32 {
+  using pcg32::increment;
+  using pcg32::multiplier;
+  using pcg32::output;
+  uint64_t& state() { return state_; }
+};
+
+Engine& generator() {
+  static Engine g;
   return g;
 }
 
@@ -58,6 +66,43 @@ int32_t rand(const Bound& bound) {
   // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
   const uint64_t fraction = bound.inverse * out;
   return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
+}
+
+void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count) {
+  if (count < 0 || count > 3) throw ECS::Error("skip_draws takes up to 3 further draws, got " + std::to_string(count));
+  Engine& g = generator();
+  // The states of a round's draws all come from its first state, so that the
+  // chain of multiplications bounding the speed is one long per round.
+  uint64_t mul[5], add[5];
+  mul[0] = 1;
+  add[0] = 0;
+  for (int32_t k = 1; k <= count + 1; ++k) {
+    mul[k] = mul[k - 1] * g.multiplier();
+    add[k] = add[k - 1] * g.multiplier() + g.increment();
+  }
+  const uint32_t n1 = static_cast<uint32_t>(first.n);
+  uint64_t s = g.state();
+  for (int64_t i = 0; i < rounds; ++i) {
+    bool slow = first.n < 1 || Engine::output(s) > 0xFFFFFFFFu - n1;
+    if (!slow) {
+      const uint64_t fraction = first.inverse * Engine::output(s);
+      const size_t r = static_cast<size_t>((static_cast<unsigned __int128>(fraction) * n1) >> 64);
+      for (int32_t k = 0; k < count && !slow; ++k) {
+        const Bound& b = then[k][r];
+        slow = b.n < 1 || Engine::output(mul[k + 1] * s + add[k + 1]) > 0xFFFFFFFFu - static_cast<uint32_t>(b.n);
+      }
+    }
+    if (slow) {
+      // An output that may be drawn again: the round as rand makes it.
+      g.state() = s;
+      const size_t r = static_cast<size_t>(rand(first));
+      for (int32_t k = 0; k < count; ++k) (void)rand(then[k][r]);
+      s = g.state();
+      continue;
+    }
+    s = mul[count + 1] * s + add[count + 1];
+  }
+  g.state() = s;
 }
 
 double rand_float() {

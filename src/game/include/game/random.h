@@ -27,6 +27,12 @@ struct Bound {
 };
 int32_t rand(const Bound& bound);
 
+// Leaves the generator as `rounds` rounds of draws would, each a rand(first)
+// followed by rand(then[k][r]) for k from 0 to count - 1 (count at most 3),
+// where r is the first draw's result; the results themselves are not given.
+// For draws whose outcome is already known.
+void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count);
+
 // A Float64 from 0 to 1, both ends included, from two successive outputs.
 double rand_float();
 
