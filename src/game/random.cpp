@@ -35,18 +35,31 @@ void seed_from_os() {
 
 uint32_t next_u32() { return generator()(); }
 
+namespace {
+
+// Outputs at or above 2^32 - t, t = 2^32 mod n, would make the low results
+// likelier and are drawn again. As t < n, an output below 2^32 - n is kept
+// without working t out; the rest is kept out of line, so that the usual
+// draw needs no registers saved.
+[[gnu::noinline]] uint32_t redrawn(uint32_t out, uint32_t un) {
+  const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
+  if (t != 0)
+    while (out >= 0u - t) out = next_u32();
+  return out;
+}
+
+[[gnu::noinline, noreturn]] void bad_bound(int32_t n) {
+  throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
+}
+
+}  // namespace
+
 int32_t rand(int32_t n) {
-  if (n < 1) throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
-  // Outputs at or above 2^32 - t, t = 2^32 mod n, would make the low results
-  // likelier and are drawn again. As t < n, an output below 2^32 - n is kept
-  // without working t out.
+  if (n < 1) bad_bound(n);
   const uint32_t un = static_cast<uint32_t>(n);
   uint32_t out = next_u32();
-  if (out > 0xFFFFFFFFu - un) {
-    const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
-    if (t != 0)
-      while (out >= 0u - t) out = next_u32();
-  }
+  if (out > 0xFFFFFFFFu - un) [[unlikely]]
+    out = redrawn(out, un);
   return static_cast<int32_t>(out % un);
 }
 
@@ -55,14 +68,11 @@ Bound::Bound(int32_t bound) : n(bound) {
 }
 
 int32_t rand(const Bound& bound) {
-  if (bound.n < 1) return rand(bound.n);  // raises
+  if (bound.n < 1) bad_bound(bound.n);
   const uint32_t un = static_cast<uint32_t>(bound.n);
   uint32_t out = next_u32();
-  if (out > 0xFFFFFFFFu - un) {
-    const uint32_t t = (0u - un) % un;
-    if (t != 0)
-      while (out >= 0u - t) out = next_u32();
-  }
+  if (out > 0xFFFFFFFFu - un) [[unlikely]]
+    out = redrawn(out, un);
   // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
   const uint64_t fraction = bound.inverse * out;
   return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
