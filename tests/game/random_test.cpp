@@ -2,6 +2,8 @@
 // rand(n) gives, and the same failure for a bound below 1.
 #include <gtest/gtest.h>
 
+#include <pcg_random.hpp>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -26,6 +28,17 @@ std::string error_of_draw(int32_t n, bool with_bound) {
 }
 
 }  // namespace
+
+TEST(Random, OutputsAreThoseOfPcg32) {
+  // The generator's own step and output against the library's pcg32, for
+  // streams that differ in seed, in sequence, and in both.
+  for (const auto& [state, sequence] : std::vector<std::pair<uint64_t, uint64_t>>{
+           {0, 0}, {1, 1}, {42, 54}, {~uint64_t{0}, 3}, {0x853c49e6748fea9bULL, 0xda3e39cb94b95bdbULL}}) {
+    pcg32 reference(state, sequence);
+    rng::seed(state, sequence);
+    for (int k = 0; k < 2000; ++k) ASSERT_EQ(rng::next_u32(), reference()) << "seed " << state << ", draw " << k;
+  }
+}
 
 TEST(Random, BoundDrawsAreRandsDraws) {
   // Small bounds, powers of two, bounds near 2^31 (where redraws happen), and
