@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include <simdjson.h>
 
@@ -56,6 +57,8 @@ std::string read_text_file(const std::string& path) {
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
+    // A regular file reads short only at its end: no need to ask again.
+    if (S_ISREG(status.st_mode) && used < text.size()) break;
   }
   text.resize(used);
   return text;
@@ -175,7 +178,9 @@ bool plain_top(simdjson::dom::element doc, PlainLevelFile& out) {
 
 }  // namespace
 
-std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
+namespace {
+
+std::optional<PlainLevelFile> parse_plain_level_file(const std::string& text) {
   // One parser per thread: it keeps its buffers from file to file.
   thread_local simdjson::dom::parser parser;
   simdjson::dom::element doc;
@@ -183,6 +188,33 @@ std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
   PlainLevelFile out;
   if (!plain_top(doc, out)) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
+  // Every build reads each template twice and every later build again, nearly
+  // always finding the same text: the answer for a text already parsed is
+  // given again. The files are still read each time; only equal texts share.
+  struct Parsed {
+    std::string text;
+    std::optional<PlainLevelFile> file;
+  };
+  thread_local std::unordered_map<size_t, std::vector<Parsed>> parsed;
+  thread_local size_t kept = 0;
+  constexpr size_t kMostKept = 256;
+  const size_t key = std::hash<std::string>{}(text);
+  auto& same_hash = parsed[key];
+  for (const Parsed& p : same_hash)
+    if (p.text == text) return p.file;
+  std::optional<PlainLevelFile> file = parse_plain_level_file(text);
+  if (kept >= kMostKept) {
+    parsed.clear();
+    kept = 0;
+  }
+  parsed[key].push_back({text, file});
+  ++kept;
+  return file;
 }
 
 }  // namespace level
