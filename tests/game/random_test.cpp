@@ -76,7 +76,8 @@ TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
           for (size_t r = 0; r < set.size(); ++r) bounds[k].emplace_back(set[(r + k) % set.size()]);
         const rng::Bound* then[] = {bounds[0].data(), bounds[1].data(), bounds[2].data()};
         for (const int64_t rounds : {int64_t{0}, int64_t{1}, int64_t{500}}) {
-          const uint64_t seed = static_cast<uint64_t>(count * 1000 + first.n * 10) + static_cast<uint64_t>(rounds);
+          const uint64_t seed =
+              static_cast<uint64_t>(count) * 1000 + static_cast<uint64_t>(first.n) * 10 + static_cast<uint64_t>(rounds);
           rng::seed(seed, 5);
           for (int64_t i = 0; i < rounds; ++i) {
             const int32_t r = rng::rand(first);
