@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 #include "level/level_build.h"
 #include "level/level_entities.h"
 #include "level/level_generation.h"
+#include "level/route_model.h"
 #include "ns_per_item_reporter.h"
 #include "../tests/support/world_support.h"
 
@@ -145,6 +148,69 @@ void BM_ClearTiles(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_ClearTiles)->RangeMultiplier(2)->Range(1024, 16384)->Unit(benchmark::kMillisecond);
+
+// Where generations are thrown away, over 200 seeds per level number: the
+// generator's own acceptance (deepest route's depth, its span, dead ends) and
+// then the route check, split into maps that can't be won and maps with traps;
+// with the time of each phase per generation that went through it.
+void BM_Rejections(benchmark::State& state) {
+  using Clock = std::chrono::steady_clock;
+  auto ms = [](Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); };
+  const level::LevelGenerator loaded = level::load_checked_templates(kLevels);
+  const level::TemplateCopies copies = level::load_template_copies(loaded);
+  for (auto _ : state) {
+    std::printf("rejected generations (level: generations for %d builds; depth < 10, span < 50, dead ends > 60, "
+                "not winnable, traps):",
+                kSeeds);
+    double t_generate = 0, t_finish = 0, t_check = 0;
+    int64_t generations = 0, checks = 0;
+    for (int32_t level = 1; level <= 5; ++level) {
+      int64_t n = 0, depth = 0, span = 0, dead = 0, lost = 0, traps = 0;
+      for (uint64_t seed = 1; seed <= kSeeds; ++seed) {
+        rng::seed(seed, static_cast<uint64_t>(level));
+        level::LevelGenerator g = loaded;
+        for (bool done = false; !done;) {
+          ++n;
+          auto t0 = Clock::now();
+          g.generate_routes();
+          t_generate += ms(t0);
+          const level::LevelRoute* d = &g.routes.front();
+          for (const auto& r : g.routes)
+            if (r.depth > d->depth) d = &r;
+          const int32_t reach = std::abs(d->start_x - d->finish_x) + std::abs(d->start_y - d->finish_y);
+          if (d->depth < 10) {
+            ++depth;
+          } else if (reach < 50) {
+            ++span;
+          } else if (g.main_dead_ends.size() + g.branch_dead_ends.size() > 60) {
+            ++dead;
+          } else {
+            t0 = Clock::now();
+            const level::LevelMap map = level::finish_generated_map(g, copies);
+            t_finish += ms(t0);
+            t0 = Clock::now();
+            done = level::playable_map(map, level);
+            t_check += ms(t0);
+            ++checks;
+            if (!done) ++(level::assess(map, level, level::tuned_envelope()).winnable ? traps : lost);
+          }
+          g.placed_rooms.clear();
+          g.routes.clear();
+          g.main_dead_ends.clear();
+          g.branch_dead_ends.clear();
+        }
+      }
+      generations += n;
+      std::printf("%s %d: %lld; %lld, %lld, %lld, %lld, %lld", level > 1 ? ";" : "", level, static_cast<long long>(n),
+                  static_cast<long long>(depth), static_cast<long long>(span), static_cast<long long>(dead),
+                  static_cast<long long>(lost), static_cast<long long>(traps));
+    }
+    std::printf("\nms per generation: chaining rooms %.3f; per finished map: finishing %.3f, route check %.3f\n",
+                t_generate / static_cast<double>(generations), t_finish / static_cast<double>(checks),
+                t_check / static_cast<double>(checks));
+  }
+}
+BENCHMARK(BM_Rejections)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 

@@ -58,16 +58,10 @@ int32_t handle_of(const cpShape* s) {
 
 PhysicsWorld::PhysicsWorld() {
   space_ = quiet_space_new();
-  cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
-  h->preSolveFunc = pre_solve_cb;
-  h->postSolveFunc = post_solve_cb;
-  h->userData = this;
+  add_collision_handler();
 }
 
-PhysicsWorld::~PhysicsWorld() {
-  reset();
-  cpSpaceFree(space_);
-}
+PhysicsWorld::~PhysicsWorld() { free_space_and_bodies(); }
 
 void PhysicsWorld::set_gravity(double g) { cpSpaceSetGravity(space_, cpv(0, g)); }
 
@@ -132,24 +126,45 @@ void PhysicsWorld::remove_body(BodyRec& b) {
 }
 
 void PhysicsWorld::reset() {
-  // Chipmunk finds a body to remove by searching its body list from the front
-  // and fills the hole with the last one. Taking the front body each time makes
-  // every search end at once, so a whole level goes in time linear in its bodies.
-  for (cpArray* list : {space_->staticBodies, space_->dynamicBodies})
-    while (list->num > 0) {
-      cpBody* front = static_cast<cpBody*>(list->arr[0]);
-      auto it = bodies_.find(static_cast<int32_t>(reinterpret_cast<intptr_t>(cpBodyGetUserData(front))));
-      if (it != bodies_.end() && it->second.body == front)
-        remove_body(it->second);
-      else
-        cpSpaceRemoveBody(space_, front);  // not one of ours; never made by this engine
-    }
-  for (auto& [h, b] : bodies_)
-    if (b.body) remove_body(b);
-  bodies_.clear();
+  // Taking the bodies out one by one makes Chipmunk reindex its shape trees and
+  // filter its contact cache for every shape. A new space with the same
+  // settings is the same empty world, for one free per shape and body.
+  cpSpace* fresh = quiet_space_new();
+  cpSpaceSetGravity(fresh, cpSpaceGetGravity(space_));
+  cpSpaceSetDamping(fresh, cpSpaceGetDamping(space_));
+  cpSpaceSetIterations(fresh, cpSpaceGetIterations(space_));
+  cpSpaceSetIdleSpeedThreshold(fresh, cpSpaceGetIdleSpeedThreshold(space_));
+  cpSpaceSetSleepTimeThreshold(fresh, cpSpaceGetSleepTimeThreshold(space_));
+  cpSpaceSetCollisionSlop(fresh, cpSpaceGetCollisionSlop(space_));
+  cpSpaceSetCollisionBias(fresh, cpSpaceGetCollisionBias(space_));
+  cpSpaceSetCollisionPersistence(fresh, cpSpaceGetCollisionPersistence(space_));
+  cpSpaceSetUserData(fresh, cpSpaceGetUserData(space_));
+  free_space_and_bodies();
+  space_ = fresh;
+  add_collision_handler();
   polygons_.clear();
   forced_.clear();
   touched_.clear();
+}
+
+void PhysicsWorld::add_collision_handler() {
+  cpCollisionHandler* h = cpSpaceAddDefaultCollisionHandler(space_);
+  h->preSolveFunc = pre_solve_cb;
+  h->postSolveFunc = post_solve_cb;
+  h->userData = this;
+}
+
+void PhysicsWorld::free_space_and_bodies() {
+  // The space first: freeing it still wakes the bodies it holds. Bodies that
+  // are not ours are left to whoever made them, as removal left them.
+  cpSpaceFree(space_);
+  space_ = nullptr;
+  for (auto& [h, b] : bodies_) {
+    for (cpShape* s : b.shapes) cpShapeFree(s);
+    b.shapes.clear();
+    if (b.body) cpBodyFree(b.body);
+  }
+  bodies_.clear();
 }
 
 // Calls f on each listed body that still exists, then empties the list.

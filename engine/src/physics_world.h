@@ -88,6 +88,9 @@ class PhysicsWorld {
   void refresh_filters();
   void finish_contacts();
   void remove_body(BodyRec& b);
+  void add_collision_handler();
+  // Frees the space and every body and shape of ours, without taking them out one by one.
+  void free_space_and_bodies();
   void touch(BodyRec& b);
   template <class F>
   void each_listed(std::vector<int32_t>& handles, F f);

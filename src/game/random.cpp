@@ -6,16 +6,42 @@
 #include <string>
 
 namespace rng {
+namespace detail {
+
+// pcg32's own default: its default stream and seed, seeded as pcg32 seeds.
+constexpr uint64_t kDefaultIncrement = 1442695040888963407ULL;
+uint64_t increment = kDefaultIncrement;
+uint64_t state = (0xcafef00dd15ea5e5ULL + kDefaultIncrement) * kMultiplier + kDefaultIncrement;
+
+// An output at or above 2^32 - t, t = 2^32 mod n, is drawn again (t < n, so
+// the caller has already kept every output below 2^32 - n).
+uint32_t redrawn(uint32_t out, uint32_t un) {
+  const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
+  if (t != 0)
+    while (out >= 0u - t) out = next_u32();
+  return out;
+}
+
+void bad_bound(int32_t n) { throw ECS::Error("Invalid bound for rand: " + std::to_string(n)); }
+
+}  // namespace detail
+
 namespace {
 
-pcg32& generator() {
-  static pcg32 g;
-  return g;
-}
+// pcg32's seeding, with the state it gives in reach.
+struct Seeded : pcg32 {
+  Seeded(uint64_t initial_state, uint64_t sequence) : pcg32(initial_state, sequence) {}
+  uint64_t state() const { return state_; }
+  uint64_t step() const { return pcg32::increment(); }
+};
 
 }  // namespace
 
-void seed(uint64_t initial_state, uint64_t sequence) { generator().seed(initial_state, sequence); }
+void seed(uint64_t initial_state, uint64_t sequence) {
+  const Seeded g(initial_state, sequence);
+  detail::state = g.state();
+  detail::increment = g.step();
+}
 
 void seed_from_os() {
   std::ifstream source("/dev/urandom", std::ios::binary);
@@ -25,39 +51,45 @@ void seed_from_os() {
   seed(values[0], values[1]);
 }
 
-uint32_t next_u32() { return generator()(); }
-
-int32_t rand(int32_t n) {
-  if (n < 1) throw ECS::Error("Invalid bound for rand: " + std::to_string(n));
-  // Outputs at or above 2^32 - t, t = 2^32 mod n, would make the low results
-  // likelier and are drawn again. As t < n, an output below 2^32 - n is kept
-  // without working t out.
-  const uint32_t un = static_cast<uint32_t>(n);
-  uint32_t out = next_u32();
-  if (out > 0xFFFFFFFFu - un) {
-    const uint32_t t = (0u - un) % un;  // (2^32 - n) mod n
-    if (t != 0)
-      while (out >= 0u - t) out = next_u32();
-  }
-  return static_cast<int32_t>(out % un);
-}
-
 Bound::Bound(int32_t bound) : n(bound) {
   if (bound >= 1) inverse = ~uint64_t{0} / static_cast<uint32_t>(bound) + 1;
 }
 
-int32_t rand(const Bound& bound) {
-  if (bound.n < 1) return rand(bound.n);  // raises
-  const uint32_t un = static_cast<uint32_t>(bound.n);
-  uint32_t out = next_u32();
-  if (out > 0xFFFFFFFFu - un) {
-    const uint32_t t = (0u - un) % un;
-    if (t != 0)
-      while (out >= 0u - t) out = next_u32();
+void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count) {
+  if (count < 0 || count > 3) throw ECS::Error("skip_draws takes up to 3 further draws, got " + std::to_string(count));
+  // The states of a round's draws all come from its first state, so that the
+  // chain of multiplications bounding the speed is one long per round.
+  uint64_t mul[5], add[5];
+  mul[0] = 1;
+  add[0] = 0;
+  for (int32_t k = 1; k <= count + 1; ++k) {
+    mul[k] = mul[k - 1] * detail::kMultiplier;
+    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
   }
-  // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
-  const uint64_t fraction = bound.inverse * out;
-  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
+  const uint32_t n1 = static_cast<uint32_t>(first.n);
+  uint64_t s = detail::state;
+  for (int64_t i = 0; i < rounds; ++i) {
+    const uint32_t out = detail::output(s);
+    bool slow = first.n < 1 || out > 0xFFFFFFFFu - n1;
+    if (!slow) {
+      const uint64_t fraction = first.inverse * out;
+      const size_t r = static_cast<size_t>((static_cast<unsigned __int128>(fraction) * n1) >> 64);
+      for (int32_t k = 0; k < count && !slow; ++k) {
+        const Bound& b = then[k][r];
+        slow = b.n < 1 || detail::output(mul[k + 1] * s + add[k + 1]) > 0xFFFFFFFFu - static_cast<uint32_t>(b.n);
+      }
+    }
+    if (slow) {
+      // An output that may be drawn again: the round as rand makes it.
+      detail::state = s;
+      const size_t r = static_cast<size_t>(rand(first));
+      for (int32_t k = 0; k < count; ++k) (void)rand(then[k][r]);
+      s = detail::state;
+      continue;
+    }
+    s = mul[count + 1] * s + add[count + 1];
+  }
+  detail::state = s;
 }
 
 double rand_float() {

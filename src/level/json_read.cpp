@@ -1,6 +1,7 @@
 #include "level/json_read.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <string_view>
+#include <unordered_map>
 
 #include <simdjson.h>
 
@@ -19,23 +21,8 @@ using nlohmann::json;
 
 std::string read_text_file(const std::string& path) {
   const auto cant = [&](const std::string& why) { return ECS::Error("can't read file " + path + ": " + why); };
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec) throw cant(ec.message());
-  // A folder opens like a file and reads as nothing: say what it is.
-  if (std::filesystem::is_directory(status)) throw cant("it is a folder, not a file");
-  // The size is checked before reading: parsing a huge file would take long
-  // only to be refused for its map size afterwards.
-  size_t expected = 4096;
-  if (std::filesystem::is_regular_file(status)) {
-    const auto bytes = std::filesystem::file_size(path, ec);
-    if (!ec && bytes > kMaxFileBytes)
-      throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
-                       std::to_string(kMaxFileBytes) + " a level file may have");
-    if (!ec) expected = static_cast<size_t>(bytes) + 1;  // the end shows as a short read
-  }
-  // One read into a string of the file's size; files that grow meanwhile, or
-  // have no size (a pipe), are read on to their end.
+  // Opened once and asked by its descriptor: the templates are read twice per
+  // build, and each look-up of the path costs as much as the read.
   errno = 0;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw cant(std::strerror(errno));
@@ -43,6 +30,22 @@ std::string read_text_file(const std::string& path) {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  struct stat status {};
+  if (::fstat(fd, &status) != 0) throw cant(std::strerror(errno));
+  // A folder opens like a file and reads as nothing: say what it is.
+  if (S_ISDIR(status.st_mode)) throw cant("it is a folder, not a file");
+  // The size is checked before reading: parsing a huge file would take long
+  // only to be refused for its map size afterwards.
+  size_t expected = 4096;
+  if (S_ISREG(status.st_mode)) {
+    const auto bytes = static_cast<uintmax_t>(status.st_size);
+    if (bytes > kMaxFileBytes)
+      throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
+                       std::to_string(kMaxFileBytes) + " a level file may have");
+    expected = static_cast<size_t>(bytes) + 1;  // the end shows as a short read
+  }
+  // One read into a string of the file's size; files that grow meanwhile, or
+  // have no size (a pipe), are read on to their end.
   std::string text(expected, '\0');
   size_t used = 0;
   for (;;) {
@@ -54,6 +57,8 @@ std::string read_text_file(const std::string& path) {
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
+    // A regular file reads short only at its end: no need to ask again.
+    if (S_ISREG(status.st_mode) && used < text.size()) break;
   }
   text.resize(used);
   return text;
@@ -173,7 +178,9 @@ bool plain_top(simdjson::dom::element doc, PlainLevelFile& out) {
 
 }  // namespace
 
-std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
+namespace {
+
+std::optional<PlainLevelFile> parse_plain_level_file(const std::string& text) {
   // One parser per thread: it keeps its buffers from file to file.
   thread_local simdjson::dom::parser parser;
   simdjson::dom::element doc;
@@ -181,6 +188,33 @@ std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
   PlainLevelFile out;
   if (!plain_top(doc, out)) return std::nullopt;
   return out;
+}
+
+}  // namespace
+
+std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
+  // Every build reads each template twice and every later build again, nearly
+  // always finding the same text: the answer for a text already parsed is
+  // given again. The files are still read each time; only equal texts share.
+  struct Parsed {
+    std::string text;
+    std::optional<PlainLevelFile> file;
+  };
+  thread_local std::unordered_map<size_t, std::vector<Parsed>> parsed;
+  thread_local size_t kept = 0;
+  constexpr size_t kMostKept = 256;
+  const size_t key = std::hash<std::string>{}(text);
+  auto& same_hash = parsed[key];
+  for (const Parsed& p : same_hash)
+    if (p.text == text) return p.file;
+  std::optional<PlainLevelFile> file = parse_plain_level_file(text);
+  if (kept >= kMostKept) {
+    parsed.clear();
+    kept = 0;
+  }
+  parsed[key].push_back({text, file});
+  ++kept;
+  return file;
 }
 
 }  // namespace level

@@ -241,7 +241,28 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
   int8_t misfit[1024];
   const bool remember = n * kMarkers <= static_cast<int32_t>(sizeof misfit);
   if (remember) std::fill(misfit, misfit + n * kMarkers, int8_t{0});
+  // Once every candidate and marker has been found not to fit, the attempts
+  // left can only draw and fail: their draws are made without the rest.
+  // marker_bounds[d] is the bound of the marker draw after the candidate draw d.
+  rng::Bound marker_bounds[sizeof misfit / kMarkers];
+  int32_t combinations = 0, misfits = 0;
+  bool countable = remember;
+  for (int32_t d = 0; countable && d < n; ++d) {
+    const bool flipped = d >= n_plain;
+    const int32_t pick = flipped ? d - n_plain : d;
+    const int32_t skip = flipped ? mirrored_skip : plain_skip;
+    const int32_t index = (flipped ? mirrored : plain)[static_cast<size_t>(pick >= skip ? pick + 1 : pick)];
+    const int32_t marker_side = flipped && sideways ? opposite_dir(side) : side;
+    marker_bounds[d] = choices.position_bounds[static_cast<size_t>(index)][static_cast<size_t>(marker_side * 4 + kind)];
+    countable = marker_bounds[d].n >= 1 && marker_bounds[d].n <= kMarkers;
+    combinations += marker_bounds[d].n;
+  }
   for (int64_t i = 0; i < attempts; ++i) {
+    if (countable && misfits == combinations) {
+      const rng::Bound* then[] = {marker_bounds};
+      rng::skip_draws(attempts - i, candidates, then, 1);
+      return std::nullopt;
+    }
     int32_t pick = rng::rand(candidates);
     const int32_t drawn = pick;
     const bool flipped = pick >= n_plain;
@@ -258,7 +279,10 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
     const auto [dx, dy] = t.marker_offset(side, positions[static_cast<size_t>(marker)], flipped);
     const PlacedRoom room{index, exit.x - dx, exit.y - dy, flipped, depth + 1};
     if (t.fits(room.x, room.y, *this)) return room;
-    if (known) misfit[drawn * kMarkers + marker] = 1;
+    if (known) {
+      misfit[drawn * kMarkers + marker] = 1;
+      ++misfits;
+    }
   }
   return std::nullopt;
 }

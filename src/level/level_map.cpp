@@ -13,10 +13,7 @@ LevelMap::LevelMap(int32_t w, int32_t h) : width(w), height(h) {
   platform_tiles_.assign(cells, 0);
 }
 
-size_t LevelMap::index(int32_t x, int32_t y) const {
-  if (!contains(x, y)) throw ECS::Error("Index out of bounds");
-  return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
-}
+void LevelMap::out_of_bounds() { throw ECS::Error("Index out of bounds"); }
 
 void LevelMap::add_portal(int32_t kind, int32_t x, int32_t y, int32_t target_x, int32_t target_y) {
   switch (kind) {

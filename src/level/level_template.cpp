@@ -8,7 +8,7 @@ namespace level {
 
 namespace {
 
-int32_t cell_of(const std::vector<int32_t>& data, int32_t width, int32_t x, int32_t y, const std::string& name) {
+int32_t cell_in(const std::vector<int32_t>& data, int32_t width, int32_t x, int32_t y, const std::string& name) {
   const int64_t i = static_cast<int64_t>(y) * width + x;
   if (i < 0 || i >= static_cast<int64_t>(data.size()))
     throw ECS::Error(name + ": cell (" + std::to_string(x) + ", " + std::to_string(y) + ") lies beyond the layer data");
@@ -126,7 +126,7 @@ LevelTemplate LevelTemplate::flipped() const {
     for (size_t i = 0; i < src.size(); ++i) {
       const int32_t x = static_cast<int32_t>(static_cast<int64_t>(i) % width);
       const int32_t y = static_cast<int32_t>(static_cast<int64_t>(i) / width);
-      out[i] = swap(cell_of(src, width, width - 1 - x, y, name));
+      out[i] = swap(cell_in(src, width, width - 1 - x, y, name));
     }
     return out;
   };
@@ -135,12 +135,8 @@ LevelTemplate LevelTemplate::flipped() const {
   return f;
 }
 
-int32_t LevelTemplate::code_at(int32_t x, int32_t y) const { return cell_of(specials, width, x, y, name); }
-int32_t LevelTemplate::background_at(int32_t x, int32_t y) const { return cell_of(background, width, x, y, name); }
-
-int32_t LevelTemplate::tile_at(int32_t x, int32_t y) const {
-  if (x < 0 || y < 0 || x >= width || y >= height) return code::Ground;
-  return code_at(x, y);
+void LevelTemplate::beyond_data(int32_t x, int32_t y) const {
+  throw ECS::Error(name + ": cell (" + std::to_string(x) + ", " + std::to_string(y) + ") lies beyond the layer data");
 }
 
 }  // namespace level

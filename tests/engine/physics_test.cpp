@@ -224,6 +224,41 @@ TEST_F(EnginePhysics, ResetKeepsRulesAndNeverReusesHandles) {
   EXPECT_THROW(read(disc), std::runtime_error);
 }
 
+TEST_F(EnginePhysics, AfterAResetTheWorldPlaysAsANewOne) {
+  // Gravity, damping below 1, contacts, a loot bounce and a pre-solve rule:
+  // the same bodies, made in a new world and in one reset after a busy level,
+  // follow the same paths to the last bit.
+  EngineSet(12, 900);
+  auto play = [&] {
+    floor_at(100);
+    const int32_t disc = BodyCreate(kDisc, 1);
+    place(disc, 0, 40, 120, 0);
+    const int32_t loot = BodyCreate(kLoot, 2);
+    place(loot, 30, 20, -60, 0);
+    std::vector<double> path;
+    for (int step = 0; step < 90; ++step) {
+      EngineProcess();
+      for (const int32_t b : {disc, loot}) {
+        const Coords c = read(b);
+        path.insert(path.end(), {c.x, c.y, c.vx, c.vy, c.angle});
+      }
+      path.push_back(static_cast<double>(hits(disc, kFloor).size()));
+    }
+    return path;
+  };
+  const std::vector<double> fresh = play();
+  PhysicsReset();
+  for (int i = 0; i < 50; ++i) {
+    floor_at(300 + 50 * i, -2000, 2000);
+    place(BodyCreate(i % 2 ? kDisc : kLoot, 3), -1500 + 60 * i, 270 + 50 * i);
+  }
+  for (int step = 0; step < 30; ++step) EngineProcess();
+  PhysicsReset();
+  const std::vector<double> after = play();
+  ASSERT_EQ(after.size(), fresh.size());
+  for (size_t i = 0; i < fresh.size(); ++i) ASSERT_EQ(after[i], fresh[i]) << "value " << i;
+}
+
 TEST_F(EnginePhysics, PolygonsOfAnyWindingAndRepeatedPoints) {
   struct Case {
     std::vector<std::pair<double, double>> points;

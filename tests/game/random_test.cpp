@@ -2,6 +2,8 @@
 // rand(n) gives, and the same failure for a bound below 1.
 #include <gtest/gtest.h>
 
+#include <pcg_random.hpp>
+
 #include <cstdint>
 #include <random>
 #include <string>
@@ -27,6 +29,17 @@ std::string error_of_draw(int32_t n, bool with_bound) {
 
 }  // namespace
 
+TEST(Random, OutputsAreThoseOfPcg32) {
+  // The generator's own step and output against the library's pcg32, for
+  // streams that differ in seed, in sequence, and in both.
+  for (const auto& [state, sequence] : std::vector<std::pair<uint64_t, uint64_t>>{
+           {0, 0}, {1, 1}, {42, 54}, {~uint64_t{0}, 3}, {0x853c49e6748fea9bULL, 0xda3e39cb94b95bdbULL}}) {
+    pcg32 reference(state, sequence);
+    rng::seed(state, sequence);
+    for (int k = 0; k < 2000; ++k) ASSERT_EQ(rng::next_u32(), reference()) << "seed " << state << ", draw " << k;
+  }
+}
+
 TEST(Random, BoundDrawsAreRandsDraws) {
   // Small bounds, powers of two, bounds near 2^31 (where redraws happen), and
   // random ones; each drawn many times from the same stream both ways.
@@ -44,4 +57,36 @@ TEST(Random, BoundDrawsAreRandsDraws) {
   }
   EXPECT_EQ(error_of_draw(0, true), "Invalid bound for rand: 0");
   EXPECT_EQ(error_of_draw(-4, true), error_of_draw(-4, false));
+}
+
+TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
+  // Rounds of a first draw and up to three draws against bounds chosen by its
+  // result, skipped against made one by one. Bounds near 2^31 make redraws
+  // frequent, so both the quick path and the redrawing one are taken; a first
+  // bound that large is tried alone, as no table of bounds can follow it.
+  const std::vector<std::vector<int32_t>> sets = {{1}, {3, 5, 7}, {2, 1 << 30, INT32_MAX}, {(1 << 30) + 1, 97, 4, 100}};
+  for (int32_t count = 0; count <= 3; ++count)
+    for (const auto& set : sets)
+      for (const int32_t first_n : {1, 3, static_cast<int32_t>(set.size()), (1 << 30) + 1, INT32_MAX}) {
+        if (first_n > static_cast<int32_t>(set.size()) && count > 0) continue;
+        const rng::Bound first(first_n);
+        // then[k][r]: a bound per result r of the first draw, a different one per k.
+        std::vector<std::vector<rng::Bound>> bounds(3);
+        for (size_t k = 0; k < 3; ++k)
+          for (size_t r = 0; r < set.size(); ++r) bounds[k].emplace_back(set[(r + k) % set.size()]);
+        const rng::Bound* then[] = {bounds[0].data(), bounds[1].data(), bounds[2].data()};
+        for (const int64_t rounds : {int64_t{0}, int64_t{1}, int64_t{500}}) {
+          const uint64_t seed =
+              static_cast<uint64_t>(count) * 1000 + static_cast<uint64_t>(first.n) * 10 + static_cast<uint64_t>(rounds);
+          rng::seed(seed, 5);
+          for (int64_t i = 0; i < rounds; ++i) {
+            const int32_t r = rng::rand(first);
+            for (int32_t k = 0; k < count; ++k) rng::rand(then[k][r]);
+          }
+          const uint32_t after = rng::next_u32();
+          rng::seed(seed, 5);
+          rng::skip_draws(rounds, first, then, count);
+          ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", first bound " << first.n << ", rounds " << rounds;
+        }
+      }
 }

@@ -99,3 +99,22 @@ TEST(TemplateReader, WidthZeroWithoutStartOrExitIsAccepted) {
   doc["width"] = 0;
   EXPECT_EQ(LevelTemplate::load(dir.write("z.json", doc)).width, 0);
 }
+
+TEST(TemplateReader, EachReadSeesTheFileAsItIsNow) {
+  // Reads of an unchanged file may share their parsing; a changed file, one
+  // changed back, or one broken in between is read for what it holds.
+  TempDir dir;
+  const std::string first = level_test::map_document({"S.E"}).dump();
+  const std::string second = level_test::map_document({"E.S"}).dump();
+  ASSERT_EQ(first.size(), second.size());
+  const auto path = dir.write("room.json", first);
+  const auto other = dir.write("other.json", first);
+  EXPECT_EQ(LevelTemplate::load(path).start_x, 0);
+  EXPECT_EQ(LevelTemplate::load(other).name, other) << "the same text under another name";
+  dir.write("room.json", second);
+  EXPECT_EQ(LevelTemplate::load(path).start_x, 2);
+  dir.write("room.json", first.substr(0, first.size() - 1));
+  EXPECT_THAT(load_error(path), HasSubstr(path));
+  dir.write("room.json", first);
+  EXPECT_EQ(LevelTemplate::load(path).start_x, 0);
+}

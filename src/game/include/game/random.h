@@ -13,9 +13,40 @@ void seed(uint64_t initial_state, uint64_t sequence);
 // Seeds from the operating system's random source; fails with an error when it cannot read it.
 void seed_from_os();
 
-uint32_t next_u32();
+namespace detail {
+// PCG32 (64-bit state, XSH RR output of the state before each step), kept
+// here so that a draw is a few instructions inline: the level generator makes
+// tens of thousands per generation.
+extern uint64_t state;
+extern uint64_t increment;
+constexpr uint64_t kMultiplier = 6364136223846793005ULL;
+inline uint32_t output(uint64_t s) {
+  const uint32_t x = static_cast<uint32_t>(((s >> 18) ^ s) >> 27);
+  const uint32_t rot = static_cast<uint32_t>(s >> 59);
+  return (x >> rot) | (x << ((0u - rot) & 31u));
+}
+// Outputs that would favour the low results are drawn again, out of line.
+uint32_t redrawn(uint32_t out, uint32_t n);
+[[noreturn]] void bad_bound(int32_t n);
+}  // namespace detail
+
+inline uint32_t next_u32() {
+  const uint64_t old = detail::state;
+  detail::state = old * detail::kMultiplier + detail::increment;
+  return detail::output(old);
+}
+
 // A whole number from 0 to n - 1, uniform; n below 1 raises "Invalid bound for rand: " + n.
-int32_t rand(int32_t n);
+inline int32_t rand(int32_t n) {
+  if (n < 1) detail::bad_bound(n);
+  const uint32_t un = static_cast<uint32_t>(n);
+  uint32_t out = next_u32();
+  // Only an output at or above 2^32 - n can be one to draw again.
+  if (out > 0xFFFFFFFFu - un) [[unlikely]]
+    out = detail::redrawn(out, un);
+  return static_cast<int32_t>(out % un);
+}
+
 // A bound drawn against many times: rand(bound) gives the same numbers as
 // rand(n), finding the remainder by multiplication instead of division. A
 // bound below 1 raises rand's error when it is drawn against, not when made.
@@ -25,7 +56,22 @@ struct Bound {
   int32_t n = 0;
   uint64_t inverse = 0;  // 2^64 / n, rounded up
 };
-int32_t rand(const Bound& bound);
+inline int32_t rand(const Bound& bound) {
+  if (bound.n < 1) detail::bad_bound(bound.n);
+  const uint32_t un = static_cast<uint32_t>(bound.n);
+  uint32_t out = next_u32();
+  if (out > 0xFFFFFFFFu - un) [[unlikely]]
+    out = detail::redrawn(out, un);
+  // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
+  const uint64_t fraction = bound.inverse * out;
+  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
+}
+
+// Leaves the generator as `rounds` rounds of draws would, each a rand(first)
+// followed by rand(then[k][r]) for k from 0 to count - 1 (count at most 3),
+// where r is the first draw's result; the results themselves are not given.
+// For draws whose outcome is already known.
+void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count);
 
 // A Float64 from 0 to 1, both ends included, from two successive outputs.
 double rand_float();

@@ -76,7 +76,12 @@ class LevelMap {
   void add_portal(int32_t kind, int32_t x, int32_t y, int32_t target_x, int32_t target_y);
 
  private:
-  size_t index(int32_t x, int32_t y) const;
+  // Inline, as stamping and the route check read cells by the thousand; the error out of line.
+  size_t index(int32_t x, int32_t y) const {
+    if (!contains(x, y)) out_of_bounds();
+    return static_cast<size_t>(x) * static_cast<size_t>(height) + static_cast<size_t>(y);
+  }
+  [[noreturn]] static void out_of_bounds();
   std::vector<int32_t> tiles_;
   std::vector<uint8_t> solid_;
   std::vector<int32_t> platform_tiles_;

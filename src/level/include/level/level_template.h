@@ -47,13 +47,25 @@ struct LevelTemplate {
   // The template mirrored left to right, with slope and sideways-platform codes swapped.
   LevelTemplate flipped() const;
   // Code of cell (x, y); cells outside the template read as ground.
-  int32_t tile_at(int32_t x, int32_t y) const;
+  int32_t tile_at(int32_t x, int32_t y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return code::Ground;
+    return code_at(x, y);
+  }
   // Writes the template into the map with its top-left cell on (x0, y0).
   void stamp(LevelMap& map, int32_t x0, int32_t y0) const;
 
   // Code / background number of an inside cell; beyond the layer data is an error.
-  int32_t code_at(int32_t x, int32_t y) const;
-  int32_t background_at(int32_t x, int32_t y) const;
+  int32_t code_at(int32_t x, int32_t y) const { return cell_of(specials, x, y); }
+  int32_t background_at(int32_t x, int32_t y) const { return cell_of(background, x, y); }
+
+ private:
+  // Stamping reads cells by the thousand: the lookup inline, the error out of line.
+  int32_t cell_of(const std::vector<int32_t>& data, int32_t x, int32_t y) const {
+    const int64_t i = static_cast<int64_t>(y) * width + x;
+    if (i < 0 || i >= static_cast<int64_t>(data.size())) beyond_data(x, y);
+    return data[static_cast<size_t>(i)];
+  }
+  [[noreturn]] void beyond_data(int32_t x, int32_t y) const;
 };
 
 }  // namespace level
