@@ -73,5 +73,6 @@ void RenderSystem::process(Entity e) { draw(RenderPools(*world), e.id); }
 
 void RenderSystem::process_all(const ECS::Filter& filter) {
   const RenderPools pools(*world);
-  filter.each_entity([&pools](Entity e) __attribute__((always_inline)) { draw(pools, e.id); });
+  // A copy in the visit itself: one load fewer on the way to every pool.
+  filter.each_entity([pools](Entity e) __attribute__((always_inline)) { draw(pools, e.id); });
 }

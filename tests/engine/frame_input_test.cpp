@@ -106,6 +106,32 @@ TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
   EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
 }
 
+// Words are split at any white space a stream skips (CR of a CRLF file, tabs, vertical
+// tab, form feed), never at other bytes; blank and comment lines still count for the
+// line numbers, and a last line without its newline is read.
+TEST_F(EngineFrame, ScriptWordsSplitAtWhiteSpaceOnly) {
+  struct Case {
+    std::string script, error;
+  };
+  const std::vector<Case> cases = {
+      {"\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n", "(no error)"},
+      {"\v2\fdown Enter\f\n2 cursor 1\t2", "(no error)"},
+      {"\n# nothing\n\n4 cursor 1 2 3\n", "input script line 4: too many words"},
+      {"1 down A\n\r\n  7  \n", "input script line 3: command missing"},
+      {std::string("1 tap\0Enter\n", 13), "input script line 1: unknown command \"tap\\x00Enter\""},
+      {"1 down A\n2 up", "input script line 2: expected one key"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(error_of([&] { qv::headless::set_script(c.script); }), HasSubstr(c.error)) << c.script;
+  qv::headless::set_script("\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n4 cursor 5\t6");
+  const int32_t enter[] = {0, 2, 0, 0};
+  for (int32_t want : enter) {
+    EngineProcess();
+    EXPECT_EQ(KeyState(58), want) << "frame " << qv::headless::frame();
+  }
+  EXPECT_FLOAT_EQ(MouseGet(0), 5.f);
+  EXPECT_FLOAT_EQ(MouseGet(1), 6.f);
+}
+
 TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
   // Letting go comes one frame later; the last frame number has none after it.
   const std::string last = "9223372036854775807";
