@@ -261,29 +261,41 @@ TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
 
 // Every coordinate of a drawing call is checked: an infinity or a NaN in any position is
 // refused with the function's name, the largest finite values and negative zero pass.
+// The same without recording, where a tile of the tileset drawn last takes a short way.
 TEST_F(EngineFrame, DrawingRefusesANonFiniteNumberInEveryPosition) {
   TestContainer c;
   EngineInit(c.path().c_str());
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
-  for (int at = 0; at < 5; ++at) {
-    for (float bad : {inf, -inf, nan}) {
-      float v[5] = {5, 6, 1, 1, 0};
-      v[at] = bad;
-      EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
-                "DrawTiled: a coordinate is not a finite number")
-          << "position " << at << " value " << bad;
-      EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
-                "Sprite: a coordinate is not a finite number")
-          << "position " << at << " value " << bad;
-    }
-    for (float fine : {big, -big, tiny, -0.0f}) {
-      float v[5] = {5, 6, 1, 1, 0};
-      v[at] = fine;
-      EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
-      EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+  for (bool recording : {true, false}) {
+    for (int at = 0; at < 5; ++at) {
+      SCOPED_TRACE(recording ? "recording" : "not recording");
+      qv::headless::set_recording(recording);
+      DrawTiled(2, 1, 5, 6, 1, 1, 0, 0xFFFFFFFF);
+      for (float bad : {inf, -inf, nan}) {
+        float v[5] = {5, 6, 1, 1, 0};
+        v[at] = bad;
+        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "DrawTiled: a coordinate is not a finite number")
+            << "position " << at << " value " << bad;
+        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "Sprite: a coordinate is not a finite number")
+            << "position " << at << " value " << bad;
+      }
+      for (float fine : {big, -big, tiny, -0.0f}) {
+        float v[5] = {5, 6, 1, 1, 0};
+        v[at] = fine;
+        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+      }
     }
   }
+  for (const int32_t frame : {-1, 2})
+    EXPECT_EQ(error_of([&] { DrawTiled(2, frame, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+              "DrawTiled: tileset 2 has no frame " + std::to_string(frame) + " (it has 2)");
+  EXPECT_EQ(error_of([&] { DrawTiled(7, 0, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+            "DrawTiled: tileset 7 is not in the resource container");
+  qv::headless::set_recording(true);
   EXPECT_EQ(error_of([&] { TexturedTriangle(0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, nan); }),
             "TexturedTriangle: a coordinate is not a finite number");
   EXPECT_EQ(error_of([&] { Camera(0, 0, 1, inf, 0); }), "Camera: a coordinate is not a finite number");
