@@ -41,6 +41,20 @@ __attribute__((always_inline)) inline void draw(const RenderPools& p, uint64_t i
   uint64_t row[ECS::Membership::kMaxWords];
   const uint64_t held = p.members.row(id, row) ? row[0] : 0;
 
+  // Most visits are level tiles, with none of the optional components: the defaults
+  // go straight to the engine, and only the position and the tile are looked up.
+  constexpr uint64_t kOptional = bit_of<RenderScale> | bit_of<RenderRotation> | bit_of<RenderLayer> |
+                                 bit_of<RenderColor> | bit_of<RenderSprite>;
+  if (!(held & kOptional)) [[likely]] {
+    const RenderPosition& pos = p.position.get(id);
+    SetLayer(layer::kWorld);
+    if (held & bit_of<RenderTile>)
+      if (const RenderTile* tile = p.tile.find(id))
+        DrawTiled(tile->tileset, tile->frame, pos.x + tile->offset_x, pos.y + tile->offset_y, 1.0f, 1.0f, 0.0f,
+                  colour::kUntinted);
+    return;
+  }
+
   // The layer is set on every visit, so each entry lands where its entity asks. The
   // reads change nothing, so the call comes first and the values read after it stay
   // in registers up to the drawing.
