@@ -9,6 +9,9 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using qv::eng::engine;
 
@@ -28,6 +31,20 @@ template <class... F>
     not_finite(fn);
 }
 
+// The same test as a value, for the paths that return early when all five pass: four of
+// them in one vector compare where there is one.
+[[gnu::always_inline]] inline bool all_finite(float a, float b, float c, float d, float e) {
+  constexpr float kMax = std::numeric_limits<float>::max();
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 four = _mm_cmple_ps(_mm_and_ps(_mm_set_ps(d, c, b, a), magnitude), _mm_set1_ps(kMax));
+  return (_mm_movemask_ps(four) == 0xF) & (std::fabs(e) <= kMax);
+#else
+  return (std::fabs(a) <= kMax) & (std::fabs(b) <= kMax) & (std::fabs(c) <= kMax) & (std::fabs(d) <= kMax) &
+         (std::fabs(e) <= kMax);
+#endif
+}
+
 void need_picture(const char* fn, int32_t res) {
   if (!engine().container(fn).pictures.count(res))
     throw std::runtime_error(std::string(fn) + ": picture " + std::to_string(res) + " is not in the resource container");
@@ -45,6 +62,7 @@ void need_picture(const char* fn, int32_t res) {
     throw std::runtime_error("DrawTiled: tileset " + std::to_string(id) + " is not in the resource container");
   e.last_tileset_id = id;
   e.last_tileset = &it->second;
+  e.last_tileset_frames = it->second.frames();
   return it->second;
 }
 
@@ -85,7 +103,13 @@ int32_t TilesetFrames(int32_t tileset) {
   return tileset_of(e, tileset).frames();
 }
 
-void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
+}  // extern "C"
+
+namespace {
+
+// All of DrawTiled, in its order: the record, the checks, the window.
+[[gnu::noinline]] void draw_tiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot,
+                                  uint32_t colour) {
   auto& e = engine();
   if (e.recording) e.record("DrawTiled", {tileset, frame, colour}, {x, y, sx, sy, rot});
   const qv::eng::Tileset& set = tileset_of(e, tileset);
@@ -93,6 +117,28 @@ void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float
     no_frame(tileset, frame, set.frames());
   finite("DrawTiled", x, y, sx, sy, rot);
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+}
+
+[[gnu::noinline]] void set_layer(int32_t layer) {
+  auto& e = engine();
+  if (e.recording) e.record("SetLayer", {layer}, {});
+  e.layer = layer;
+}
+
+}  // namespace
+
+extern "C" {
+
+// A level's tiles pass here thousands of times a frame. Headless and unrecorded, a tile
+// of the tileset drawn last whose values pass the checks leaves nothing to do: that
+// case returns at once, without saving a register; every other goes the whole way.
+void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
+  const qv::eng::Engine* e = qv::eng::detail::current;
+  if (e && !e->recording && !e->window && e->last_tileset && e->last_tileset_id == tileset &&
+      static_cast<uint32_t>(frame) < static_cast<uint32_t>(e->last_tileset_frames) &&
+      all_finite(x, y, sx, sy, rot)) [[likely]]
+    return;
+  draw_tiled(tileset, frame, x, y, sx, sy, rot, colour);
 }
 
 void Background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
@@ -132,9 +178,12 @@ void LineSettings(float width, uint32_t pattern, float scale) {
 }
 
 void SetLayer(int32_t layer) {
-  auto& e = engine();
-  if (e.recording) e.record("SetLayer", {layer}, {});
-  e.layer = layer;
+  qv::eng::Engine* e = qv::eng::detail::current;
+  if (e && !e->recording) [[likely]] {
+    e->layer = layer;
+    return;
+  }
+  set_layer(layer);
 }
 
 void Camera(float x, float y, float zoom_x, float zoom_y, float rotation) {

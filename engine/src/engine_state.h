@@ -112,6 +112,7 @@ struct Engine {
   // The last tileset DrawTiled looked up; the container does not change once loaded.
   int32_t last_tileset_id = 0;
   const Tileset* last_tileset = nullptr;
+  int32_t last_tileset_frames = 0;
 };
 
 namespace detail {

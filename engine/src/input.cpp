@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
-#include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 namespace qv::eng {
@@ -85,17 +85,55 @@ std::string quoted_excerpt(const std::string& line) {
 
 }  // namespace
 
+namespace {
+
+// White space as a stream in the classic locale reads it.
+bool separates(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+
+// The first `n` words of a line and whether more follow, split as a stream would split
+// them. Scripts run to hundreds of thousands of lines: a stream per line (with its
+// locale look-ups) cost more than the rest of the reading.
+struct Words {
+  static constexpr size_t n = 4;
+  std::string word[n];
+  size_t count = 0;
+  bool more = false;
+
+  explicit Words(std::string_view line) {
+    size_t i = 0;
+    while (true) {
+      while (i < line.size() && separates(line[i])) ++i;
+      if (i == line.size()) return;
+      size_t end = i;
+      while (end < line.size() && !separates(line[end])) ++end;
+      if (count == n) {
+        more = true;
+        return;
+      }
+      word[count++].assign(line.substr(i, end - i));
+      i = end;
+    }
+  }
+};
+
+}  // namespace
+
 InputScript InputScript::parse(const std::string& text) {
   InputScript s;
-  std::istringstream lines(text);
-  std::string line;
   int number = 0;
-  while (std::getline(lines, line)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t stop = text.find('\n', start);
+    if (stop == std::string::npos) stop = text.size();
+    std::string line = text.substr(start, stop - start);
+    start = stop + 1;
     ++number;
     if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream words(line);
-    std::string frame_word, cmd, a, b;
-    if (!(words >> frame_word)) continue;
+    const Words words(line);
+    if (words.count == 0) continue;
+    const std::string& frame_word = words.word[0];
+    const std::string& cmd = words.word[1];
+    const std::string& a = words.word[2];
+    const std::string& b = words.word[3];
     auto bad = [&](const std::string& why) {
       return std::runtime_error("input script line " + std::to_string(number) + ": " + why + ": " + quoted_excerpt(line));
     };
@@ -103,10 +141,8 @@ InputScript InputScript::parse(const std::string& text) {
       size_t used = 0;
       long long frame = std::stoll(frame_word, &used);
       if (used != frame_word.size() || frame < 1) throw bad("frame must be a number from 1");
-      if (!(words >> cmd)) throw bad("command missing");
-      words >> a >> b;
-      std::string extra;
-      if (words >> extra) throw bad("too many words");
+      if (words.count < 2) throw bad("command missing");
+      if (words.more) throw bad("too many words");
       auto add = [&](int64_t f, Event::Kind k, int code = 0, float x = 0, float y = 0) {
         s.events_.push_back({f, k, code, x, y});
       };

@@ -46,12 +46,20 @@ void ProcessCollisionsSystem::execute() {
   // Neither pool changes during the step (events go to pools of their own), so
   // the bodies that may be polled are sorted out once, by material, keeping
   // slot order: the walk per table entry then visits only its own material.
+  // Only the materials the table polls are sorted out: the ground's many bodies are
+  // never polled themselves (the table enters each pair smaller material first).
+  std::array<bool, kGrouped> polled{};
+  for (const auto& [pair, rule] : maps.contacts())
+    if (grouped(pair.material_a)) polled[static_cast<size_t>(pair.material_a)] = true;
   const int32_t count = bodies.count;
   auto pollable = [&](int32_t slot) { return !removals.has(bodies.entities[static_cast<size_t>(slot)]); };
+  auto sorted_out = [&](int32_t slot, int32_t m) {
+    return grouped(m) && polled[static_cast<size_t>(m)] && pollable(slot);
+  };
   group_start_.assign(kGrouped + 1, 0);
   for (int32_t s = 0; s < count; ++s) {
     const int32_t m = bodies.data[static_cast<size_t>(s)].material;
-    if (grouped(m) && pollable(s)) ++group_start_[static_cast<size_t>(m) + 1];
+    if (sorted_out(s, m)) ++group_start_[static_cast<size_t>(m) + 1];
   }
   for (int32_t m = 0; m < kGrouped; ++m) group_start_[m + 1] += group_start_[m];
   slots_by_material_.resize(static_cast<size_t>(group_start_[kGrouped]));
@@ -59,7 +67,7 @@ void ProcessCollisionsSystem::execute() {
   std::copy(group_start_.begin(), group_start_.begin() + kGrouped, fill.begin());
   for (int32_t s = 0; s < count; ++s) {
     const int32_t m = bodies.data[static_cast<size_t>(s)].material;
-    if (grouped(m) && pollable(s)) slots_by_material_[static_cast<size_t>(fill[static_cast<size_t>(m)]++)] = s;
+    if (sorted_out(s, m)) slots_by_material_[static_cast<size_t>(fill[static_cast<size_t>(m)]++)] = s;
   }
 
   auto poll_slot = [&](int32_t s, const MaterialPair& pair, const ContactRule& rule) {

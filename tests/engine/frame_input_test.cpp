@@ -106,6 +106,32 @@ TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
   EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
 }
 
+// Words are split at any white space a stream skips (CR of a CRLF file, tabs, vertical
+// tab, form feed), never at other bytes; blank and comment lines still count for the
+// line numbers, and a last line without its newline is read.
+TEST_F(EngineFrame, ScriptWordsSplitAtWhiteSpaceOnly) {
+  struct Case {
+    std::string script, error;
+  };
+  const std::vector<Case> cases = {
+      {"\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n", "(no error)"},
+      {"\v2\fdown Enter\f\n2 cursor 1\t2", "(no error)"},
+      {"\n# nothing\n\n4 cursor 1 2 3\n", "input script line 4: too many words"},
+      {"1 down A\n\r\n  7  \n", "input script line 3: command missing"},
+      {std::string("1 tap\0Enter\n", 13), "input script line 1: unknown command \"tap\\x00Enter\""},
+      {"1 down A\n2 up", "input script line 2: expected one key"},
+  };
+  for (const Case& c : cases) EXPECT_THAT(error_of([&] { qv::headless::set_script(c.script); }), HasSubstr(c.error)) << c.script;
+  qv::headless::set_script("\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n4 cursor 5\t6");
+  const int32_t enter[] = {0, 2, 0, 0};
+  for (int32_t want : enter) {
+    EngineProcess();
+    EXPECT_EQ(KeyState(58), want) << "frame " << qv::headless::frame();
+  }
+  EXPECT_FLOAT_EQ(MouseGet(0), 5.f);
+  EXPECT_FLOAT_EQ(MouseGet(1), 6.f);
+}
+
 TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
   // Letting go comes one frame later; the last frame number has none after it.
   const std::string last = "9223372036854775807";
@@ -235,29 +261,41 @@ TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
 
 // Every coordinate of a drawing call is checked: an infinity or a NaN in any position is
 // refused with the function's name, the largest finite values and negative zero pass.
+// The same without recording, where a tile of the tileset drawn last takes a short way.
 TEST_F(EngineFrame, DrawingRefusesANonFiniteNumberInEveryPosition) {
   TestContainer c;
   EngineInit(c.path().c_str());
   const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
   const float big = std::numeric_limits<float>::max(), tiny = std::numeric_limits<float>::denorm_min();
-  for (int at = 0; at < 5; ++at) {
-    for (float bad : {inf, -inf, nan}) {
-      float v[5] = {5, 6, 1, 1, 0};
-      v[at] = bad;
-      EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
-                "DrawTiled: a coordinate is not a finite number")
-          << "position " << at << " value " << bad;
-      EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
-                "Sprite: a coordinate is not a finite number")
-          << "position " << at << " value " << bad;
-    }
-    for (float fine : {big, -big, tiny, -0.0f}) {
-      float v[5] = {5, 6, 1, 1, 0};
-      v[at] = fine;
-      EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
-      EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+  for (bool recording : {true, false}) {
+    for (int at = 0; at < 5; ++at) {
+      SCOPED_TRACE(recording ? "recording" : "not recording");
+      qv::headless::set_recording(recording);
+      DrawTiled(2, 1, 5, 6, 1, 1, 0, 0xFFFFFFFF);
+      for (float bad : {inf, -inf, nan}) {
+        float v[5] = {5, 6, 1, 1, 0};
+        v[at] = bad;
+        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "DrawTiled: a coordinate is not a finite number")
+            << "position " << at << " value " << bad;
+        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "Sprite: a coordinate is not a finite number")
+            << "position " << at << " value " << bad;
+      }
+      for (float fine : {big, -big, tiny, -0.0f}) {
+        float v[5] = {5, 6, 1, 1, 0};
+        v[at] = fine;
+        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+      }
     }
   }
+  for (const int32_t frame : {-1, 2})
+    EXPECT_EQ(error_of([&] { DrawTiled(2, frame, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+              "DrawTiled: tileset 2 has no frame " + std::to_string(frame) + " (it has 2)");
+  EXPECT_EQ(error_of([&] { DrawTiled(7, 0, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+            "DrawTiled: tileset 7 is not in the resource container");
+  qv::headless::set_recording(true);
   EXPECT_EQ(error_of([&] { TexturedTriangle(0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, nan); }),
             "TexturedTriangle: a coordinate is not a finite number");
   EXPECT_EQ(error_of([&] { Camera(0, 0, 1, inf, 0); }), "Camera: a coordinate is not a finite number");

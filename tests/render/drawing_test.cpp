@@ -59,6 +59,32 @@ TEST_F(RenderTest, TilesComeFirstInSlotOrderThenSpritesOfEntitiesWithoutTiles) {
   EXPECT_EQ(drawn(), expected);
 }
 
+// The optional components are read as the entity holds them at the frame: set ones
+// count, removed ones give the defaults again, re-added ones their new value.
+TEST_F(RenderTest, OptionalComponentsFollowAddSetAndRemove) {
+  Entity changed = world.new_entity();
+  changed.add(RenderPosition{10, 20}).add(RenderTile{1, 0, 0, 0});
+  changed.set(RenderScale{2, 3}).set(RenderLayer{4}).set(RenderColor{5}).set(RenderRotation{6});
+  Entity dropped = world.new_entity();
+  dropped.add(RenderPosition{1, 1}).add(RenderSprite{SpriteHandle{7}, 0, 0}).add(RenderTile{1, 1, 0, 0});
+  dropped.add(RenderScale{-1, 1}).add(RenderLayer{2}).add(RenderColor{9}).add(RenderRotation{8});
+  Entity gone = world.new_entity();
+  gone.add(RenderPosition{0, 0}).add(RenderTile{1, 0, 0, 0}).add(RenderLayer{3});
+  auto& systems = group<RenderSystem>();
+  systems.execute();
+  dropped.remove<RenderScale>().remove<RenderLayer>().remove<RenderColor>().remove<RenderSprite>();
+  dropped.set(RenderRotation{1});
+  changed.remove<RenderLayer>();
+  changed.add(RenderLayer{5});
+  gone.destroy();
+  qv::headless::take_calls();
+  systems.execute();
+  const Strings expected = {
+      "SetLayer 5", "DrawTiled 1 0 5 10 20 2 3 6", "SetLayer 1", "DrawTiled 1 1 4294967295 1 1 1 1 1",
+  };
+  EXPECT_EQ(drawn(), expected);
+}
+
 TEST_F(RenderTest, NothingDrawableMakesNoCall) {
   world.new_entity().add(RenderPosition{1, 1}).add(RenderLayer{4});
   group<RenderSystem>().execute();

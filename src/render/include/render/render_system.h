@@ -16,4 +16,6 @@ class RenderSystem final : public ECS::SystemOf<RenderSystem> {
     return ECS::Filter(over).all_of<RenderPosition>().any_of<RenderSprite, RenderTile>();
   }
   void process(Entity e) override;
+  // The walk with the pools looked up once, not at every visit.
+  void process_all(const ECS::Filter& filter) override;
 };
