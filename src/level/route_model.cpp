@@ -22,7 +22,7 @@ JumpEnvelope tuned_envelope() {
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
   e.across_down = {8, 8, 8, 9};
-  e.brother_drop = 11;
+  e.brother_drop = 10;
   return e;
 }
 

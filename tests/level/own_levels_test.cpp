@@ -69,6 +69,29 @@ TEST(OwnTemplates, SetPassesChecksAndEveryEntryReachesEveryExit) {
   }
 }
 
+// A level starts on a NormalEnter marker of its first room, and the brother
+// spawns there: a start in a ceiling opening that drops the player far at once
+// leaves him behind. Every such marker has ground at most one row below it.
+TEST(OwnTemplates, EveryStartStandsWithinOneRowOfGround) {
+  LevelGenerator g(kLevelSize, kLevels);
+  testing::internal::CaptureStdout();
+  g.load_templates();
+  testing::internal::GetCapturedStdout();
+  int32_t starts = 0;
+  for (const auto& info : g.templates) {
+    const LevelTemplate t = LevelTemplate::load(info.path);
+    LevelMap map(kLevelSize, kLevelSize);
+    t.stamp(map, 1, 1);
+    for (const Cell& c : marker_cells(info, NormalEnter)) {
+      ++starts;
+      int32_t x = 1 + c.x, y = 1 + c.y, fall = 0;
+      while (y + 1 < map.height && !map.solid(x, y + 1)) ++y, ++fall;
+      EXPECT_LE(fall, 1) << info.path << ": a start at (" << c.x << ", " << c.y << ") falls " << fall << " rows";
+    }
+  }
+  EXPECT_GT(starts, 0);
+}
+
 TEST(OwnLevels, IntroIsPlayableFromStartToExit) {
   const LevelMap map = level_file_map(kLevels + "intro.json");
   ASSERT_EQ(map.portals.back().kind, Final);
