@@ -404,4 +404,16 @@ TEST(IdMap, MatchesAHashMap) {
   for (uint64_t id : ids) EXPECT_EQ(map.find(id), -1);
 }
 
+// Pool arrays past the huge-page size come from their own blocks: growth keeps the
+// contents and gives every block back (the sanitizer build checks the frees).
+TEST(BigAlloc, LargeArraysKeepTheirContentsAcrossGrowth) {
+  std::vector<uint64_t, ECS::BigAlloc<uint64_t>> v;
+  for (uint64_t i = 0; i < (uint64_t(3) << 20); ++i) v.push_back(i * 7);
+  for (uint64_t i = 0; i < v.size(); i += 4099) ASSERT_EQ(v[i], i * 7);
+  std::vector<uint64_t, ECS::BigAlloc<uint64_t>> w(v.begin(), v.begin() + 10);
+  v.clear();
+  v.shrink_to_fit();
+  EXPECT_EQ(w[9], 63u);
+}
+
 }  // namespace

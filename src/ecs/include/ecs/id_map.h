@@ -187,6 +187,7 @@ class IdMap {
   void go_huge();
 
   uint32_t* slots_ = nullptr;  // kFlatIds entries reserved; ids past them go to the far table
+  void* mapping_ = nullptr;    // the reservation slots_ lies in
   std::vector<uint32_t> live_;  // ids stored per chunk
   FlatIdMap far_;
   size_t size_ = 0;
