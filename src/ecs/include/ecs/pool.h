@@ -22,6 +22,11 @@ namespace ECS {
 
 class World;
 
+// Room for one pool in the world, whatever its component type (a pool's size does
+// not depend on the type: its values live in a separate array).
+inline constexpr size_t kPoolPlaceBytes = 320;
+inline constexpr size_t kPoolPlaceAlign = 64;
+
 struct Cursor {
   uint64_t entity = 0;  // 0: empty
   int32_t slot = -1;
@@ -224,6 +229,9 @@ class Pool final : public BasePool {
   }
 
   // The entity's value, in place; "<Name> not present on entity ..." when it has none.
+  // In a single-entry pool a cursor on the entity names the slot the index gives,
+  // so the index alone answers; a MultipleComponents pool asks the cursor first,
+  // which picks the entry being visited.
   QV_HOT const T& get(uint64_t id) const {
     if constexpr (is_singleton<T>) {
       if (count == 0) raise_not_present(id);
@@ -234,7 +242,8 @@ class Pool final : public BasePool {
     } else {
       // The values' address is read first, so that a loop of reads loads it once.
       const T* const values = data.data();
-      if (cursor.entity == id) return values[static_cast<uint32_t>(cursor.slot)];
+      if constexpr (is_multiple<T>)
+        if (cursor.entity == id) return values[static_cast<uint32_t>(cursor.slot)];
       const uint32_t entry = index.raw(id);
       if (__builtin_expect(entry == 0, 0)) raise_not_present(id);
       return values[entry - 1];
@@ -253,7 +262,8 @@ class Pool final : public BasePool {
       return pointer_at(is_singleton<T> ? 0 : slot_of(id));
     } else {
       T* const values = data.data();
-      if (cursor.entity == id) return values + static_cast<uint32_t>(cursor.slot);
+      if constexpr (is_multiple<T>)
+        if (cursor.entity == id) return values + static_cast<uint32_t>(cursor.slot);
       const uint32_t entry = index.raw(id);
       if (__builtin_expect(entry == 0, 0)) missing_key(id);
       return values + (entry - 1);
