@@ -34,11 +34,11 @@ class StepSystem final : public ECS::SystemOf<StepSystem> {
     }
     return f;
   }
+  // Only the step's reads and write: a visit counter here would add a store of its
+  // own per visit, which the hand loop does not pay.
   void process(Entity e) override {
     e.get_pointer<Health>()->hp += e.get<Position>().x * static_cast<float>(e.get<Speed>().vx);
-    ++visits;
   }
-  int64_t visits = 0;
 
  private:
   Case case_;
@@ -61,8 +61,8 @@ struct Scene {
     group = std::make_unique<ECS::Systems>(w);
     StepSystem& s = group->add_new<StepSystem>(c);
     group->init();
-    group->execute();
-    visits_per_frame = s.visits;
+    // The visits of one frame, counted over the same filter and walk.
+    s.filter(w)->each_entity([this](Entity) { ++visits_per_frame; });
   }
 };
 

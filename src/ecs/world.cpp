@@ -11,18 +11,28 @@ World::World(const Catalogue& catalogue) : catalogue_(catalogue), members_(catal
   if (catalogue.size() > kMaxPools)
     throw Error("component catalogue of " + std::to_string(catalogue.size()) + " types: at most " +
                 std::to_string(kMaxPools) + " are supported");
-  owned_.reserve(static_cast<size_t>(catalogue.size()));
-  for (int32_t i = 0; i < catalogue.size(); ++i) {
-    owned_.push_back(catalogue.at(i).make_pool(*this));
-    BasePool* p = owned_.back().get();
-    // A row naming another index would make pool<T>() hand out the wrong pool.
-    if (p->type_id != catalogue.id_base() + i)
-      throw Error("component catalogue row " + std::to_string(i) + " makes the pool of " + std::string(p->name()));
-    pools_[static_cast<size_t>(i)] = p;
+  try {
+    for (int32_t i = 0; i < catalogue.size(); ++i) {
+      BasePool* p = catalogue.at(i).make_pool(*this, places_[static_cast<size_t>(i)].bytes);
+      ++built_;
+      // A row naming another index would make pool<T>() hand out the wrong pool.
+      if (p->type_id != catalogue.id_base() + i)
+        throw Error("component catalogue row " + std::to_string(i) + " makes the pool of " + std::string(p->name()));
+      pools_[static_cast<size_t>(i)] = p;
+    }
+  } catch (...) {
+    destroy_pools();  // the destructor does not run for a world that failed to build
+    throw;
   }
 }
 
-World::~World() = default;
+void World::destroy_pools() {
+  for (int32_t i = built_ - 1; i >= 0; --i)
+    std::launder(reinterpret_cast<BasePool*>(places_[static_cast<size_t>(i)].bytes))->~BasePool();
+  built_ = 0;
+}
+
+World::~World() { destroy_pools(); }
 
 Entity World::new_entity() {
   const uint64_t c = entity_counter_;

@@ -4,6 +4,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "ecs/ecs.h"
 #include "test_components.h"
@@ -346,6 +348,72 @@ TEST(World, DestroyTouchesOnlyTheEntitysPools) {
   EXPECT_TRUE(w.holds_anything(b.id));
   a.destroy();  // nothing left: nothing to do
   EXPECT_EQ(b.inspect(), "Entity{2}[Position,Health,]");
+}
+
+}  // namespace
+
+namespace {
+
+// The id map against a plain hash map: random puts, reassigns and erases over ids
+// that fill, empty and refill whole chunks (whose memory goes back), ids at both
+// sides of the flat range's end, and ids far past it.
+TEST(IdMap, MatchesAHashMap) {
+  ECS::IdMap map;
+  std::unordered_map<uint64_t, int32_t> model;
+  const uint64_t edge = ECS::IdMap::kFlatIds;
+  const uint64_t chunk = ECS::IdMap::kChunkIds;
+  std::mt19937_64 rng(20);
+  auto pick = [&]() -> uint64_t {
+    switch (rng() % 8) {
+      case 0: return edge - 4 + rng() % 8;         // both sides of the flat range's end
+      case 1: return (uint64_t(1) << 40) + rng() % 16;  // far past it
+      default: return 1 + rng() % (3 * chunk);   // three chunks, emptied and refilled
+    }
+  };
+  for (int step = 0; step < 400000; ++step) {
+    const uint64_t id = pick();
+    const int32_t slot = static_cast<int32_t>(rng() % 100000);
+    const int op = static_cast<int>(rng() % 10);
+    // Erase more often than put in the second half, so that chunks empty out.
+    if (op < (step < 200000 ? 5 : 3)) {
+      map.put(id, slot);
+      model[id] = slot;
+    } else if (op < 6) {
+      map.reassign(id, slot);
+      if (auto it = model.find(id); it != model.end()) it->second = slot;
+    } else {
+      map.erase(id);
+      model.erase(id);
+    }
+    const auto it = model.find(id);
+    const int32_t want = it == model.end() ? -1 : it->second;
+    ASSERT_EQ(map.find(id), want) << "id " << id << " at step " << step;
+    ASSERT_EQ(map.contains(id), want >= 0);
+    ASSERT_EQ(map.raw(id), static_cast<uint32_t>(want + 1));
+    ASSERT_EQ(map.size(), model.size());
+  }
+  // Every id the model still holds is found; a sweep of the rest reads absent.
+  for (uint64_t id = 1; id <= 3 * chunk; ++id) {
+    const auto it = model.find(id);
+    ASSERT_EQ(map.find(id), it == model.end() ? -1 : it->second) << "id " << id;
+  }
+  std::vector<uint64_t> ids;
+  for (const auto& [id, slot] : model) ids.push_back(id);
+  map.clear(ids.data(), ids.size());
+  EXPECT_TRUE(map.empty());
+  for (uint64_t id : ids) EXPECT_EQ(map.find(id), -1);
+}
+
+// Pool arrays past the huge-page size come from their own blocks: growth keeps the
+// contents and gives every block back (the sanitizer build checks the frees).
+TEST(BigAlloc, LargeArraysKeepTheirContentsAcrossGrowth) {
+  std::vector<uint64_t, ECS::BigAlloc<uint64_t>> v;
+  for (uint64_t i = 0; i < (uint64_t(3) << 20); ++i) v.push_back(i * 7);
+  for (uint64_t i = 0; i < v.size(); i += 4099) ASSERT_EQ(v[i], i * 7);
+  std::vector<uint64_t, ECS::BigAlloc<uint64_t>> w(v.begin(), v.begin() + 10);
+  v.clear();
+  v.shrink_to_fit();
+  EXPECT_EQ(w[9], 63u);
 }
 
 }  // namespace

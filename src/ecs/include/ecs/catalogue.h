@@ -20,7 +20,8 @@ class World;
 struct CatalogueEntry {
   std::string_view name;
   uint32_t kinds = 0;
-  std::unique_ptr<BasePool> (*make_pool)(World&) = nullptr;
+  // Builds the type's pool in the given place (kPoolPlaceBytes, 64-byte aligned).
+  BasePool* (*make_pool)(World&, void* place) = nullptr;
 };
 
 class Catalogue {

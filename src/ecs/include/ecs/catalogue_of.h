@@ -3,6 +3,7 @@
 // traits must give the index it stands at and the id base plus that index.
 #include <array>
 #include <memory>
+#include <new>
 
 #include "ecs/catalogue.h"
 #include "ecs/pool.h"
@@ -10,8 +11,9 @@
 namespace ECS {
 
 template <Component T>
-std::unique_ptr<BasePool> make_pool(World& world) {
-  return std::make_unique<Pool<T>>(&world);
+BasePool* make_pool(World& world, void* place) {
+  static_assert(sizeof(Pool<T>) <= kPoolPlaceBytes && alignof(Pool<T>) <= kPoolPlaceAlign);
+  return new (place) Pool<T>(&world);
 }
 
 template <Component T>

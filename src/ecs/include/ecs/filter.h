@@ -186,11 +186,28 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
     }
   };
   if (tests.usable && !tests.rest) {
-    run([&tests](Entity e) __attribute__((always_inline)) {
-      for (int k = 0; k < tests.n; ++k)
-        if (!tests.pools[k]->holds_entry(e.id)) return false;
-      return true;
-    });
+    // The usual filters test none, one or two other pools: a loop made for each
+    // count has no test loop of its own, and for none the visit is unconditional,
+    // so the loads of the step's pools can leave the loop.
+    const BasePool* const a = tests.pools[0];
+    const BasePool* const b = tests.pools[1];
+    switch (tests.n) {
+      case 0:
+        run([](Entity) __attribute__((always_inline)) { return true; });
+        break;
+      case 1:
+        run([a](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id); });
+        break;
+      case 2:
+        run([a, b](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id) && b->holds_entry(e.id); });
+        break;
+      default:
+        run([&tests](Entity e) __attribute__((always_inline)) {
+          for (int k = 0; k < tests.n; ++k)
+            if (!tests.pools[k]->holds_entry(e.id)) return false;
+          return true;
+        });
+    }
   } else if (tests.usable) {
     run([&](Entity e) __attribute__((always_inline)) { return satisfy_gathered(e, tests); });
   } else {

@@ -1,8 +1,8 @@
 #pragma once
-// Entity id -> slot map. Ids are dense and never reused, so the map is a paged
-// sparse array indexed by id: 4 bytes per id, pages made when an id of theirs is
-// first stored and given back when their last id leaves, so the pages in use
-// follow the live ids as the counter moves on. Ids beyond the paged range
+// Entity id -> slot map. Ids are dense and never reused, so the map is a flat
+// sparse array indexed by id: 4 bytes per id, memory taken when an id of a chunk
+// is first stored and given back when its last id leaves, so the memory in use
+// follows the live ids as the counter moves on. Ids beyond the flat range
 // (reachable only through a test hook) go to a small open-addressing table.
 #include <cstdint>
 #include <memory>
@@ -88,41 +88,47 @@ class FlatIdMap {
 
 class IdMap {
  public:
-  static constexpr int kPageBits = 12;
-  static constexpr uint64_t kPageSize = uint64_t(1) << kPageBits;
-  static constexpr uint64_t kPagedLimit = uint64_t(1) << 32;
+  // Ids below kFlatIds sit in one flat array reserved once (address space only:
+  // the memory comes when an id of a chunk is first stored and goes back when the
+  // chunk's last id leaves). The base never moves, so lookups are one bounds test
+  // and one load.
+  static constexpr uint64_t kFlatIds = uint64_t(1) << 27;
+  static constexpr uint64_t kChunkIds = uint64_t(1) << 14;  // 64 KiB of slots
 
-  IdMap() = default;
-  ~IdMap() {
-    for (Page* p : pages_)
-      if (p != &empty_page_) delete p;
-    for (Page* p : spare_) delete p;
-  }
+  IdMap();
+  ~IdMap();
   IdMap(const IdMap&) = delete;
   IdMap& operator=(const IdMap&) = delete;
 
-  // Slot of the id, or -1 when absent. Every page-table entry points at a page
-  // (unused ones at a shared page of -1), so the common path is one bounds test,
-  // one page load and one slot load. Ids past the paged range give page numbers
-  // past any table size, which sends them to the far table.
+  // Slot of the id, or -1 when absent. Entries hold slot + 1, so memory never
+  // written reads as absent.
   __attribute__((always_inline)) int32_t find(uint64_t id) const {
-    const uint64_t p = id >> kPageBits;
-    if (__builtin_expect(p < page_count_, 1)) return pages_[p]->slots[id & (kPageSize - 1)];
-    return id < kPagedLimit ? -1 : find_far(id);
+    if (__builtin_expect(id < kFlatIds, 1)) return static_cast<int32_t>(slots_[id]) - 1;
+    return find_far(id);
   }
 
-  bool contains(uint64_t id) const { return find(id) >= 0; }
+  // The raw entry: slot + 1, or 0 when absent. The array and its bound are read
+  // before the id is looked at, so a loop of lookups loads them once.
+  __attribute__((always_inline)) uint32_t raw(uint64_t id) const {
+    const uint32_t* const slots = slots_;
+    if (__builtin_expect(id < kFlatIds, 1)) return slots[id];
+    return static_cast<uint32_t>(find_far(id) + 1);
+  }
+
+  __attribute__((always_inline)) bool contains(uint64_t id) const {
+    if (__builtin_expect(id < kFlatIds, 1)) return slots_[id] != 0;
+    return find_far(id) >= 0;
+  }
 
   // Insert or replace.
   void put(uint64_t id, int32_t slot) {
-    if (id < kPagedLimit) {
-      Page& page = page_for(id >> kPageBits);
-      int32_t& s = page.slots[id & (kPageSize - 1)];
-      if (s < 0) {
-        ++page.live;
+    if (id < kFlatIds) {
+      uint32_t& s = slots_[id];
+      if (s == 0) {
+        note_filled(id);
         ++size_;
       }
-      s = slot;
+      s = static_cast<uint32_t>(slot) + 1;
       return;
     }
     if (far_.put(id, slot)) ++size_;
@@ -130,31 +136,28 @@ class IdMap {
 
   // Replace the slot of an id known to be present; a no-op otherwise.
   void reassign(uint64_t id, int32_t slot) {
-    const uint64_t p = id >> kPageBits;
-    if (p < pages_.size()) {
-      int32_t& s = pages_[p]->slots[id & (kPageSize - 1)];
-      if (s >= 0) s = slot;  // never true on the shared empty page
+    if (id < kFlatIds) {
+      uint32_t& s = slots_[id];
+      if (s != 0) s = static_cast<uint32_t>(slot) + 1;
       return;
     }
-    if (id >= kPagedLimit && far_.find(id) >= 0) far_.put(id, slot);
+    if (far_.find(id) >= 0) far_.put(id, slot);
   }
 
   void erase(uint64_t id) {
-    const uint64_t p = id >> kPageBits;
-    if (p < pages_.size()) {
-      Page& page = *pages_[p];
-      int32_t& s = page.slots[id & (kPageSize - 1)];
-      if (s < 0) return;
-      s = -1;
+    if (id < kFlatIds) {
+      uint32_t& s = slots_[id];
+      if (s == 0) return;
+      s = 0;
       --size_;
-      if (--page.live == 0) release(p);
+      note_emptied(id);
       return;
     }
-    if (id >= kPagedLimit && far_.erase(id)) --size_;
+    if (far_.erase(id)) --size_;
   }
 
   // Empties the map given the ids that may be in it (the pool's live entities):
-  // cost follows the number of entries, not the pages ever used.
+  // cost follows the number of entries, not the ids ever used.
   void clear(const uint64_t* ids, size_t n) {
     for (size_t i = 0; i < n && size_ > 0; ++i) erase(ids[i]);
   }
@@ -163,46 +166,29 @@ class IdMap {
   bool empty() const { return size_ == 0; }
 
  private:
-  struct Page {
-    constexpr Page() {
-      for (auto& s : slots) s = -1;
-    }
-    int32_t slots[kPageSize];
-    int32_t live = 0;
-  };
+  // Pure: it writes nothing, so a walk's loads stay hoisted past the far path.
+  __attribute__((noinline, pure)) int32_t find_far(uint64_t id) const { return far_.find(id); }
 
-  // Stands for every page not in use; only ever read (all its slots are -1).
-  static inline Page empty_page_{};
-
-  __attribute__((noinline)) int32_t find_far(uint64_t id) const { return far_.find(id); }
-
-  Page& page_for(uint64_t p) {
-    if (p >= pages_.size()) {
-      pages_.resize(p + 1, &empty_page_);
-      page_count_ = pages_.size();
-    }
-    if (pages_[p] == &empty_page_) {
-      if (!spare_.empty()) {  // spare pages hold only -1
-        pages_[p] = spare_.back();
-        spare_.pop_back();
-      } else {
-        pages_[p] = new Page();
-      }
-    }
-    return *pages_[p];
+  void note_filled(uint64_t id) {
+    const size_t c = static_cast<size_t>(id / kChunkIds);
+    if (c >= live_.size()) live_.resize(c + 1, 0);
+    ++live_[c];
+    if (__builtin_expect(size_ == kHugeFrom, 0)) go_huge();
   }
-
-  void release(uint64_t p) {
-    if (spare_.size() < 4)
-      spare_.push_back(pages_[p]);
-    else
-      delete pages_[p];
-    pages_[p] = &empty_page_;
+  void note_emptied(uint64_t id) {
+    const size_t c = static_cast<size_t>(id / kChunkIds);
+    if (--live_[c] == 0) release_chunk(c);
   }
+  void release_chunk(size_t c);
+  // A large map is read at random through many pages: from this size on, new
+  // memory comes in huge pages, which keeps those reads off the page walker. Small
+  // maps stay in small pages, so a huge page is never spent on a few ids.
+  static constexpr size_t kHugeFrom = size_t(1) << 16;
+  void go_huge();
 
-  std::vector<Page*> pages_;  // owned, except the shared empty page
-  size_t page_count_ = 0;     // pages_.size(), kept at hand for find
-  std::vector<Page*> spare_;  // owned
+  uint32_t* slots_ = nullptr;  // kFlatIds entries reserved; ids past them go to the far table
+  void* mapping_ = nullptr;    // the reservation slots_ lies in
+  std::vector<uint32_t> live_;  // ids stored per chunk
   FlatIdMap far_;
   size_t size_ = 0;
 };

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "ecs/big_alloc.h"
 #include "ecs/component.h"
 #include "ecs/entity.h"
 #include "ecs/error.h"
@@ -20,6 +21,11 @@
 namespace ECS {
 
 class World;
+
+// Room for one pool in the world, whatever its component type (a pool's size does
+// not depend on the type: its values live in a separate array).
+inline constexpr size_t kPoolPlaceBytes = 320;
+inline constexpr size_t kPoolPlaceAlign = 64;
 
 struct Cursor {
   uint64_t entity = 0;  // 0: empty
@@ -49,7 +55,7 @@ class BasePool {
   uint32_t kinds;
   int32_t capacity;
   int32_t count = 0;  // for a singleton: the set flag
-  std::vector<uint64_t> entities;
+  std::vector<uint64_t, BigAlloc<uint64_t>> entities;
   Cursor cursor;
   IdMap index;
   bool has_remover = false;
@@ -65,15 +71,16 @@ class BasePool {
   std::string_view name() const { return name_; }
   std::string pool_name() const;
 
-  // Presence: cursor first, then index; a singleton answers its set flag.
+  // Presence; a singleton answers its set flag. The cursor always names a live
+  // entry, whose entity the index holds too, so the index alone gives the answer
+  // the cursor would: one load, and no store of a walk can make it stale.
   QV_HOT bool has(uint64_t id) const {
     if (singleton()) return count > 0;
-    if (cursor.entity == id) return true;
-    return index.contains(id);
+    return index.raw(id) != 0;
   }
 
   // Presence in a pool that is not a singleton's.
-  QV_HOT bool holds_entry(uint64_t id) const { return cursor.entity == id || index.find(id) >= 0; }
+  QV_HOT bool holds_entry(uint64_t id) const { return index.raw(id) != 0; }
 
   // Slot of an entry of the entity; "Missing hash key: <id>" when it has none.
   int32_t slot_of(uint64_t id) const {
@@ -149,7 +156,7 @@ class Pool final : public BasePool {
     if constexpr (!kEmpty) data.resize(static_cast<size_t>(capacity));
   }
 
-  std::vector<T> data;  // unused (empty) for tag types
+  std::vector<T, BigAlloc<T>> data;  // unused (empty) for tag types
 
   // Adds a new entry; refuses a second one of a single-entry type and single-frame
   // types without a remover. Checks run before anything changes.
@@ -222,15 +229,24 @@ class Pool final : public BasePool {
   }
 
   // The entity's value, in place; "<Name> not present on entity ..." when it has none.
+  // In a single-entry pool a cursor on the entity names the slot the index gives,
+  // so the index alone answers; a MultipleComponents pool asks the cursor first,
+  // which picks the entry being visited.
   QV_HOT const T& get(uint64_t id) const {
     if constexpr (is_singleton<T>) {
       if (count == 0) raise_not_present(id);
       return value_at(0);
+    } else if constexpr (kEmpty) {
+      if (cursor.entity != id && index.raw(id) == 0) raise_not_present(id);
+      return value_at(0);
     } else {
-      if (cursor.entity == id) return value_at(cursor.slot);
-      const int32_t s = index.find(id);
-      if (s < 0) raise_not_present(id);
-      return value_at(s);
+      // The values' address is read first, so that a loop of reads loads it once.
+      const T* const values = data.data();
+      if constexpr (is_multiple<T>)
+        if (cursor.entity == id) return values[static_cast<uint32_t>(cursor.slot)];
+      const uint32_t entry = index.raw(id);
+      if (__builtin_expect(entry == 0, 0)) raise_not_present(id);
+      return values[entry - 1];
     }
   }
 
@@ -241,7 +257,18 @@ class Pool final : public BasePool {
 
   T* singleton_pointer() { return pointer_at(0); }
 
-  T* pointer(uint64_t id) { return pointer_at(is_singleton<T> ? 0 : slot_of(id)); }
+  T* pointer(uint64_t id) {
+    if constexpr (is_singleton<T> || kEmpty) {
+      return pointer_at(is_singleton<T> ? 0 : slot_of(id));
+    } else {
+      T* const values = data.data();
+      if constexpr (is_multiple<T>)
+        if (cursor.entity == id) return values + static_cast<uint32_t>(cursor.slot);
+      const uint32_t entry = index.raw(id);
+      if (__builtin_expect(entry == 0, 0)) missing_key(id);
+      return values + (entry - 1);
+    }
+  }
 
   // Tags keep no bytes; their value is a shared empty one.
   const T& value_at(int32_t s) const {

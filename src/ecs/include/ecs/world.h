@@ -4,7 +4,9 @@
 // each entity, and the work set of the all-pools scan.
 #include <array>
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -61,14 +63,16 @@ class World {
   // Marks the pool as emptied by a remover and returns it.
   BasePool& register_remover(int32_t type_id);
 
-  // Pool of a type named in the code: one load at a constant offset into the world.
+  // Pool of a type named in the code: the pools live inside the world, each at a
+  // constant offset, so reaching one loads nothing.
   template <Component T>
   QV_HOT Pool<T>& pool() {
-    return static_cast<Pool<T>&>(*pools_[static_cast<size_t>(ComponentTraits<T>::index)]);
+    return *std::launder(reinterpret_cast<Pool<T>*>(places_[static_cast<size_t>(ComponentTraits<T>::index)].bytes));
   }
   template <Component T>
   QV_HOT const Pool<T>& pool() const {
-    return static_cast<const Pool<T>&>(*pools_[static_cast<size_t>(ComponentTraits<T>::index)]);
+    return *std::launder(
+        reinterpret_cast<const Pool<T>*>(places_[static_cast<size_t>(ComponentTraits<T>::index)].bytes));
   }
 
   template <Component T>
@@ -120,7 +124,12 @@ class World {
   uint64_t entity_counter_ = 1;
   Membership members_;
   std::array<BasePool*, kMaxPools> pools_{};
-  std::vector<std::unique_ptr<BasePool>> owned_;
+  struct alignas(kPoolPlaceAlign) PoolPlace {
+    std::byte bytes[kPoolPlaceBytes];
+  };
+  std::array<PoolPlace, kMaxPools> places_;
+  int32_t built_ = 0;  // pools made in places_
+  void destroy_pools();
 };
 
 }  // namespace ECS
