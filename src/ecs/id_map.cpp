@@ -2,12 +2,6 @@
 
 #include <sys/mman.h>
 
-#include <cerrno>
-#include <cstring>
-#include <string>
-
-#include "ecs/error.h"
-
 namespace ECS {
 
 namespace {
@@ -28,14 +22,15 @@ size_t next_offset() {
 // see zeros, that is absent.
 IdMap::IdMap() {
   void* p = mmap(nullptr, kReservedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (p == MAP_FAILED)
-    throw Error("cannot reserve " + std::to_string(kReservedBytes >> 20) +
-                " MiB of address space for a component index: " + std::strerror(errno));
+  if (p == MAP_FAILED) return;  // no flat part: the far table holds every id
   mapping_ = p;
   slots_ = reinterpret_cast<uint32_t*>(static_cast<char*>(p) + next_offset());
+  flat_ids_ = kFlatIds;
 }
 
-IdMap::~IdMap() { munmap(mapping_, kReservedBytes); }
+IdMap::~IdMap() {
+  if (mapping_) munmap(mapping_, kReservedBytes);
+}
 
 // The chunk holds only zeros now: the whole pages inside it go back and read as
 // zeros again (the pages it shares with its neighbours stay).
@@ -47,6 +42,7 @@ void IdMap::release_chunk(size_t c) {
 }
 
 void IdMap::go_huge() {
+  if (!mapping_) return;
 #ifdef MADV_HUGEPAGE
   madvise(mapping_, kReservedBytes, MADV_HUGEPAGE);
 #endif

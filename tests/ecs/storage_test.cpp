@@ -1,5 +1,10 @@
 // Component storage: catalogue, entity operations by kind, cursor, growth, removal.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <limits>
 #include <random>
@@ -357,8 +362,9 @@ namespace {
 // The id map against a plain hash map: random puts, reassigns and erases over ids
 // that fill, empty and refill whole chunks (whose memory goes back), ids at both
 // sides of the flat range's end, and ids far past it.
-TEST(IdMap, MatchesAHashMap) {
-  ECS::IdMap map;
+// Runs random puts, reassigns and erases against a hash map; the first
+// difference, or "" when there is none.
+std::string id_map_against_model(ECS::IdMap& map, int steps) {
   std::unordered_map<uint64_t, int32_t> model;
   const uint64_t edge = ECS::IdMap::kFlatIds;
   const uint64_t chunk = ECS::IdMap::kChunkIds;
@@ -370,12 +376,21 @@ TEST(IdMap, MatchesAHashMap) {
       default: return 1 + rng() % (3 * chunk);   // three chunks, emptied and refilled
     }
   };
-  for (int step = 0; step < 400000; ++step) {
+  auto differs = [&](uint64_t id, int step) -> std::string {
+    const auto it = model.find(id);
+    const int32_t want = it == model.end() ? -1 : it->second;
+    if (map.find(id) != want || map.contains(id) != (want >= 0) ||
+        map.raw(id) != static_cast<uint32_t>(want + 1) || map.size() != model.size())
+      return "id " + std::to_string(id) + " at step " + std::to_string(step) + ": found " +
+             std::to_string(map.find(id)) + ", want " + std::to_string(want);
+    return "";
+  };
+  for (int step = 0; step < steps; ++step) {
     const uint64_t id = pick();
     const int32_t slot = static_cast<int32_t>(rng() % 100000);
     const int op = static_cast<int>(rng() % 10);
     // Erase more often than put in the second half, so that chunks empty out.
-    if (op < (step < 200000 ? 5 : 3)) {
+    if (op < (step < steps / 2 ? 5 : 3)) {
       map.put(id, slot);
       model[id] = slot;
     } else if (op < 6) {
@@ -385,23 +400,53 @@ TEST(IdMap, MatchesAHashMap) {
       map.erase(id);
       model.erase(id);
     }
-    const auto it = model.find(id);
-    const int32_t want = it == model.end() ? -1 : it->second;
-    ASSERT_EQ(map.find(id), want) << "id " << id << " at step " << step;
-    ASSERT_EQ(map.contains(id), want >= 0);
-    ASSERT_EQ(map.raw(id), static_cast<uint32_t>(want + 1));
-    ASSERT_EQ(map.size(), model.size());
+    if (auto d = differs(id, step); !d.empty()) return d;
   }
   // Every id the model still holds is found; a sweep of the rest reads absent.
-  for (uint64_t id = 1; id <= 3 * chunk; ++id) {
-    const auto it = model.find(id);
-    ASSERT_EQ(map.find(id), it == model.end() ? -1 : it->second) << "id " << id;
-  }
+  for (uint64_t id = 1; id <= 3 * chunk; ++id)
+    if (auto d = differs(id, steps); !d.empty()) return d;
   std::vector<uint64_t> ids;
   for (const auto& [id, slot] : model) ids.push_back(id);
   map.clear(ids.data(), ids.size());
-  EXPECT_TRUE(map.empty());
-  for (uint64_t id : ids) EXPECT_EQ(map.find(id), -1);
+  if (!map.empty()) return "not empty after clear";
+  for (uint64_t id : ids)
+    if (map.find(id) != -1) return "id " + std::to_string(id) + " found after clear";
+  return "";
+}
+
+TEST(IdMap, MatchesAHashMap) {
+  ECS::IdMap map;
+  EXPECT_TRUE(map.flat());
+  EXPECT_EQ(id_map_against_model(map, 400000), "");
+}
+
+// The child of the test below: the address space limited to what it uses now
+// and a little more, then the model check.
+[[noreturn]] void id_map_without_reservation() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0;
+  statm >> pages;
+  const rlim_t used = static_cast<rlim_t>(pages) * 4096;
+  const rlimit limit{used + (rlim_t(128) << 20), used + (rlim_t(128) << 20)};
+  setrlimit(RLIMIT_AS, &limit);
+  ECS::IdMap map;
+  if (map.flat()) _exit(2);
+  const std::string d = id_map_against_model(map, 40000);
+  if (!d.empty()) {
+    std::fprintf(stderr, "%s\n", d.c_str());
+    _exit(3);
+  }
+  _exit(0);
+}
+
+// Where the system refuses the index's address space (strict overcommit, a
+// limit on it), the map keeps every id in its far table and answers the same.
+TEST(IdMap, WithoutItsReservationGivesTheSameAnswers) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's own mappings need the address space this test takes away";
+#else
+  EXPECT_EXIT(id_map_without_reservation(), ::testing::ExitedWithCode(0), "");
+#endif
 }
 
 // Pool arrays past the huge-page size come from their own blocks: growth keeps the

@@ -103,7 +103,7 @@ class IdMap {
   // Slot of the id, or -1 when absent. Entries hold slot + 1, so memory never
   // written reads as absent.
   __attribute__((always_inline)) int32_t find(uint64_t id) const {
-    if (__builtin_expect(id < kFlatIds, 1)) return static_cast<int32_t>(slots_[id]) - 1;
+    if (__builtin_expect(id < flat_ids_, 1)) return static_cast<int32_t>(slots_[id]) - 1;
     return find_far(id);
   }
 
@@ -111,18 +111,19 @@ class IdMap {
   // before the id is looked at, so a loop of lookups loads them once.
   __attribute__((always_inline)) uint32_t raw(uint64_t id) const {
     const uint32_t* const slots = slots_;
-    if (__builtin_expect(id < kFlatIds, 1)) return slots[id];
+    const uint64_t flat = flat_ids_;
+    if (__builtin_expect(id < flat, 1)) return slots[id];
     return static_cast<uint32_t>(find_far(id) + 1);
   }
 
   __attribute__((always_inline)) bool contains(uint64_t id) const {
-    if (__builtin_expect(id < kFlatIds, 1)) return slots_[id] != 0;
+    if (__builtin_expect(id < flat_ids_, 1)) return slots_[id] != 0;
     return find_far(id) >= 0;
   }
 
   // Insert or replace.
   void put(uint64_t id, int32_t slot) {
-    if (id < kFlatIds) {
+    if (id < flat_ids_) {
       uint32_t& s = slots_[id];
       if (s == 0) {
         note_filled(id);
@@ -136,7 +137,7 @@ class IdMap {
 
   // Replace the slot of an id known to be present; a no-op otherwise.
   void reassign(uint64_t id, int32_t slot) {
-    if (id < kFlatIds) {
+    if (id < flat_ids_) {
       uint32_t& s = slots_[id];
       if (s != 0) s = static_cast<uint32_t>(slot) + 1;
       return;
@@ -145,7 +146,7 @@ class IdMap {
   }
 
   void erase(uint64_t id) {
-    if (id < kFlatIds) {
+    if (id < flat_ids_) {
       uint32_t& s = slots_[id];
       if (s == 0) return;
       s = 0;
@@ -164,6 +165,7 @@ class IdMap {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  bool flat() const { return flat_ids_ != 0; }
 
  private:
   // Pure: it writes nothing, so a walk's loads stay hoisted past the far path.
@@ -186,7 +188,11 @@ class IdMap {
   static constexpr size_t kHugeFrom = size_t(1) << 16;
   void go_huge();
 
-  uint32_t* slots_ = nullptr;  // kFlatIds entries reserved; ids past them go to the far table
+  uint32_t* slots_ = nullptr;  // flat_ids_ entries reserved; ids past them go to the far table
+  // kFlatIds, or 0 where the system refused the reservation (a strict overcommit
+  // policy or an address-space limit): then every id goes to the far table, slower
+  // but the same answers.
+  uint64_t flat_ids_ = 0;
   void* mapping_ = nullptr;    // the reservation slots_ lies in
   std::vector<uint32_t> live_;  // ids stored per chunk
   FlatIdMap far_;
