@@ -75,8 +75,33 @@ struct Succ {
 };
 
 struct RouteModel::Impl {
-  Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r)
+  // The grids of an earlier model, kept so that the next one reuses their memory:
+  // the generator checks a few maps per level build, and allocation is dear here.
+  struct Grids {
+    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
+    std::vector<int32_t> ride, swept, falls;
+    std::vector<Cell> portal_target;
+    std::vector<std::vector<Cell>> ride_cells;
+  };
+  void swap_grids(Grids& g) {
+    spikes.swap(g.spikes);
+    ramp.swap(g.ramp);
+    solid.swap(g.solid);
+    linked.swap(g.linked);
+    portal_here.swap(g.portal_here);
+    ride.swap(g.ride);
+    swept.swap(g.swept);
+    falls.swap(g.falls);
+    portal_target.swap(g.portal_target);
+    ride_cells.swap(g.ride_cells);
+  }
+
+  Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r, Grids* reuse = nullptr)
       : map(map), env(e), rules(r), w(map.width), h(map.height) {
+    if (reuse) {
+      swap_grids(*reuse);
+      for (auto& c : ride_cells) c.clear();
+    }
     const size_t n = cells();
     spikes.assign(n, 0);
     ramp.assign(n, 0);
@@ -415,6 +440,29 @@ std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
 
 namespace {
 
+// Buffers of the checks on this thread, reused from one check to the next.
+struct Scratch {
+  // Allocating here first makes sure the heap knows this thread before the
+  // buffers exist, so they are given back before it lets the thread go.
+  Scratch() { edges.reserve(1 << 12); }
+  RouteModel::Impl::Grids grids;
+  std::vector<uint8_t> seen, reached, to_exit, to_death;
+  std::vector<Cell> queue;
+  std::vector<uint32_t> order, exit_q, death_q, start_of, from, fill;
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
+};
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+// Hands a model's grids back to the scratch when the check is done.
+struct GridsBack {
+  RouteModel::Impl& m;
+  RouteModel::Impl::Grids& g;
+  ~GridsBack() { m.swap_grids(g); }
+};
+
 // Whether some route leads from the start to the exit under the model's rules:
 // the same question as RouteModel::route, answered by a plain search that stops
 // at the first move reaching the exit.
@@ -423,8 +471,10 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   const auto first = m.settle(start);
   if (!first) return false;
   if (*first == *m.exit || start == *m.exit) return true;
-  std::vector<uint8_t> seen(m.cells(), 0);
-  std::vector<Cell> queue{*first};
+  std::vector<uint8_t>& seen = scratch().seen;
+  seen.assign(m.cells(), 0);
+  std::vector<Cell>& queue = scratch().queue;
+  queue.assign(1, *first);
   seen[m.idx(*first)] = 1;
   bool found = false;
   for (size_t head = 0; head < queue.size() && !found; ++head)
@@ -449,11 +499,14 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
 // the map is winnable and free of traps.
 MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope, bool stop_early) {
   MapAssessment a;
-  a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
+  // The quick answer has no use for the cell kinds.
+  if (!stop_early) a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
   const Cell start{map.start_x, map.start_y};
   const RouteRules strict = rules_for_level(level, envelope);
   const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
-  RouteModel::Impl m(map, envelope, strict);
+  Scratch& sc = scratch();
+  RouteModel::Impl m(map, envelope, strict, &sc.grids);
+  const GridsBack back{m, sc.grids};
   if (!same_rules) {
     a.winnable = exit_reachable(m, start);
     if (stop_early && !a.winnable) return a;
@@ -464,10 +517,20 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   // Forward: every standing cell reached, with its moves kept as edges; backward:
   // which reach the exit and which reach a death.
   const size_t n = m.cells();
-  std::vector<uint8_t> reached(n, 0), to_exit(n, 0), to_death(n, 0);
-  std::vector<uint32_t> order{static_cast<uint32_t>(m.idx(*first))};
-  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
-  std::vector<uint32_t> exit_q, death_q;
+  auto& reached = sc.reached;
+  auto& to_exit = sc.to_exit;
+  auto& to_death = sc.to_death;
+  reached.assign(n, 0);
+  to_exit.assign(n, 0);
+  to_death.assign(n, 0);
+  std::vector<uint32_t>& order = sc.order;
+  order.assign(1, static_cast<uint32_t>(m.idx(*first)));
+  std::vector<std::pair<uint32_t, uint32_t>>& edges = sc.edges;  // (to, from)
+  edges.clear();
+  auto& exit_q = sc.exit_q;
+  auto& death_q = sc.death_q;
+  exit_q.clear();
+  death_q.clear();
   reached[order[0]] = 1;
   for (size_t head = 0; head < order.size(); ++head) {
     const uint32_t i = order[head];
@@ -495,11 +558,15 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
     });
   }
   // Predecessors of each cell, grouped by counting.
-  std::vector<uint32_t> start_of(n + 1, 0), from(edges.size());
+  auto& start_of = sc.start_of;
+  auto& from = sc.from;
+  start_of.assign(n + 1, 0);
+  from.resize(edges.size());
   for (const auto& e : edges) ++start_of[e.first + 1];
   for (size_t i = 0; i < n; ++i) start_of[i + 1] += start_of[i];
   {
-    std::vector<uint32_t> fill(start_of.begin(), start_of.end() - 1);
+    std::vector<uint32_t>& fill = sc.fill;
+    fill.assign(start_of.begin(), start_of.end() - 1);
     for (const auto& e : edges) from[fill[e.first]++] = e.second;
   }
   auto spread = [&](std::vector<uint32_t>& q, std::vector<uint8_t>& mark) {
@@ -520,15 +587,10 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   spread(death_q, to_death);
   for (const uint32_t i : order) {
     ++a.reached;
-    if (to_exit[i]) {
-      a.kinds[i] = Wins;
-    } else if (to_death[i]) {
-      a.kinds[i] = ExitLost;
-      ++a.exit_lost;
-    } else {
-      a.kinds[i] = Trap;
-      ++a.traps;
-    }
+    const CellKind kind = to_exit[i] ? Wins : to_death[i] ? ExitLost : Trap;
+    if (!a.kinds.empty()) a.kinds[i] = kind;
+    a.exit_lost += kind == ExitLost;
+    a.traps += kind == Trap;
   }
   return a;
 }
