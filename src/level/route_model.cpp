@@ -79,7 +79,7 @@ struct RouteModel::Impl {
   // the generator checks a few maps per level build, and allocation is dear here.
   struct Grids {
     std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
-    std::vector<int32_t> ride, swept, falls;
+    std::vector<int32_t> ride, swept, falls, open_run;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
   };
@@ -92,6 +92,7 @@ struct RouteModel::Impl {
     ride.swap(g.ride);
     swept.swap(g.swept);
     falls.swap(g.falls);
+    open_run.swap(g.open_run);
     portal_target.swap(g.portal_target);
     ride_cells.swap(g.ride_cells);
   }
@@ -152,16 +153,29 @@ struct RouteModel::Impl {
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
+    // (stops_fall and standable spelled out on the column, as this runs per cell
+    // of every map the generator checks; `below` is the fall of the cell below.)
     falls.assign(n, kNoFall);
-    for (int32_t x = 0; x < w; ++x)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t column = idx(x, 0);
+      int32_t below = kNoFall;
       for (int32_t y = h - 1; y >= 0; --y) {
-        if (blocked(x, y)) continue;
-        const size_t i = idx(x, y);
-        if (stops_fall(x, y, false)) {
-          falls[i] = y;
-        } else if (y + 1 < h) {
-          falls[i] = falls[i + 1];
+        const size_t i = column + static_cast<size_t>(y);
+        if (solid[i]) {
+          below = kNoFall;
+          continue;
         }
+        const bool stops = spikes[i] || portal_here[i] || static_cast<int64_t>(i) == exit_index || y + 1 >= h ||
+                           solid[i + 1] || ramp[i] || ride[i] >= 0;
+        below = falls[i] = stops ? y : below;
+      }
+    }
+    open_run.assign(n, 0);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0, run = 0; y < h; ++y) {
+        const size_t i = idx(x, y);
+        run = solid[i] ? 0 : run + 1;
+        open_run[i] = run;
       }
   }
 
@@ -284,7 +298,8 @@ struct RouteModel::Impl {
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
       const int32_t y = c.y - up;
       const int32_t top = up == 0 ? c.y - 1 : y;
-      int32_t wide = env.across(up);
+      const int32_t reach = env.across(up);
+      int32_t wide = reach;
       if (up == 0)
         for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
           wide = std::max(wide, env.across(-d));
@@ -295,16 +310,16 @@ struct RouteModel::Impl {
           if (blocked(x, y)) break;
           if (portal_at({x, y}) && !(up == 0 && d == 1)) {
             // Flying into a portal cell ends the flight there.
-            if (d <= env.across(up)) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
+            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
             break;
           }
           exit_on_way |= is_exit({x, y});
-          bool column_open = true;
-          for (int32_t r = top; r <= c.y && column_open; ++r) column_open = open(x, r);
+          // Rows top..c.y of the column all open (x is inside: row y is open).
+          const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
           if (up > 0) {
-            if (d <= env.across(up) && standable(x, y))
+            if (d <= reach && standable(x, y))
               add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
-                  2 + 1.2 * d + (d == env.across(up) ? 3 : 0) + up);
+                  2 + 1.2 * d + (d == reach ? 3 : 0) + up);
           } else if (d > 1) {
             const Fall f = fall({x, y});
             const int32_t limit = f.ok ? env.across(-f.rows) : -1;
@@ -350,6 +365,7 @@ struct RouteModel::Impl {
   std::vector<int32_t> ride;
   std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
   std::vector<int32_t> falls;  // the row where a fall from the open cell ends, or kNoFall
+  std::vector<int32_t> open_run;  // open cells from this one upward without a break (0: blocked)
   std::vector<Cell> portal_target;
   std::vector<std::vector<Cell>> ride_cells;
   std::multimap<int64_t, Cell> links;
