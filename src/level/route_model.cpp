@@ -174,7 +174,7 @@ struct RouteModel::Impl {
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0, run = 0; y < h; ++y) {
         const size_t i = idx(x, y);
-        run = solid[i] ? 0 : run + 1;
+        run = (run + 1) * (solid[i] == 0);  // without a branch: solid cells come in no order
         open_run[i] = run;
       }
   }
