@@ -111,7 +111,7 @@ struct RouteModel::Impl {
     solid.assign(n, 0);
     linked.assign(n, 0);
     portal_here.assign(n, 0);
-    portal_target.assign(n, Cell{});
+    portal_target.resize(n);  // read only where portal_here is set below
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) solid[idx(x, y)] = map.solid(x, y) ? 1 : 0;
     for (const auto& s : map.spikes)
