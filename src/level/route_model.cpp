@@ -523,9 +523,12 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   Scratch& sc = scratch();
   RouteModel::Impl m(map, envelope, strict, &sc.grids);
   const GridsBack back{m, sc.grids};
+  // The quick answer on the brother's levels looks for traps first: nearly every
+  // map it turns down has some, and then his route need not be searched.
+  const bool brother_last = !same_rules && stop_early;
   if (!same_rules) {
-    a.winnable = exit_reachable(m, start);
-    if (stop_early && !a.winnable) return a;
+    if (!brother_last) a.winnable = exit_reachable(m, start);
+    if (stop_early && !a.winnable && !brother_last) return a;
     m.rules = {};
   }
   const auto first = m.settle(start);
@@ -599,7 +602,7 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   };
   spread(exit_q, to_exit);
   if (same_rules) a.winnable = m.exit.has_value() && to_exit[order[0]];
-  if (stop_early && !a.winnable) return a;
+  if (stop_early && !a.winnable && !brother_last) return a;
   spread(death_q, to_death);
   for (const uint32_t i : order) {
     ++a.reached;
@@ -607,6 +610,10 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
     if (!a.kinds.empty()) a.kinds[i] = kind;
     a.exit_lost += kind == ExitLost;
     a.traps += kind == Trap;
+  }
+  if (brother_last && a.traps == 0) {
+    m.rules = strict;
+    a.winnable = exit_reachable(m, start);
   }
   return a;
 }
