@@ -75,8 +75,34 @@ struct Succ {
 };
 
 struct RouteModel::Impl {
-  Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r)
+  // The grids of an earlier model, kept so that the next one reuses their memory:
+  // the generator checks a few maps per level build, and allocation is dear here.
+  struct Grids {
+    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
+    std::vector<int32_t> ride, swept, falls, open_run;
+    std::vector<Cell> portal_target;
+    std::vector<std::vector<Cell>> ride_cells;
+  };
+  void swap_grids(Grids& g) {
+    spikes.swap(g.spikes);
+    ramp.swap(g.ramp);
+    solid.swap(g.solid);
+    linked.swap(g.linked);
+    portal_here.swap(g.portal_here);
+    ride.swap(g.ride);
+    swept.swap(g.swept);
+    falls.swap(g.falls);
+    open_run.swap(g.open_run);
+    portal_target.swap(g.portal_target);
+    ride_cells.swap(g.ride_cells);
+  }
+
+  Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r, Grids* reuse = nullptr)
       : map(map), env(e), rules(r), w(map.width), h(map.height) {
+    if (reuse) {
+      swap_grids(*reuse);
+      for (auto& c : ride_cells) c.clear();
+    }
     const size_t n = cells();
     spikes.assign(n, 0);
     ramp.assign(n, 0);
@@ -85,7 +111,7 @@ struct RouteModel::Impl {
     solid.assign(n, 0);
     linked.assign(n, 0);
     portal_here.assign(n, 0);
-    portal_target.assign(n, Cell{});
+    portal_target.resize(n);  // read only where portal_here is set below
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0; y < h; ++y) solid[idx(x, y)] = map.solid(x, y) ? 1 : 0;
     for (const auto& s : map.spikes)
@@ -127,16 +153,29 @@ struct RouteModel::Impl {
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
+    // (stops_fall and standable spelled out on the column, as this runs per cell
+    // of every map the generator checks; `below` is the fall of the cell below.)
     falls.assign(n, kNoFall);
-    for (int32_t x = 0; x < w; ++x)
+    for (int32_t x = 0; x < w; ++x) {
+      const size_t column = idx(x, 0);
+      int32_t below = kNoFall;
       for (int32_t y = h - 1; y >= 0; --y) {
-        if (blocked(x, y)) continue;
-        const size_t i = idx(x, y);
-        if (stops_fall(x, y, false)) {
-          falls[i] = y;
-        } else if (y + 1 < h) {
-          falls[i] = falls[i + 1];
+        const size_t i = column + static_cast<size_t>(y);
+        if (solid[i]) {
+          below = kNoFall;
+          continue;
         }
+        const bool stops = spikes[i] || portal_here[i] || static_cast<int64_t>(i) == exit_index || y + 1 >= h ||
+                           solid[i + 1] || ramp[i] || ride[i] >= 0;
+        below = falls[i] = stops ? y : below;
+      }
+    }
+    open_run.assign(n, 0);
+    for (int32_t x = 0; x < w; ++x)
+      for (int32_t y = 0, run = 0; y < h; ++y) {
+        const size_t i = idx(x, y);
+        run = (run + 1) * (solid[i] == 0);  // without a branch: solid cells come in no order
+        open_run[i] = run;
       }
   }
 
@@ -259,7 +298,8 @@ struct RouteModel::Impl {
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
       const int32_t y = c.y - up;
       const int32_t top = up == 0 ? c.y - 1 : y;
-      int32_t wide = env.across(up);
+      const int32_t reach = env.across(up);
+      int32_t wide = reach;
       if (up == 0)
         for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
           wide = std::max(wide, env.across(-d));
@@ -270,16 +310,16 @@ struct RouteModel::Impl {
           if (blocked(x, y)) break;
           if (portal_at({x, y}) && !(up == 0 && d == 1)) {
             // Flying into a portal cell ends the flight there.
-            if (d <= env.across(up)) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
+            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
             break;
           }
           exit_on_way |= is_exit({x, y});
-          bool column_open = true;
-          for (int32_t r = top; r <= c.y && column_open; ++r) column_open = open(x, r);
+          // Rows top..c.y of the column all open (x is inside: row y is open).
+          const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
           if (up > 0) {
-            if (d <= env.across(up) && standable(x, y))
+            if (d <= reach && standable(x, y))
               add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
-                  2 + 1.2 * d + (d == env.across(up) ? 3 : 0) + up);
+                  2 + 1.2 * d + (d == reach ? 3 : 0) + up);
           } else if (d > 1) {
             const Fall f = fall({x, y});
             const int32_t limit = f.ok ? env.across(-f.rows) : -1;
@@ -325,6 +365,7 @@ struct RouteModel::Impl {
   std::vector<int32_t> ride;
   std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
   std::vector<int32_t> falls;  // the row where a fall from the open cell ends, or kNoFall
+  std::vector<int32_t> open_run;  // open cells from this one upward without a break (0: blocked)
   std::vector<Cell> portal_target;
   std::vector<std::vector<Cell>> ride_cells;
   std::multimap<int64_t, Cell> links;
@@ -415,6 +456,29 @@ std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
 
 namespace {
 
+// Buffers of the checks on this thread, reused from one check to the next.
+struct Scratch {
+  // Allocating here first makes sure the heap knows this thread before the
+  // buffers exist, so they are given back before it lets the thread go.
+  Scratch() { edges.reserve(1 << 12); }
+  RouteModel::Impl::Grids grids;
+  std::vector<uint8_t> seen, reached, to_exit, to_death;
+  std::vector<Cell> queue;
+  std::vector<uint32_t> order, exit_q, death_q, start_of, from, fill;
+  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
+};
+Scratch& scratch() {
+  thread_local Scratch s;
+  return s;
+}
+
+// Hands a model's grids back to the scratch when the check is done.
+struct GridsBack {
+  RouteModel::Impl& m;
+  RouteModel::Impl::Grids& g;
+  ~GridsBack() { m.swap_grids(g); }
+};
+
 // Whether some route leads from the start to the exit under the model's rules:
 // the same question as RouteModel::route, answered by a plain search that stops
 // at the first move reaching the exit.
@@ -423,8 +487,10 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   const auto first = m.settle(start);
   if (!first) return false;
   if (*first == *m.exit || start == *m.exit) return true;
-  std::vector<uint8_t> seen(m.cells(), 0);
-  std::vector<Cell> queue{*first};
+  std::vector<uint8_t>& seen = scratch().seen;
+  seen.assign(m.cells(), 0);
+  std::vector<Cell>& queue = scratch().queue;
+  queue.assign(1, *first);
   seen[m.idx(*first)] = 1;
   bool found = false;
   for (size_t head = 0; head < queue.size() && !found; ++head)
@@ -449,14 +515,20 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
 // the map is winnable and free of traps.
 MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope, bool stop_early) {
   MapAssessment a;
-  a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
+  // The quick answer has no use for the cell kinds.
+  if (!stop_early) a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
   const Cell start{map.start_x, map.start_y};
   const RouteRules strict = rules_for_level(level, envelope);
   const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
-  RouteModel::Impl m(map, envelope, strict);
+  Scratch& sc = scratch();
+  RouteModel::Impl m(map, envelope, strict, &sc.grids);
+  const GridsBack back{m, sc.grids};
+  // The quick answer on the brother's levels looks for traps first: nearly every
+  // map it turns down has some, and then his route need not be searched.
+  const bool brother_last = !same_rules && stop_early;
   if (!same_rules) {
-    a.winnable = exit_reachable(m, start);
-    if (stop_early && !a.winnable) return a;
+    if (!brother_last) a.winnable = exit_reachable(m, start);
+    if (stop_early && !a.winnable && !brother_last) return a;
     m.rules = {};
   }
   const auto first = m.settle(start);
@@ -464,10 +536,20 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   // Forward: every standing cell reached, with its moves kept as edges; backward:
   // which reach the exit and which reach a death.
   const size_t n = m.cells();
-  std::vector<uint8_t> reached(n, 0), to_exit(n, 0), to_death(n, 0);
-  std::vector<uint32_t> order{static_cast<uint32_t>(m.idx(*first))};
-  std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
-  std::vector<uint32_t> exit_q, death_q;
+  auto& reached = sc.reached;
+  auto& to_exit = sc.to_exit;
+  auto& to_death = sc.to_death;
+  reached.assign(n, 0);
+  to_exit.assign(n, 0);
+  to_death.assign(n, 0);
+  std::vector<uint32_t>& order = sc.order;
+  order.assign(1, static_cast<uint32_t>(m.idx(*first)));
+  std::vector<std::pair<uint32_t, uint32_t>>& edges = sc.edges;  // (to, from)
+  edges.clear();
+  auto& exit_q = sc.exit_q;
+  auto& death_q = sc.death_q;
+  exit_q.clear();
+  death_q.clear();
   reached[order[0]] = 1;
   for (size_t head = 0; head < order.size(); ++head) {
     const uint32_t i = order[head];
@@ -495,11 +577,15 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
     });
   }
   // Predecessors of each cell, grouped by counting.
-  std::vector<uint32_t> start_of(n + 1, 0), from(edges.size());
+  auto& start_of = sc.start_of;
+  auto& from = sc.from;
+  start_of.assign(n + 1, 0);
+  from.resize(edges.size());
   for (const auto& e : edges) ++start_of[e.first + 1];
   for (size_t i = 0; i < n; ++i) start_of[i + 1] += start_of[i];
   {
-    std::vector<uint32_t> fill(start_of.begin(), start_of.end() - 1);
+    std::vector<uint32_t>& fill = sc.fill;
+    fill.assign(start_of.begin(), start_of.end() - 1);
     for (const auto& e : edges) from[fill[e.first]++] = e.second;
   }
   auto spread = [&](std::vector<uint32_t>& q, std::vector<uint8_t>& mark) {
@@ -516,19 +602,18 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   };
   spread(exit_q, to_exit);
   if (same_rules) a.winnable = m.exit.has_value() && to_exit[order[0]];
-  if (stop_early && !a.winnable) return a;
+  if (stop_early && !a.winnable && !brother_last) return a;
   spread(death_q, to_death);
   for (const uint32_t i : order) {
     ++a.reached;
-    if (to_exit[i]) {
-      a.kinds[i] = Wins;
-    } else if (to_death[i]) {
-      a.kinds[i] = ExitLost;
-      ++a.exit_lost;
-    } else {
-      a.kinds[i] = Trap;
-      ++a.traps;
-    }
+    const CellKind kind = to_exit[i] ? Wins : to_death[i] ? ExitLost : Trap;
+    if (!a.kinds.empty()) a.kinds[i] = kind;
+    a.exit_lost += kind == ExitLost;
+    a.traps += kind == Trap;
+  }
+  if (brother_last && a.traps == 0) {
+    m.rules = strict;
+    a.winnable = exit_reachable(m, start);
   }
   return a;
 }

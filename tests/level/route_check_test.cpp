@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "game/random.h"
@@ -99,4 +101,42 @@ TEST(RouteCheck, AgreesWithThePlainSearchesOnUncheckedMaps) {
   EXPECT_GT(unwinnable, 0);
   EXPECT_GT(trapped, 0);
   EXPECT_GT(playable_maps, 0);
+}
+
+// The check keeps its buffers from one map to the next on a thread: its answers
+// on maps of other sizes, platforms and portals, taken one after another, are
+// those of a thread that checks each map first.
+TEST(RouteCheck, AnswersAlikeAfterOtherMapsAsOnAFreshThread) {
+  const JumpEnvelope env = tuned_envelope();
+  std::vector<std::pair<LevelMap, int32_t>> maps;  // with the level number
+  {
+    // A small room: floor, a lift, a portal pair over spikes and the exit.
+    LevelMap small(24, 14);
+    for (int32_t x = 0; x < 24; ++x) small.set_solid(x, 13, true), small.set_solid(x, 0, true);
+    for (int32_t y = 0; y < 14; ++y) small.set_solid(0, y, true), small.set_solid(23, y, true);
+    for (int32_t x = 10; x < 23; ++x) small.set_solid(x, 6, true);
+    small.platforms.push_back({4, 11, 2, 1, 0, 1, 3, 12});
+    small.spikes.push_back({14, 12, 4});
+    small.portals.push_back({TwoWay, 8, 12, 20, 5});
+    small.portals.push_back({Final, 21, 5, 0, 0});
+    small.start_x = 2;
+    small.start_y = 12;
+    maps.push_back({small, 1});
+  }
+  for (int32_t level = 1; level <= 5; ++level) {
+    rng::seed(3, static_cast<uint64_t>(level));
+    maps.push_back({generate_level_map(kLevels), level});  // no route check
+    maps.push_back(maps.front());
+    maps.back().second = level;
+  }
+  auto answers = [&](const std::pair<LevelMap, int32_t>& m) {
+    const MapAssessment a = assess(m.first, m.second, env);
+    return std::make_tuple(a.winnable, a.reached, a.exit_lost, a.traps, a.kinds,
+                           playable(m.first, m.second, env));
+  };
+  for (size_t i = 0; i < maps.size(); ++i) {
+    decltype(answers(maps[i])) fresh;
+    std::thread([&] { fresh = answers(maps[i]); }).join();
+    EXPECT_EQ(answers(maps[i]), fresh) << "map " << i;
+  }
 }
