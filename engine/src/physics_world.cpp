@@ -50,8 +50,12 @@ void post_solve_cb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
   static_cast<PhysicsWorld*>(data)->post_solve(arb);
 }
 
-int32_t handle_of(const cpShape* s) {
-  return static_cast<int32_t>(reinterpret_cast<intptr_t>(cpShapeGetUserData(s)));
+// Each body of ours carries its record, so a contact reaches both records without a lookup.
+BodyRec* record_of(const cpShape* s) { return static_cast<BodyRec*>(cpBodyGetUserData(cpShapeGetBody(s))); }
+
+void unlist(std::vector<BodyRec*>& list, BodyRec* b) {
+  auto it = std::find(list.begin(), list.end(), b);
+  if (it != list.end()) list.erase(it);
 }
 
 }  // namespace
@@ -167,20 +171,17 @@ void PhysicsWorld::free_space_and_bodies() {
   bodies_.clear();
 }
 
-// Calls f on each listed body that still exists, then empties the list.
+// Calls f on each listed body, then empties the list.
 template <class F>
-void PhysicsWorld::each_listed(std::vector<int32_t>& handles, F f) {
-  for (int32_t h : handles) {
-    auto it = bodies_.find(h);
-    if (it != bodies_.end()) f(it->second);
-  }
-  handles.clear();
+void PhysicsWorld::each_listed(std::vector<BodyRec*>& records, F f) {
+  for (BodyRec* b : records) f(*b);
+  records.clear();
 }
 
 void PhysicsWorld::touch(BodyRec& b) {
   if (b.touched) return;
   b.touched = true;
-  touched_.push_back(b.handle);
+  touched_.push_back(&b);
 }
 
 const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
@@ -207,8 +208,8 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  cpBodySetUserData(body, reinterpret_cast<cpDataPointer>(static_cast<intptr_t>(h)));
   BodyRec& b = bodies_[h];
+  cpBodySetUserData(body, &b);
   b.body = body;
   b.handle = h;
   b.material = m;
@@ -224,7 +225,10 @@ void PhysicsWorld::free(int32_t body) {
     if (body > 0 && body < next_body_) return;
     fail("BodyFree: no body " + std::to_string(body));
   }
-  remove_body(it->second);
+  BodyRec& b = it->second;
+  if (b.touched) unlist(touched_, &b);
+  if (b.forced) unlist(forced_, &b);
+  remove_body(b);
   bodies_.erase(it);
 }
 
@@ -297,7 +301,7 @@ void PhysicsWorld::apply_force(int32_t body, double fx, double fy) {
   cpBodyApplyForceAtWorldPoint(b.body, cpv(fx, fy), cpBodyGetPosition(b.body));
   if (!b.forced) {
     b.forced = true;
-    forced_.push_back(b.handle);
+    forced_.push_back(&b);
   }
 }
 
@@ -398,14 +402,14 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
   int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
   int32_t kind = rule(ma, mb);
-  auto ia = bodies_.find(handle_of(sa));
-  auto ib = bodies_.find(handle_of(sb));
-  if (ia == bodies_.end() || ib == bodies_.end()) return;
+  BodyRec* ra = record_of(sa);
+  BodyRec* rb = record_of(sb);
+  if (!ra || !rb) return;
   cpVect n = cpArbiterGetNormal(arb);
   double depth = 0;
   int count = cpArbiterGetCount(arb);
   for (int i = 0; i < count; ++i) depth = std::max(depth, -cpArbiterGetDepth(arb, i));
-  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ia->second.body);
+  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ra->body);
   double impulse = cpvlength(cpArbiterTotalImpulse(arb));
   uint8_t flag = cpArbiterIsFirstContact(arb) ? 1 : 0;
   auto make = [&](int32_t other_material, int64_t other_user, cpVect normal) {
@@ -424,18 +428,16 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   };
   // Solid contacts are kept even when not reported: they tell a body is pinched.
   if (kind & 3) {
-    ia->second.contacts.push_back(make(ib->second.material, ib->first, n));
-    ib->second.contacts.push_back(make(ia->second.material, ia->first, cpvneg(n)));
-    touch(ia->second);
-    touch(ib->second);
+    ra->contacts.push_back(make(rb->material, rb->handle, n));
+    rb->contacts.push_back(make(ra->material, ra->handle, cpvneg(n)));
+    touch(*ra);
+    touch(*rb);
   }
 }
 
 void PhysicsWorld::finish_contacts() {
-  for (int32_t h : touched_) {
-    auto it = bodies_.find(h);
-    if (it == bodies_.end()) continue;
-    BodyRec& b = it->second;
+  for (BodyRec* rp : touched_) {
+    BodyRec& b = *rp;
     if (b.contacts.empty()) continue;
     // One contact per other body: the deepest; first-contact only if all of them are new.
     // Merged in place, in the order the other bodies first appear.

@@ -93,7 +93,7 @@ class PhysicsWorld {
   void free_space_and_bodies();
   void touch(BodyRec& b);
   template <class F>
-  void each_listed(std::vector<int32_t>& handles, F f);
+  void each_listed(std::vector<BodyRec*>& records, F f);
 
   cpSpace* space_ = nullptr;
   std::map<int32_t, MaterialDef> materials_;
@@ -107,8 +107,10 @@ class PhysicsWorld {
   std::unordered_map<int32_t, BodyRec> bodies_;
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
   // Most bodies are still tiles: only these lists are visited around each step.
-  std::vector<int32_t> forced_;   // bodies given a force since the last step
-  std::vector<int32_t> touched_;  // bodies with contacts from the last step
+  // Records live in `bodies_` nodes, which keep their address until the body is freed;
+  // freeing one takes it off these lists.
+  std::vector<BodyRec*> forced_;   // bodies given a force since the last step
+  std::vector<BodyRec*> touched_;  // bodies with contacts from the last step
   int32_t next_body_ = 1;
   int32_t next_polygon_ = 1;
 };
