@@ -111,9 +111,10 @@ cpShapeFilter PhysicsWorld::filter_for(int32_t m) const {
 }
 
 void PhysicsWorld::refresh_filters() {
-  for (auto& [h, b] : bodies_) {
-    cpShapeFilter f = filter_for(b.material);
-    for (cpShape* s : b.shapes) cpShapeSetFilter(s, f);
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    cpShapeFilter f = filter_for(b->material);
+    for (cpShape* s : b->shapes) cpShapeSetFilter(s, f);
   }
 }
 
@@ -163,12 +164,14 @@ void PhysicsWorld::free_space_and_bodies() {
   // are not ours are left to whoever made them, as removal left them.
   cpSpaceFree(space_);
   space_ = nullptr;
-  for (auto& [h, b] : bodies_) {
-    for (cpShape* s : b.shapes) cpShapeFree(s);
-    b.shapes.clear();
-    if (b.body) cpBodyFree(b.body);
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    for (cpShape* s : b->shapes) cpShapeFree(s);
+    b->shapes.clear();
+    if (b->body) cpBodyFree(b->body);
   }
   bodies_.clear();
+  first_handle_ = next_body_;
 }
 
 // Calls f on each listed body, then empties the list.
@@ -191,9 +194,9 @@ const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
 }
 
 BodyRec& PhysicsWorld::rec(int32_t body, const char* fn) {
-  auto it = bodies_.find(body);
-  if (it == bodies_.end()) fail(std::string(fn) + ": no body " + std::to_string(body));
-  return it->second;
+  BodyRec* b = find(body);
+  if (!b) fail(std::string(fn) + ": no body " + std::to_string(body));
+  return *b;
 }
 
 int32_t PhysicsWorld::create(int32_t m, int64_t user) {
@@ -208,7 +211,7 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  BodyRec& b = bodies_[h];
+  BodyRec& b = *bodies_.emplace_back(std::make_unique<BodyRec>());
   cpBodySetUserData(body, &b);
   b.body = body;
   b.handle = h;
@@ -219,17 +222,17 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
 }
 
 void PhysicsWorld::free(int32_t body) {
-  auto it = bodies_.find(body);
-  if (it == bodies_.end()) {
+  BodyRec* found = find(body);
+  if (!found) {
     // A handle freed before (or dropped by PhysicsReset) is already gone.
     if (body > 0 && body < next_body_) return;
     fail("BodyFree: no body " + std::to_string(body));
   }
-  BodyRec& b = it->second;
+  BodyRec& b = *found;
   if (b.touched) unlist(touched_, &b);
   if (b.forced) unlist(forced_, &b);
   remove_body(b);
-  bodies_.erase(it);
+  bodies_[static_cast<size_t>(body - first_handle_)].reset();
 }
 
 void PhysicsWorld::attach(BodyRec& b, cpShape* s, ShapeKind kind) {
@@ -412,10 +415,11 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ra->body);
   double impulse = cpvlength(cpArbiterTotalImpulse(arb));
   uint8_t flag = cpArbiterIsFirstContact(arb) ? 1 : 0;
-  auto make = [&](int32_t other_material, int64_t other_user, cpVect normal) {
-    Contact c;
-    c.other_material = other_material;
-    c.other_user = other_user;
+  // Written in place: the lists keep their room from step to step.
+  auto add = [&](BodyRec& to, const BodyRec& other, cpVect normal) {
+    Contact& c = to.contacts.emplace_back();
+    c.other_material = other.material;
+    c.other_user = other.handle;
     c.flag = flag;
     c.v[0] = point.x;
     c.v[1] = point.y;
@@ -424,14 +428,12 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
     c.v[4] = impulse;
     c.v[5] = depth;
     c.v[6] = (kind & 1) ? 1.0 : 0.0;
-    return c;
+    touch(to);
   };
   // Solid contacts are kept even when not reported: they tell a body is pinched.
   if (kind & 3) {
-    ra->contacts.push_back(make(rb->material, rb->handle, n));
-    rb->contacts.push_back(make(ra->material, ra->handle, cpvneg(n)));
-    touch(*ra);
-    touch(*rb);
+    add(*ra, *rb, n);
+    add(*rb, *ra, cpvneg(n));
   }
 }
 
@@ -500,12 +502,12 @@ int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* fl
     const Contact& c = b.contacts[b.cursor++];
     if (c.other_material != material) continue;
     if (!(rule(b.material, material) & 2)) continue;
-    auto other = bodies_.find(static_cast<int32_t>(c.other_user));
-    if (other == bodies_.end()) continue;  // freed since the step
+    const BodyRec* other = find(static_cast<int32_t>(c.other_user));
+    if (!other) continue;  // freed since the step
     if (flag) *flag = c.flag;
     for (int i = 0; i < 7; ++i)
       if (out[i]) *out[i] = c.v[i];
-    return other->second.user;
+    return other->user;
   }
   return -1;
 }
