@@ -50,8 +50,12 @@ void post_solve_cb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
   static_cast<PhysicsWorld*>(data)->post_solve(arb);
 }
 
-int32_t handle_of(const cpShape* s) {
-  return static_cast<int32_t>(reinterpret_cast<intptr_t>(cpShapeGetUserData(s)));
+// Each body of ours carries its record, so a contact reaches both records without a lookup.
+BodyRec* record_of(const cpShape* s) { return static_cast<BodyRec*>(cpBodyGetUserData(cpShapeGetBody(s))); }
+
+void unlist(std::vector<BodyRec*>& list, BodyRec* b) {
+  auto it = std::find(list.begin(), list.end(), b);
+  if (it != list.end()) list.erase(it);
 }
 
 }  // namespace
@@ -107,9 +111,10 @@ cpShapeFilter PhysicsWorld::filter_for(int32_t m) const {
 }
 
 void PhysicsWorld::refresh_filters() {
-  for (auto& [h, b] : bodies_) {
-    cpShapeFilter f = filter_for(b.material);
-    for (cpShape* s : b.shapes) cpShapeSetFilter(s, f);
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    cpShapeFilter f = filter_for(b->material);
+    for (cpShape* s : b->shapes) cpShapeSetFilter(s, f);
   }
 }
 
@@ -159,28 +164,27 @@ void PhysicsWorld::free_space_and_bodies() {
   // are not ours are left to whoever made them, as removal left them.
   cpSpaceFree(space_);
   space_ = nullptr;
-  for (auto& [h, b] : bodies_) {
-    for (cpShape* s : b.shapes) cpShapeFree(s);
-    b.shapes.clear();
-    if (b.body) cpBodyFree(b.body);
+  for (auto& b : bodies_) {
+    if (!b) continue;
+    for (cpShape* s : b->shapes) cpShapeFree(s);
+    b->shapes.clear();
+    if (b->body) cpBodyFree(b->body);
   }
   bodies_.clear();
+  first_handle_ = next_body_;
 }
 
-// Calls f on each listed body that still exists, then empties the list.
+// Calls f on each listed body, then empties the list.
 template <class F>
-void PhysicsWorld::each_listed(std::vector<int32_t>& handles, F f) {
-  for (int32_t h : handles) {
-    auto it = bodies_.find(h);
-    if (it != bodies_.end()) f(it->second);
-  }
-  handles.clear();
+void PhysicsWorld::each_listed(std::vector<BodyRec*>& records, F f) {
+  for (BodyRec* b : records) f(*b);
+  records.clear();
 }
 
 void PhysicsWorld::touch(BodyRec& b) {
   if (b.touched) return;
   b.touched = true;
-  touched_.push_back(b.handle);
+  touched_.push_back(&b);
 }
 
 const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
@@ -190,9 +194,9 @@ const MaterialDef& PhysicsWorld::material(int32_t m, const char* fn) const {
 }
 
 BodyRec& PhysicsWorld::rec(int32_t body, const char* fn) {
-  auto it = bodies_.find(body);
-  if (it == bodies_.end()) fail(std::string(fn) + ": no body " + std::to_string(body));
-  return it->second;
+  BodyRec* b = find(body);
+  if (!b) fail(std::string(fn) + ": no body " + std::to_string(body));
+  return *b;
 }
 
 int32_t PhysicsWorld::create(int32_t m, int64_t user) {
@@ -207,8 +211,8 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  cpBodySetUserData(body, reinterpret_cast<cpDataPointer>(static_cast<intptr_t>(h)));
-  BodyRec& b = bodies_[h];
+  BodyRec& b = *bodies_.emplace_back(std::make_unique<BodyRec>());
+  cpBodySetUserData(body, &b);
   b.body = body;
   b.handle = h;
   b.material = m;
@@ -218,14 +222,17 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
 }
 
 void PhysicsWorld::free(int32_t body) {
-  auto it = bodies_.find(body);
-  if (it == bodies_.end()) {
+  BodyRec* found = find(body);
+  if (!found) {
     // A handle freed before (or dropped by PhysicsReset) is already gone.
     if (body > 0 && body < next_body_) return;
     fail("BodyFree: no body " + std::to_string(body));
   }
-  remove_body(it->second);
-  bodies_.erase(it);
+  BodyRec& b = *found;
+  if (b.touched) unlist(touched_, &b);
+  if (b.forced) unlist(forced_, &b);
+  remove_body(b);
+  bodies_[static_cast<size_t>(body - first_handle_)].reset();
 }
 
 void PhysicsWorld::attach(BodyRec& b, cpShape* s, ShapeKind kind) {
@@ -297,7 +304,7 @@ void PhysicsWorld::apply_force(int32_t body, double fx, double fy) {
   cpBodyApplyForceAtWorldPoint(b.body, cpv(fx, fy), cpBodyGetPosition(b.body));
   if (!b.forced) {
     b.forced = true;
-    forced_.push_back(b.handle);
+    forced_.push_back(&b);
   }
 }
 
@@ -398,20 +405,21 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
   int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
   int32_t kind = rule(ma, mb);
-  auto ia = bodies_.find(handle_of(sa));
-  auto ib = bodies_.find(handle_of(sb));
-  if (ia == bodies_.end() || ib == bodies_.end()) return;
+  BodyRec* ra = record_of(sa);
+  BodyRec* rb = record_of(sb);
+  if (!ra || !rb) return;
   cpVect n = cpArbiterGetNormal(arb);
   double depth = 0;
   int count = cpArbiterGetCount(arb);
   for (int i = 0; i < count; ++i) depth = std::max(depth, -cpArbiterGetDepth(arb, i));
-  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ia->second.body);
+  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ra->body);
   double impulse = cpvlength(cpArbiterTotalImpulse(arb));
   uint8_t flag = cpArbiterIsFirstContact(arb) ? 1 : 0;
-  auto make = [&](int32_t other_material, int64_t other_user, cpVect normal) {
-    Contact c;
-    c.other_material = other_material;
-    c.other_user = other_user;
+  // Written in place: the lists keep their room from step to step.
+  auto add = [&](BodyRec& to, const BodyRec& other, cpVect normal) {
+    Contact& c = to.contacts.emplace_back();
+    c.other_material = other.material;
+    c.other_user = other.handle;
     c.flag = flag;
     c.v[0] = point.x;
     c.v[1] = point.y;
@@ -420,22 +428,18 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
     c.v[4] = impulse;
     c.v[5] = depth;
     c.v[6] = (kind & 1) ? 1.0 : 0.0;
-    return c;
+    touch(to);
   };
   // Solid contacts are kept even when not reported: they tell a body is pinched.
   if (kind & 3) {
-    ia->second.contacts.push_back(make(ib->second.material, ib->first, n));
-    ib->second.contacts.push_back(make(ia->second.material, ia->first, cpvneg(n)));
-    touch(ia->second);
-    touch(ib->second);
+    add(*ra, *rb, n);
+    add(*rb, *ra, cpvneg(n));
   }
 }
 
 void PhysicsWorld::finish_contacts() {
-  for (int32_t h : touched_) {
-    auto it = bodies_.find(h);
-    if (it == bodies_.end()) continue;
-    BodyRec& b = it->second;
+  for (BodyRec* rp : touched_) {
+    BodyRec& b = *rp;
     if (b.contacts.empty()) continue;
     // One contact per other body: the deepest; first-contact only if all of them are new.
     // Merged in place, in the order the other bodies first appear.
@@ -498,12 +502,12 @@ int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* fl
     const Contact& c = b.contacts[b.cursor++];
     if (c.other_material != material) continue;
     if (!(rule(b.material, material) & 2)) continue;
-    auto other = bodies_.find(static_cast<int32_t>(c.other_user));
-    if (other == bodies_.end()) continue;  // freed since the step
+    const BodyRec* other = find(static_cast<int32_t>(c.other_user));
+    if (!other) continue;  // freed since the step
     if (flag) *flag = c.flag;
     for (int i = 0; i < 7; ++i)
       if (out[i]) *out[i] = c.v[i];
-    return other->second.user;
+    return other->user;
   }
   return -1;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -72,8 +73,9 @@ class PhysicsWorld {
   // Every shape, for the debug drawing: calls f(shape).
   template <class F>
   void each_shape(F f) const {
-    for (const auto& [h, b] : bodies_)
-      for (size_t i = 0; i < b.shapes.size(); ++i) f(b.shapes[i], b.kinds[i]);
+    for (const auto& b : bodies_)
+      if (b)
+        for (size_t i = 0; i < b->shapes.size(); ++i) f(b->shapes[i], b->kinds[i]);
   }
 
   // Collision callbacks (called by Chipmunk through static trampolines).
@@ -93,7 +95,7 @@ class PhysicsWorld {
   void free_space_and_bodies();
   void touch(BodyRec& b);
   template <class F>
-  void each_listed(std::vector<int32_t>& handles, F f);
+  void each_listed(std::vector<BodyRec*>& records, F f);
 
   cpSpace* space_ = nullptr;
   std::map<int32_t, MaterialDef> materials_;
@@ -104,11 +106,21 @@ class PhysicsWorld {
     if (a < 0 || b < 0 || a >= kMaterials || b >= kMaterials) return 0;
     return rules_[static_cast<size_t>(a * kMaterials + b)];
   }
-  std::unordered_map<int32_t, BodyRec> bodies_;
+  // Records by handle. Handles only grow and a reset drops every body, so a live handle's
+  // record sits at its distance from the first handle given out since the reset.
+  std::vector<std::unique_ptr<BodyRec>> bodies_;
+  int32_t first_handle_ = 1;
+  BodyRec* find(int32_t h) const {
+    const int64_t i = int64_t{h} - first_handle_;
+    if (i < 0 || i >= static_cast<int64_t>(bodies_.size())) return nullptr;
+    return bodies_[static_cast<size_t>(i)].get();
+  }
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
   // Most bodies are still tiles: only these lists are visited around each step.
-  std::vector<int32_t> forced_;   // bodies given a force since the last step
-  std::vector<int32_t> touched_;  // bodies with contacts from the last step
+  // Records keep their address until the body is freed;
+  // freeing one takes it off these lists.
+  std::vector<BodyRec*> forced_;   // bodies given a force since the last step
+  std::vector<BodyRec*> touched_;  // bodies with contacts from the last step
   int32_t next_body_ = 1;
   int32_t next_polygon_ = 1;
 };

@@ -48,27 +48,26 @@ void ProcessCollisionsSystem::execute() {
   // slot order: the walk per table entry then visits only its own material.
   // Only the materials the table polls are sorted out: the ground's many bodies are
   // never polled themselves (the table enters each pair smaller material first).
-  std::array<bool, kGrouped> polled{};
+  uint32_t polled = 0;  // bit m: material m is polled
   for (const auto& [pair, rule] : maps.contacts())
-    if (grouped(pair.material_a)) polled[static_cast<size_t>(pair.material_a)] = true;
+    if (grouped(pair.material_a)) polled |= uint32_t{1} << pair.material_a;
   const int32_t count = bodies.count;
   auto pollable = [&](int32_t slot) { return !removals.has(bodies.entities[static_cast<size_t>(slot)]); };
-  auto sorted_out = [&](int32_t slot, int32_t m) {
-    return grouped(m) && polled[static_cast<size_t>(m)] && pollable(slot);
-  };
-  group_start_.assign(kGrouped + 1, 0);
+  // One pass over all bodies (the level's thousands of tiles) picks the few polled ones;
+  // the grouping then runs over those alone.
+  pollable_slots_.clear();
   for (int32_t s = 0; s < count; ++s) {
     const int32_t m = bodies.data[static_cast<size_t>(s)].material;
-    if (sorted_out(s, m)) ++group_start_[static_cast<size_t>(m) + 1];
+    if (grouped(m) && ((polled >> m) & 1) != 0 && pollable(s)) pollable_slots_.push_back(s);
   }
+  auto material_of = [&](int32_t slot) { return static_cast<size_t>(bodies.data[static_cast<size_t>(slot)].material); };
+  group_start_.assign(kGrouped + 1, 0);
+  for (int32_t s : pollable_slots_) ++group_start_[material_of(s) + 1];
   for (int32_t m = 0; m < kGrouped; ++m) group_start_[m + 1] += group_start_[m];
-  slots_by_material_.resize(static_cast<size_t>(group_start_[kGrouped]));
+  slots_by_material_.resize(pollable_slots_.size());
   std::array<int32_t, kGrouped> fill;
   std::copy(group_start_.begin(), group_start_.begin() + kGrouped, fill.begin());
-  for (int32_t s = 0; s < count; ++s) {
-    const int32_t m = bodies.data[static_cast<size_t>(s)].material;
-    if (sorted_out(s, m)) slots_by_material_[static_cast<size_t>(fill[static_cast<size_t>(m)]++)] = s;
-  }
+  for (int32_t s : pollable_slots_) slots_by_material_[static_cast<size_t>(fill[material_of(s)]++)] = s;
 
   auto poll_slot = [&](int32_t s, const MaterialPair& pair, const ContactRule& rule) {
     const uint64_t id = bodies.entities[static_cast<size_t>(s)];

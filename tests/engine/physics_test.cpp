@@ -168,6 +168,30 @@ TEST_F(EnginePhysics, ForcesLastOneStep) {
   EXPECT_NEAR(read(loot).vx, 120, 0.01) << "the force did not carry over";
 }
 
+// The world keeps lists of the bodies it must clear around a step; a body freed while on
+// them (in contact, or holding a force) must leave them, and the step after goes on.
+TEST_F(EnginePhysics, BodiesFreedWithContactsOrForcesLeaveNoTrace) {
+  int32_t floor = floor_at(100);
+  int32_t disc = BodyCreate(kDisc, 7);
+  place(disc, 0, 79);
+  int32_t loot = BodyCreate(kLoot, 50);
+  place(loot, 300, 0);
+  for (int step = 0; step < 5; ++step) EngineProcess();
+  ASSERT_EQ(hits(disc, kFloor).size(), 1u);
+  BodyApplyForce(loot, 1000, 0, 0, 0, 0);
+  BodyFree(floor);
+  BodyFree(loot);
+  int32_t other_floor = floor_at(300);
+  for (int step = 0; step < 60; ++step) {
+    EngineProcess();
+    for (const Hit& h : hits(disc, kFloor)) EXPECT_EQ(h.other, 1000) << "step " << step;
+  }
+  EXPECT_GT(read(disc).y, 200) << "the disc fell from where the freed floor was";
+  BodyFree(other_floor);
+  EngineProcess();
+  EXPECT_TRUE(hits(disc, kFloor).empty());
+}
+
 TEST_F(EnginePhysics, CoordinateModes) {
   EngineSet(11, 0);
   int32_t loot = BodyCreate(kLoot, 1);

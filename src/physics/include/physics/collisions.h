@@ -17,7 +17,8 @@ class ProcessCollisionsSystem final : public ECS::SystemOf<ProcessCollisionsSyst
 
  private:
   // Scratch of one step, kept only so that a frame allocates nothing: the
-  // pollable body slots grouped by material, each group in slot order.
+  // pollable body slots in slot order, then grouped by material, each group in slot order.
+  std::vector<int32_t> pollable_slots_;
   std::vector<int32_t> slots_by_material_;
   std::vector<int32_t> group_start_;
 };
