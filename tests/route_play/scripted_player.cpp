@@ -325,7 +325,7 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // He follows while within his range: after the move he must still be, with room.
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
-  double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
+  double need = std::clamp(range - moved - 100.0, 40.0, 0.75 * range);
   // A fall may land lower than planned and leave him behind: he starts it close.
   if (s.to.y > s.from.y + 2) need = std::min(need, 200.0);
   // What counts is his distance from where the move ends.
@@ -338,6 +338,14 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
   const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
                        (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  // Carried by a moving platform, waiting costs its whole round: any distance that
+  // keeps him in range after the move will do.
+  bool carried = false;
+  for (size_t i = 0; i < v.platforms.size(); ++i)
+    if (const auto& box = v.platforms[i])
+      carried = carried || (v.standing && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
+                            std::abs(box->y0 - (v.b.y + phys_.radius)) < 12);
+  if (carried && !v.bro_fetching) need = std::max(need, range - moved - 80.0);
   const bool ready = v.bro_fetching ? !busy : v.bro_dist <= need || stalled;
   if (ready) {
     wait_frames_ = 0;
@@ -509,7 +517,7 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
       const double w = box->x1 - box->x0;
       const bool short_way = known && (mb.dir_x != 0 ? seen_[i][0] > cx(c.x) - 8 || seen_[i][1] + w < cx(c.x) + 8
                                                      : seen_[i][2] > top + 12 || seen_[i][3] < top - 12);
-      const double slack = short_way ? t : -8.0;
+      const double slack = short_way ? 1.5 * t : -8.0;
       for (const double f : {frames - 4.0, frames, frames + 4.0}) {
         double x0 = box->x0, y0 = box->y0;
         if (mb.dir_x != 0)
@@ -933,7 +941,7 @@ Controls ScriptedPlayer::steer(const View& v) {
     // He may hover behind a wall that keeps him from coming nearer: after a while
     // wait only while he is about to fall out of range.
     double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
-                                             : 0.65 * game_config().brother_range;
+                                             : 0.75 * game_config().brother_range;
     // Over the edge of a fall he must be close: the fall may land lower than planned.
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     // While he fetches loot, moving on is safe as long as the loot stays in his range
@@ -941,8 +949,9 @@ Controls ScriptedPlayer::steer(const View& v) {
     // is, for he may have just started fetching loot up here.
     const bool fetch_near = v.bro_fetching && loot_stays_near(v, s);
     const bool fetch_far = v.bro_fetching && !fetch_near && s.move != Move::Walk;
+    // Not on a ride: the platform does not wait, and brings him back where he was.
     if (level_ > 3 && v.brother && (v.bro_dist > catch_up || fetch_far) && v.standing && !fetching_brother_ &&
-        s.move != Move::Ramp && !fetch_near) {
+        s.move != Move::Ramp && s.move != Move::Ride && !fetch_near) {
       ++catch_up_frames_;
       doing_ = "letting the brother catch up";
       return {};
