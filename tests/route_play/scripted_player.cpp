@@ -78,6 +78,10 @@ ScriptedPlayer::ScriptedPlayer(const level::LevelMap& map, int32_t level)
   if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "7")
     for (const auto& p : map.portals)
       std::fprintf(stderr, "portal kind %d (%d, %d) -> (%d, %d)\n", p.kind, p.x, p.y, p.target_x, p.target_y);
+  if (std::getenv("QV_PLAY_TRACE") && std::string(std::getenv("QV_PLAY_TRACE")) == "7")
+    for (const auto& b : map.platforms)
+      std::fprintf(stderr, "platform (%d, %d) %dx%d dir %d %d way %d..%d\n", b.x, b.y, b.width, b.height, b.dir_x, b.dir_y,
+                   b.range_min, b.range_max);
   const Cell start{map.start_x, map.start_y};
   if (!plan_from(start)) return;
   replans_ = 0;
@@ -241,6 +245,11 @@ void ScriptedPlayer::decide(ECS::World& world) {
       doing_ = "carried by a portal";
     } else {
       last_cell_ = v.cell;
+      seen_.resize(v.platforms.size(), {1e18, -1e18, 1e18, -1e18});
+      for (size_t i = 0; i < v.platforms.size(); ++i)
+        if (const auto& b = v.platforms[i])
+          seen_[i] = {std::min(seen_[i][0], b->x0), std::max(seen_[i][1], b->x0), std::min(seen_[i][2], b->y0),
+                      std::max(seen_[i][3], b->y0)};
       std::vector<std::optional<Box>> boxes = v.platforms;
       std::vector<Box> solid;
       for (const auto& b : boxes)
@@ -316,7 +325,7 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // He follows while within his range: after the move he must still be, with room.
   const double range = game_config().brother_range;
   const double moved = std::hypot((s.to.x - s.from.x) * phys_.tile, (s.to.y - s.from.y) * phys_.tile);
-  double need = std::clamp(range - moved - 160.0, 40.0, 0.65 * range);
+  double need = std::clamp(range - moved - 100.0, 40.0, 0.75 * range);
   // A fall may land lower than planned and leave him behind: he starts it close.
   if (s.to.y > s.from.y + 2) need = std::min(need, 200.0);
   // What counts is his distance from where the move ends.
@@ -329,12 +338,29 @@ bool ScriptedPlayer::brother_ready(const View& v, const RouteStep& s) {
   // (Not while he fetches loot: then he is drawn away, and comes back once he has it.)
   const bool stalled = wait_frames_ > 180 && !v.bro_fetching &&
                        (v.bro_dist <= range - moved - 80.0 || after <= range - 60.0);
+  // Carried by a moving platform, waiting costs its whole round: any distance that
+  // keeps him in range after the move will do.
+  bool carried = false;
+  for (size_t i = 0; i < v.platforms.size(); ++i)
+    if (const auto& box = v.platforms[i])
+      carried = carried || (v.standing && v.b.x > box->x0 - 6 && v.b.x < box->x1 + 6 &&
+                            std::abs(box->y0 - (v.b.y + phys_.radius)) < 12);
+  if (carried && !v.bro_fetching) need = std::max(need, range - moved - 80.0);
   const bool ready = v.bro_fetching ? !busy : v.bro_dist <= need || stalled;
   if (ready) {
     wait_frames_ = 0;
     return true;
   }
   doing_ = "waiting for the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
+  // Held out of range above him (he fetched loot up there while the player was in
+  // the air): a high jump in place brings the player within his range for a
+  // moment, and he comes nearer while it lasts.
+  const double apex = v.b.y - 180.0;  // the held jump rises some 210 px
+  if (!v.bro_fetching && v.standing && call_frames_ == 0 && v.bro_dist > range - 20 &&
+      std::hypot(v.bro_x - v.b.x, v.bro_y - apex) < range - 40) {
+    call_frames_ = 45;
+    doing_ = "jumping to call the brother (" + std::to_string(static_cast<int>(v.bro_dist)) + " px)";
+  }
   // Left behind, he holds where he lost the player: go back for him. He also holds
   // when the loot he fetches lies out of his range from the player (it was marked
   // before a move): go back toward it before he gets there.
@@ -465,7 +491,45 @@ bool ScriptedPlayer::platform_ready(const View& v, const RouteStep& s) {
     const double vy = moved ? box->y0 - prev_platforms_[i]->y0 : 0.0;
     const double arrive = 6.0 + std::abs(cx(c.x) - v.b.x) / 4.0;
     bool ok = true;
-    if (s.move != Move::Walk) {
+    if (s.move == Move::Drop) {
+      // A fall onto it lands where it will be by then: over the edge (the walk is
+      // slowed near it) and down the rows, with some frames either side.
+      const double edge = sign(s.across) > 0 ? (s.from.x + 1) * t : s.from.x * t;
+      double frames = 6.0 + (std::abs(edge - v.b.x) + phys_.radius) / (0.5 * phys_.speed * phys_.dt);
+      for (double y = 0, vy = 0; y < (s.to.y - s.from.y) * t && frames < 600; frames += 1) {
+        vy = vy * phys_.keep + phys_.gravity * phys_.dt;
+        y += vy * phys_.dt;
+      }
+      const auto& mb = map_.platforms[i];
+      // Its box moves back and forth between the ends of its way.
+      auto at = [&](double start, double speed, double lo, double hi, double f) {
+        if (hi <= lo) return start;
+        double p = start + speed * f - lo;
+        const double span = hi - lo;
+        p = std::fmod(p, 2 * span);
+        if (p < 0) p += 2 * span;
+        return lo + (p <= span ? p : 2 * span - p);
+      };
+      // Something may turn it before the end of its way: after a whole pass, the
+      // ends it was seen at count, and a landing a cell off the planned one (he
+      // steers onto it in the air) will do.
+      const bool known = step_frames_ > 300 && i < seen_.size();
+      const double w = box->x1 - box->x0;
+      const bool short_way = known && (mb.dir_x != 0 ? seen_[i][0] > cx(c.x) - 8 || seen_[i][1] + w < cx(c.x) + 8
+                                                     : seen_[i][2] > top + 12 || seen_[i][3] < top - 12);
+      const double slack = short_way ? 1.5 * t : -8.0;
+      for (const double f : {frames - 4.0, frames, frames + 4.0}) {
+        double x0 = box->x0, y0 = box->y0;
+        if (mb.dir_x != 0)
+          x0 = known ? at(box->x0, vx, seen_[i][0], seen_[i][1], f)
+                     : at(box->x0, vx, (mb.range_min + 1) * t, (mb.range_max - mb.width) * t, f);
+        else
+          y0 = known ? at(box->y0, vy, seen_[i][2], seen_[i][3], f)
+                     : at(box->y0, vy, (mb.range_min + 2) * t, (mb.range_max - mb.height) * t, f);
+        const double x1 = x0 + (box->x1 - box->x0);
+        ok = ok && std::abs(y0 - top) < 12 && x0 <= cx(c.x) + slack && x1 >= cx(c.x) - slack;
+      }
+    } else if (s.move != Move::Walk) {
       // A jump takes its own time and lands on it wherever it is: level and under the cell.
       const double behind = vx > 0.1 ? 45.0 : 12.0, ahead = vx < -0.1 ? 45.0 : 12.0;
       ok = std::abs(box->y0 - top) < 10 && box->x0 <= cx(c.x) - behind && box->x1 >= cx(c.x) + ahead;
@@ -791,7 +855,16 @@ Controls ScriptedPlayer::steer(const View& v) {
           }
         return walk_to(v, cx(s.from.x), false);
       };
-      if (!brother_ready(v, s)) return rerouted_ ? walk_to(v, cx(s.from.x), false) : wait_here();
+      if (!brother_ready(v, s)) {
+        if (call_frames_ > 0) {
+          --call_frames_;
+          Controls c;
+          c.jump = call_frames_ >= 45 - 14;  // held: the highest jump
+          return c;
+        }
+        return rerouted_ ? walk_to(v, cx(s.from.x), false) : wait_here();
+      }
+      call_frames_ = 0;
       if (rerouted_) {
         rerouted_ = false;
         continue;
@@ -868,7 +941,7 @@ Controls ScriptedPlayer::steer(const View& v) {
     // He may hover behind a wall that keeps him from coming nearer: after a while
     // wait only while he is about to fall out of range.
     double catch_up = catch_up_frames_ > 180 ? game_config().brother_range - 3.0 * phys_.tile
-                                             : 0.65 * game_config().brother_range;
+                                             : 0.75 * game_config().brother_range;
     // Over the edge of a fall he must be close: the fall may land lower than planned.
     if (s.move == Move::Drop && s.to.y > s.from.y + 2 && catch_up_frames_ < 900) catch_up = 260.0;
     // While he fetches loot, moving on is safe as long as the loot stays in his range
@@ -876,8 +949,9 @@ Controls ScriptedPlayer::steer(const View& v) {
     // is, for he may have just started fetching loot up here.
     const bool fetch_near = v.bro_fetching && loot_stays_near(v, s);
     const bool fetch_far = v.bro_fetching && !fetch_near && s.move != Move::Walk;
+    // Not on a ride: the platform does not wait, and brings him back where he was.
     if (level_ > 3 && v.brother && (v.bro_dist > catch_up || fetch_far) && v.standing && !fetching_brother_ &&
-        s.move != Move::Ramp && !fetch_near) {
+        s.move != Move::Ramp && s.move != Move::Ride && !fetch_near) {
       ++catch_up_frames_;
       doing_ = "letting the brother catch up";
       return {};

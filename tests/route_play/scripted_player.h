@@ -5,6 +5,7 @@
 // the keyboard would. It walks, jumps with a held length, waits for and rides
 // platforms, waits for the brother on levels 4 and 5, throws flowers at enemies
 // near it and finds a new route from where it stands when a move went wrong.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -98,7 +99,8 @@ class ScriptedPlayer {
   int hold_left_ = 0;       // frames the jump key stays down
   int air_frames_ = 0;
   int wait_frames_ = 0;
-  int catch_up_frames_ = 0;  // frames spent letting the brother catch up since he was last near
+  int catch_up_frames_ = 0;
+  int call_frames_ = 0;       // a jump in place that calls the brother held above  // frames spent letting the brother catch up since he was last near
   bool fall_to_start_ = false;
   bool fetching_brother_ = false;
   bool rerouted_ = false;  // a wait gave way to a new route this frame
@@ -117,6 +119,7 @@ class ScriptedPlayer {
   bool hop_when_stalled(Controls& c, bool pushing_in_place, int patience);
   bool resting() const { return rest_frames_ > 6; }
   std::vector<std::optional<Box>> prev_platforms_;
+  std::vector<std::array<double, 4>> seen_;  // per platform: the least and most x0, y0 seen
   std::vector<Keys> sent_;  // the keys of the last frames, not yet felt by the body
   bool mouse_was_down_ = false;
   level::Cell last_cell_;
