@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int32_t kLastLevel = 5;
+using level::kLastLevel;
 
 // Music track indices of music_tracks.
 constexpr size_t kSilence = 0;

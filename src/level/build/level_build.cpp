@@ -3,6 +3,7 @@
 #include "ecs/error.h"
 #include "engine/engine.h"
 #include "game/globals.h"
+#include "level/level_ahead.h"
 #include "level/level_entities.h"
 
 namespace level {
@@ -26,20 +27,55 @@ std::string level_file_path(const std::string& folder, const std::string& name) 
   return folder + name + ".json";
 }
 
+namespace {
+
+GeneratedBuild last_build;
+
+}  // namespace
+
+const GeneratedBuild& last_generated_build() { return last_build; }
+
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations) {
   clear_previous_level(world);
+  const int32_t number = world.get_singleton<GameLevel>().level;
   LevelTiles tiles;
-  tiles.tileset = level_tileset(world.get_singleton<GameLevel>().level);
+  tiles.tileset = level_tileset(number);
   tiles.frames = TilesetFrames(tiles.tileset);
   if (!arguments.empty()) {
+    cancel_level_ahead();
     const std::string path = level_file_path(folder, arguments.front());
     LevelMap map = level_file_map(path, tiles);
     create_level_entities(world, map, path);
+    return;
+  }
+  // The templates are read and checked anew, with their warnings, whether or
+  // not a map was made ahead: only an unchanged set may use it.
+  LevelGenerator g = load_checked_templates(folder);
+  TemplateCopies copies = load_template_copies(g, tiles);
+  GenerationStats stats;
+  std::optional<PreparedMap> prepared =
+      take_level_ahead(g, copies, rng::saved_state(), max_generations, number, tiles);
+  last_build = {};
+  if (prepared) {
+    rng::restore_state(prepared->after);
+    stats = prepared->stats;
+    create_level_entities(world, prepared->map);
   } else {
-    LevelMap map = generate_level_map(folder, max_generations, nullptr, world.get_singleton<GameLevel>().level, tiles);
+    LevelMap map = generate_from(g, copies, max_generations, &stats, number);
     create_level_entities(world, map);
   }
+  last_build = {stats, prepared.has_value()};
+  // Until the next build only a skull draws from the generator, and a draw
+  // makes the maps made from this state useless, which the next build sees.
+  std::vector<AheadLevel> ahead{{number, tiles}};
+  if (number < kLastLevel) {
+    LevelTiles next;
+    next.tileset = level_tileset(number + 1);
+    next.frames = TilesetFrames(next.tileset);
+    ahead.push_back({number + 1, next});
+  }
+  start_level_ahead(folder, std::move(g.templates), std::move(copies), rng::saved_state(), max_generations, ahead);
 }
 
 }  // namespace level

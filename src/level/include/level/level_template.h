@@ -22,6 +22,7 @@ constexpr int32_t Empty = 0, Ground = 1, PlatformUp = 2, PlatformDown = 3, Platf
 struct LevelTiles {
   int32_t tileset = -1;
   int32_t frames = INT32_MAX;
+  friend bool operator==(const LevelTiles&, const LevelTiles&) = default;
 };
 
 struct LevelTemplate {
@@ -32,6 +33,8 @@ struct LevelTemplate {
   int32_t start_x = 0, start_y = 0;
   int32_t exit_x = 0, exit_y = 0;
   std::string name;
+
+  friend bool operator==(const LevelTemplate&, const LevelTemplate&) = default;
 
   // Reads and decodes one file; every fault raises an error naming the file.
   static LevelTemplate load(const std::string& path);
