@@ -178,10 +178,10 @@ TEST_F(LevelAhead, CancellingEndsAGenerationThatWouldRunOnAndJoinsIt) {
   const rng::State from = rng::saved_state();
   const LevelGenerator fresh = g;
   const TemplateCopies fresh_copies = copies;
-  start_level_ahead(dir.folder(), g.templates, copies, from, INT32_MAX, {{1, {}}});
+  start_level_ahead(dir.folder(), g.templates, copies, from, INT32_MAX, {{1, -1}});
   EXPECT_TRUE(level_ahead_started());
   cancel_level_ahead();
   EXPECT_FALSE(level_ahead_started());
   // Nothing is kept of a cancelled job.
-  EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, INT32_MAX, 1, {}));
+  EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, INT32_MAX, 1, -1));
 }

@@ -44,7 +44,7 @@ class Ahead {
 
   std::optional<PreparedMap> take(const LevelGenerator& fresh, const TemplateCopies& fresh_copies,
                                   const rng::State& now, int32_t max_generations, int32_t level,
-                                  const LevelTiles& tiles) {
+                                  int32_t tileset) {
     if (!worker_.joinable()) return std::nullopt;
     // Read only while the job runs: the job works on its own copies.
     const bool same_inputs = now == from_ && max_generations == max_generations_ && fresh.folder == folder_ &&
@@ -52,7 +52,7 @@ class Ahead {
     Slot* slot = nullptr;
     if (same_inputs)
       for (Slot& s : slots_)
-        if (s.wanted.level == level && s.wanted.tiles == tiles) slot = &s;
+        if (s.wanted.level == level && s.wanted.tileset == tileset) slot = &s;
     std::optional<PreparedMap> out;
     if (slot) {
       std::unique_lock lock(mutex_);
@@ -148,8 +148,8 @@ void start_level_ahead(std::string folder, std::vector<TemplateInfo> templates, 
 
 std::optional<PreparedMap> take_level_ahead(const LevelGenerator& fresh, const TemplateCopies& fresh_copies,
                                             const rng::State& now, int32_t max_generations, int32_t level,
-                                            const LevelTiles& tiles) {
-  return ahead().take(fresh, fresh_copies, now, max_generations, level, tiles);
+                                            int32_t tileset) {
+  return ahead().take(fresh, fresh_copies, now, max_generations, level, tileset);
 }
 
 void cancel_level_ahead() { ahead().stop(); }

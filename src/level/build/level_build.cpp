@@ -55,7 +55,7 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
   TemplateCopies copies = load_template_copies(g, tiles);
   GenerationStats stats;
   std::optional<PreparedMap> prepared =
-      take_level_ahead(g, copies, rng::saved_state(), max_generations, number, tiles);
+      take_level_ahead(g, copies, rng::saved_state(), max_generations, number, tiles.tileset);
   last_build = {};
   if (prepared) {
     rng::restore_state(prepared->after);
@@ -68,13 +68,11 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
   last_build = {stats, prepared.has_value()};
   // Until the next build only a skull draws from the generator, and a draw
   // makes the maps made from this state useless, which the next build sees.
-  std::vector<AheadLevel> ahead{{number, tiles}};
-  if (number < kLastLevel) {
-    LevelTiles next;
-    next.tileset = level_tileset(number + 1);
-    next.frames = TilesetFrames(next.tileset);
-    ahead.push_back({number + 1, next});
-  }
+  // The next level's frames are not asked of the engine here: that would be a
+  // call the game never made. The generation reads no tiles; its build checks
+  // the templates against the frames itself.
+  std::vector<AheadLevel> ahead{{number, tiles.tileset}};
+  if (number < kLastLevel) ahead.push_back({number + 1, level_tileset(number + 1)});
   start_level_ahead(folder, std::move(g.templates), std::move(copies), rng::saved_state(), max_generations, ahead);
 }
 

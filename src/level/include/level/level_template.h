@@ -22,7 +22,6 @@ constexpr int32_t Empty = 0, Ground = 1, PlatformUp = 2, PlatformDown = 3, Platf
 struct LevelTiles {
   int32_t tileset = -1;
   int32_t frames = INT32_MAX;
-  friend bool operator==(const LevelTiles&, const LevelTiles&) = default;
 };
 
 struct LevelTemplate {

@@ -19,10 +19,10 @@
 
 namespace level {
 
-// One level number to make ahead, with the tiles its build checks against.
+// One level number to make ahead, with the tileset its build draws with.
 struct AheadLevel {
   int32_t level = 0;
-  LevelTiles tiles;
+  int32_t tileset = -1;
 };
 
 // A map made ahead, with the generator state its generation ended with.
@@ -40,12 +40,12 @@ void start_level_ahead(std::string folder, std::vector<TemplateInfo> templates, 
                        const rng::State& from, int32_t max_generations, const std::vector<AheadLevel>& levels);
 
 // The map made ahead for this build, when the job was started from equal
-// templates, generator state, maximum of generations, level number and tiles;
+// templates, generator state, maximum of generations, level number and tileset;
 // it is waited for when still being made. A job that does not match, or whose
 // generation failed, gives nothing. Either way no job runs afterwards.
 std::optional<PreparedMap> take_level_ahead(const LevelGenerator& fresh, const TemplateCopies& fresh_copies,
                                             const rng::State& now, int32_t max_generations, int32_t level,
-                                            const LevelTiles& tiles);
+                                            int32_t tileset);
 
 // Cancels a running job and waits for its thread to end; nothing made ahead is kept.
 void cancel_level_ahead();
