@@ -9,6 +9,7 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game_helpers.h"
+#include "level/level_ahead.h"
 
 using qv::headless::Call;
 
@@ -194,4 +195,18 @@ TEST(StartUp, EscapeEndsTheGameAfterItsFrame) {
   while (run_frame(g)) ASSERT_LT(++frames, 100);
   EXPECT_EQ(frames, 3) << "frames 3, 4 and 5 run on, frame 6 sees Escape and is the last";
   EXPECT_TRUE(g.world->has_component(keys_input(g), ECS::type_id<QuitEvent>));
+}
+
+TEST(StartUp, TheLevelMadeAheadEndsWithTheGameOrARestart) {
+  for (const bool by_quit : {true, false}) {
+    qv::headless::reset();
+    qv::headless::set_script("1 close\n");
+    Game g = start_game(seeded());
+    EXPECT_TRUE(level::level_ahead_started()) << "the first build starts making the next";
+    if (by_quit)
+      EXPECT_FALSE(run_frame(g));
+    else
+      reset_program_globals();
+    EXPECT_FALSE(level::level_ahead_started()) << (by_quit ? "quit" : "restart") << " leaves no thread running";
+  }
 }

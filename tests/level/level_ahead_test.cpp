@@ -3,10 +3,12 @@
 // generation makes the build generate inline.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -180,8 +182,49 @@ TEST_F(LevelAhead, CancellingEndsAGenerationThatWouldRunOnAndJoinsIt) {
   const TemplateCopies fresh_copies = copies;
   start_level_ahead(dir.folder(), g.templates, copies, from, INT32_MAX, {{1, -1}});
   EXPECT_TRUE(level_ahead_started());
+  // Time for the job to be well into its generations (it is cancelled between them).
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
   cancel_level_ahead();
   EXPECT_FALSE(level_ahead_started());
   // Nothing is kept of a cancelled job.
   EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, INT32_MAX, 1, -1));
+}
+
+TEST_F(LevelAhead, EachInputOfTheGenerationMustMatch) {
+  const LevelGenerator g = load_checked_templates(kLevels);
+  const TemplateCopies copies = load_template_copies(g);
+  rng::seed(3, 7);
+  const rng::State from = rng::saved_state();
+  rng::State drawn = from;
+  ++drawn.state;
+  LevelGenerator elsewhere = g;
+  elsewhere.folder = "./levels/";
+  TemplateCopies other_copies = copies;
+  other_copies.back().first.background.front() += 1;
+  struct Case {
+    const char* what;
+    const LevelGenerator& fresh;
+    const TemplateCopies& copies;
+    rng::State state;
+    int32_t max_generations, level, tileset;
+    bool taken;
+  };
+  // Levels 3 and 4 share a tileset: only the number tells them apart.
+  const Case cases[] = {
+      {"all equal", g, copies, from, 900, 3, 7, true},
+      {"state", g, copies, drawn, 900, 3, 7, false},
+      {"cap", g, copies, from, 901, 3, 7, false},
+      {"level", g, copies, from, 900, 4, 7, false},
+      {"tileset", g, copies, from, 900, 3, 8, false},
+      {"folder", elsewhere, copies, from, 900, 3, 7, false},
+      {"a template's cells", g, other_copies, from, 900, 3, 7, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    start_level_ahead(kLevels, g.templates, copies, from, 900, {{3, 7}});
+    const std::optional<PreparedMap> taken =
+        take_level_ahead(c.fresh, c.copies, c.state, c.max_generations, c.level, c.tileset);
+    EXPECT_EQ(taken.has_value(), c.taken);
+    EXPECT_FALSE(level_ahead_started());
+  }
 }
