@@ -188,6 +188,19 @@ TEST_F(LevelAhead, CancellingEndsAGenerationThatWouldRunOnAndJoinsIt) {
   EXPECT_FALSE(level_ahead_started());
   // Nothing is kept of a cancelled job.
   EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, INT32_MAX, 1, -1));
+
+  // A job that finds no acceptable level leaves the fault to the build's own generation.
+  start_level_ahead(dir.folder(), g.templates, copies, from, 3, {{1, -1}});
+  wait_level_ahead();
+  EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, 3, 1, -1));
+  set_level(1);
+  rng::restore_state(from);
+  try {
+    build(dir.folder(), 3);
+    ADD_FAILURE() << "no error";
+  } catch (const std::exception& e) {
+    EXPECT_EQ(std::string(e.what()), "no acceptable level from the templates in " + dir.folder() + " after 3 generations");
+  }
 }
 
 TEST_F(LevelAhead, EachInputOfTheGenerationMustMatch) {
