@@ -463,6 +463,7 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
     c.v[4] = impulse;
     c.v[5] = depth;
     c.v[6] = (kind & 1) ? 1.0 : 0.0;
+    to.merged = false;
     touch(to);
   };
   // Solid contacts are kept even when not reported: they tell a body is pinched.
@@ -472,40 +473,37 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   }
 }
 
-void PhysicsWorld::finish_contacts() {
-  for (BodyRec* rp : touched_) {
-    BodyRec& b = *rp;
-    if (b.contacts.empty()) continue;
-    // One contact per other body: the deepest; first-contact only if all of them are new.
-    // Merged in place, in the order the other bodies first appear.
-    std::vector<Contact>& merged = b.contacts;
-    size_t kept = 0;
-    for (size_t i = 0; i < merged.size(); ++i) {
-      const Contact c = merged[i];
-      auto end = merged.begin() + static_cast<std::ptrdiff_t>(kept);
-      auto same = std::find_if(merged.begin(), end, [&](const Contact& m) { return m.other_user == c.other_user; });
-      if (same == end) {
-        merged[kept++] = c;
-      } else {
-        uint8_t flag = same->flag & c.flag;
-        double mag = std::max(same->v[4], c.v[4]);
-        if (c.v[5] > same->v[5]) *same = c;
-        same->flag = flag;
-        same->v[4] = mag;
-      }
+void PhysicsWorld::merge_contacts(BodyRec& b) {
+  b.merged = true;
+  // One contact per other body: the deepest; first-contact only if all of them are new.
+  // Merged in place, in the order the other bodies first appear.
+  std::vector<Contact>& merged = b.contacts;
+  size_t kept = 0;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    const Contact c = merged[i];
+    auto end = merged.begin() + static_cast<std::ptrdiff_t>(kept);
+    auto same = std::find_if(merged.begin(), end, [&](const Contact& m) { return m.other_user == c.other_user; });
+    if (same == end) {
+      merged[kept++] = c;
+    } else {
+      uint8_t flag = same->flag & c.flag;
+      double mag = std::max(same->v[4], c.v[4]);
+      if (c.v[5] > same->v[5]) *same = c;
+      same->flag = flag;
+      same->v[4] = mag;
     }
-    merged.resize(kept);
-    double pinch = 0;
-    for (size_t i = 0; i < merged.size(); ++i)
-      for (size_t j = i + 1; j < merged.size(); ++j) {
-        if (merged[i].v[6] == 0 || merged[j].v[6] == 0) continue;
-        double dot = merged[i].v[2] * merged[j].v[2] + merged[i].v[3] * merged[j].v[3];
-        if (dot < -0.5) pinch = std::max(pinch, merged[i].v[5] + merged[j].v[5]);
-      }
-    double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
-    for (Contact& c : merged)
-      if (c.v[6] != 0) c.v[4] += squeeze;
   }
+  merged.resize(kept);
+  double pinch = 0;
+  for (size_t i = 0; i < merged.size(); ++i)
+    for (size_t j = i + 1; j < merged.size(); ++j) {
+      if (merged[i].v[6] == 0 || merged[j].v[6] == 0) continue;
+      double dot = merged[i].v[2] * merged[j].v[2] + merged[i].v[3] * merged[j].v[3];
+      if (dot < -0.5) pinch = std::max(pinch, merged[i].v[5] + merged[j].v[5]);
+    }
+  double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
+  for (Contact& c : merged)
+    if (c.v[6] != 0) c.v[4] += squeeze;
 }
 
 void PhysicsWorld::step(double dt) {
@@ -515,10 +513,12 @@ void PhysicsWorld::step(double dt) {
     b.cursor = 0;
     b.cursor_material = -1;
     b.touched = false;
+    b.merged = true;
   });
   if (dt <= 0) return;
+  // The contacts are merged when the body is first asked for them: most bodies
+  // touched (the ground's) never are.
   cpSpaceStep(space_, dt);
-  finish_contacts();
   // Forces last one step; only the bodies given one have anything to clear.
   each_listed(forced_, [](BodyRec& b) {
     cpBodySetForce(b.body, cpvzero);
@@ -529,6 +529,7 @@ void PhysicsWorld::step(double dt) {
 
 int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* flag, double* out[7]) {
   BodyRec& b = rec(body, "GetCollisions");
+  if (!b.merged) merge_contacts(b);
   if (b.cursor_material != material) {
     b.cursor_material = material;
     b.cursor = 0;
