@@ -109,6 +109,8 @@ namespace {
     no_frame(tileset, frame, set.frames());
   finite("DrawTiled", x, y, sx, sy, rot);
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+  e.quiet_tileset_id = tileset;
+  e.quiet_tileset_frames = !e.recording && !e.window ? static_cast<uint32_t>(set.frames()) : 0;
 }
 
 [[gnu::noinline]] void set_layer(int32_t layer) {
@@ -126,8 +128,7 @@ extern "C" {
 // case returns at once, without saving a register; every other goes the whole way.
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   const qv::eng::Engine* e = qv::eng::detail::current;
-  if (e && !e->recording && !e->window && e->last_tileset && e->last_tileset_id == tileset &&
-      static_cast<uint32_t>(frame) < static_cast<uint32_t>(e->last_tileset_frames) &&
+  if (e && e->quiet_tileset_id == tileset && static_cast<uint32_t>(frame) < e->quiet_tileset_frames &&
       all_finite(x, y, sx, sy, rot)) [[likely]]
     return;
   draw_tiled(tileset, frame, x, y, sx, sy, rot, colour);
