@@ -9,9 +9,6 @@
 #include <limits>
 #include <stdexcept>
 #include <string>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 using qv::eng::engine;
 
@@ -31,18 +28,13 @@ template <class... F>
     not_finite(fn);
 }
 
-// The same test as a value, for the paths that return early when all five pass: four of
-// them in one vector compare where there is one.
+// The same test as a value, for the paths that return early when all five pass. A
+// finite value times zero is zero, an infinity or a NaN times zero is NaN, so the sum
+// of the five products is zero exactly when all five are finite: a few independent
+// multiplies and adds, with nothing to gather into a vector first.
 [[gnu::always_inline]] inline bool all_finite(float a, float b, float c, float d, float e) {
-  constexpr float kMax = std::numeric_limits<float>::max();
-#if defined(__SSE2__)
-  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
-  const __m128 four = _mm_cmple_ps(_mm_and_ps(_mm_set_ps(d, c, b, a), magnitude), _mm_set1_ps(kMax));
-  return (_mm_movemask_ps(four) == 0xF) & (std::fabs(e) <= kMax);
-#else
-  return (std::fabs(a) <= kMax) & (std::fabs(b) <= kMax) & (std::fabs(c) <= kMax) & (std::fabs(d) <= kMax) &
-         (std::fabs(e) <= kMax);
-#endif
+  const float z = 0.0f;
+  return ((a * z + b * z) + (c * z + d * z)) + e * z == 0.0f;
 }
 
 void need_picture(const char* fn, int32_t res) {
@@ -117,6 +109,8 @@ namespace {
     no_frame(tileset, frame, set.frames());
   finite("DrawTiled", x, y, sx, sy, rot);
   if (e.window) e.window->tile(tileset, frame, x, y, sx, sy, rot, colour, e.layer, e.screen_space(e.layer));
+  e.quiet_tileset_id = tileset;
+  e.quiet_tileset_frames = !e.recording && !e.window ? static_cast<uint32_t>(set.frames()) : 0;
 }
 
 [[gnu::noinline]] void set_layer(int32_t layer) {
@@ -134,8 +128,7 @@ extern "C" {
 // case returns at once, without saving a register; every other goes the whole way.
 void DrawTiled(int32_t tileset, int32_t frame, float x, float y, float sx, float sy, float rot, uint32_t colour) {
   const qv::eng::Engine* e = qv::eng::detail::current;
-  if (e && !e->recording && !e->window && e->last_tileset && e->last_tileset_id == tileset &&
-      static_cast<uint32_t>(frame) < static_cast<uint32_t>(e->last_tileset_frames) &&
+  if (e && e->quiet_tileset_id == tileset && static_cast<uint32_t>(frame) < e->quiet_tileset_frames &&
       all_finite(x, y, sx, sy, rot)) [[likely]]
     return;
   draw_tiled(tileset, frame, x, y, sx, sy, rot, colour);

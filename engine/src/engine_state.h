@@ -113,6 +113,11 @@ struct Engine {
   int32_t last_tileset_id = 0;
   const Tileset* last_tileset = nullptr;
   int32_t last_tileset_frames = 0;
+  // DrawTiled's short way: the tileset of the last tile that went the whole way and its
+  // frame count, set only while nothing records and there is no window (0 frames
+  // otherwise, which no tile passes). Turning recording on clears it.
+  int32_t quiet_tileset_id = 0;
+  uint32_t quiet_tileset_frames = 0;
 };
 
 namespace detail {

@@ -47,7 +47,11 @@ void set_frame_input(std::function<void(int64_t, FrameInput&)> callback) {
 
 void set_frame_limit(int64_t n) { qv::eng::engine().frame_limit = n; }
 
-void set_recording(bool on) { qv::eng::engine().recording = on; }
+void set_recording(bool on) {
+  auto& e = qv::eng::engine();
+  e.recording = on;
+  e.quiet_tileset_frames = 0;
+}
 
 std::vector<Call> take_calls() {
   std::vector<Call> out;

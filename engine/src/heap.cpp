@@ -47,9 +47,12 @@ void ensure_thread() {
   }
 }
 
+// Atomic: nothing of ours is collectable, so the collector has no pointers to find in
+// these blocks, and it neither scans them nor clears them first (operator new promises
+// no zeros; large pools and event pages are made and dropped every frame).
 void* allocate(std::size_t n) {
   ensure_thread();
-  void* p = GC_MALLOC_UNCOLLECTABLE(n ? n : 1);
+  void* p = GC_MALLOC_ATOMIC_UNCOLLECTABLE(n ? n : 1);
   return p;
 }
 

@@ -51,7 +51,37 @@ void post_solve_cb(cpArbiter* arb, cpSpace*, cpDataPointer data) {
 }
 
 // Each body of ours carries its record, so a contact reaches both records without a lookup.
-BodyRec* record_of(const cpShape* s) { return static_cast<BodyRec*>(cpBodyGetUserData(cpShapeGetBody(s))); }
+BodyRec* record_of(const cpShape* s) { return static_cast<BodyRec*>(s->body->userData); }
+
+// The arbiter getters the contact callbacks use, read from Chipmunk's structures as
+// its own getters read them (the same operations in the same order, so the same
+// values): each of them is otherwise a call into the library, several per contact
+// and step. The shapes and the normal as seen from the first shape, like
+// cpArbiterGetShapes and cpArbiterGetNormal.
+struct ArbiterView {
+  const cpArbiter* arb;
+  const cpShape* first() const { return arb->swapped ? arb->b : arb->a; }
+  const cpShape* second() const { return arb->swapped ? arb->a : arb->b; }
+  // cpArbiterGetCount: no contacts once the arbiter is only cached.
+  int count() const { return arb->state < CP_ARBITER_STATE_CACHED ? arb->count : 0; }
+  bool first_contact() const { return arb->state == CP_ARBITER_STATE_FIRST_COLLISION; }
+  cpVect normal() const { return cpvmult(arb->n, arb->swapped ? -1.0f : 1.0); }
+  // cpArbiterGetDepth and cpArbiterGetPointA of contact i < count().
+  double depth(int i) const {
+    const cpContact& c = arb->contacts[i];
+    return cpvdot(cpvadd(cpvsub(c.r2, c.r1), cpvsub(arb->body_b->p, arb->body_a->p)), arb->n);
+  }
+  cpVect point_a(int i) const { return cpvadd(arb->body_a->p, arb->contacts[i].r1); }
+  // cpArbiterTotalImpulse.
+  cpVect total_impulse() const {
+    cpVect sum = cpvzero;
+    for (int i = 0, n = count(); i < n; ++i) {
+      const cpContact& c = arb->contacts[i];
+      sum = cpvadd(sum, cpvrotate(arb->n, cpv(c.jnAcc, c.jtAcc)));
+    }
+    return arb->swapped ? sum : cpvneg(sum);
+  }
+};
 
 void unlist(std::vector<BodyRec*>& list, BodyRec* b) {
   auto it = std::find(list.begin(), list.end(), b);
@@ -268,14 +298,16 @@ void PhysicsWorld::coords(int32_t body, int32_t mode, double* v[6]) {
   switch (mode) {
     case 0:
     case 2: {
-      cpVect p = cpBodyGetPosition(cb), vel = cpBodyGetVelocity(cb);
+      // Read as cpBodyGetPosition and the other getters read them, without a
+      // library call for each: every moving body is read every frame.
+      cpVect p = cpTransformPoint(cb->transform, cpvzero), vel = cb->v;
       *v[0] = p.x;
       *v[1] = p.y;
       *v[2] = vel.x;
       *v[3] = vel.y;
       // y points down, so Chipmunk's positive angle turns clockwise on screen.
-      *v[4] = -cpBodyGetAngle(cb) * 180.0 / kPi;
-      *v[5] = -cpBodyGetAngularVelocity(cb) * 180.0 / kPi;
+      *v[4] = -cb->a * 180.0 / kPi;
+      *v[5] = -cb->w * 180.0 / kPi;
       return;
     }
     case 1:
@@ -388,33 +420,36 @@ int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
 }
 
 bool PhysicsWorld::pre_solve(cpArbiter* arb) {
-  CP_ARBITER_GET_SHAPES(arb, sa, sb);
-  int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
-  int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
+  const ArbiterView view{arb};
+  const cpShape* sa = view.first();
+  const cpShape* sb = view.second();
+  int32_t ma = static_cast<int32_t>(sa->type);
+  int32_t mb = static_cast<int32_t>(sb->type);
   int32_t kind = rule(ma, mb);
   bool solid = kind & 1;
-  CP_ARBITER_GET_BODIES(arb, ba, bb);
-  bool processed = solid && !(cpBodyGetMass(ba) == INFINITY && cpBodyGetMass(bb) == INFINITY);
+  bool processed = solid && !(sa->body->m == INFINITY && sb->body->m == INFINITY);
   // Contacts that Chipmunk will solve are recorded after solving, with their impulse.
   if (!processed) post_solve(arb);
   return solid;
 }
 
 void PhysicsWorld::post_solve(cpArbiter* arb) {
-  CP_ARBITER_GET_SHAPES(arb, sa, sb);
-  int32_t ma = static_cast<int32_t>(cpShapeGetCollisionType(sa));
-  int32_t mb = static_cast<int32_t>(cpShapeGetCollisionType(sb));
+  const ArbiterView view{arb};
+  const cpShape* sa = view.first();
+  const cpShape* sb = view.second();
+  int32_t ma = static_cast<int32_t>(sa->type);
+  int32_t mb = static_cast<int32_t>(sb->type);
   int32_t kind = rule(ma, mb);
   BodyRec* ra = record_of(sa);
   BodyRec* rb = record_of(sb);
   if (!ra || !rb) return;
-  cpVect n = cpArbiterGetNormal(arb);
+  cpVect n = view.normal();
   double depth = 0;
-  int count = cpArbiterGetCount(arb);
-  for (int i = 0; i < count; ++i) depth = std::max(depth, -cpArbiterGetDepth(arb, i));
-  cpVect point = count > 0 ? cpArbiterGetPointA(arb, 0) : cpBodyGetPosition(ra->body);
-  double impulse = cpvlength(cpArbiterTotalImpulse(arb));
-  uint8_t flag = cpArbiterIsFirstContact(arb) ? 1 : 0;
+  int count = view.count();
+  for (int i = 0; i < count; ++i) depth = std::max(depth, -view.depth(i));
+  cpVect point = count > 0 ? view.point_a(0) : ra->body->p;
+  double impulse = cpvlength(view.total_impulse());
+  uint8_t flag = view.first_contact() ? 1 : 0;
   // Written in place: the lists keep their room from step to step.
   auto add = [&](BodyRec& to, const BodyRec& other, cpVect normal) {
     Contact& c = to.contacts.emplace_back();
@@ -428,6 +463,7 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
     c.v[4] = impulse;
     c.v[5] = depth;
     c.v[6] = (kind & 1) ? 1.0 : 0.0;
+    to.merged = false;
     touch(to);
   };
   // Solid contacts are kept even when not reported: they tell a body is pinched.
@@ -437,40 +473,37 @@ void PhysicsWorld::post_solve(cpArbiter* arb) {
   }
 }
 
-void PhysicsWorld::finish_contacts() {
-  for (BodyRec* rp : touched_) {
-    BodyRec& b = *rp;
-    if (b.contacts.empty()) continue;
-    // One contact per other body: the deepest; first-contact only if all of them are new.
-    // Merged in place, in the order the other bodies first appear.
-    std::vector<Contact>& merged = b.contacts;
-    size_t kept = 0;
-    for (size_t i = 0; i < merged.size(); ++i) {
-      const Contact c = merged[i];
-      auto end = merged.begin() + static_cast<std::ptrdiff_t>(kept);
-      auto same = std::find_if(merged.begin(), end, [&](const Contact& m) { return m.other_user == c.other_user; });
-      if (same == end) {
-        merged[kept++] = c;
-      } else {
-        uint8_t flag = same->flag & c.flag;
-        double mag = std::max(same->v[4], c.v[4]);
-        if (c.v[5] > same->v[5]) *same = c;
-        same->flag = flag;
-        same->v[4] = mag;
-      }
+void PhysicsWorld::merge_contacts(BodyRec& b) {
+  b.merged = true;
+  // One contact per other body: the deepest; first-contact only if all of them are new.
+  // Merged in place, in the order the other bodies first appear.
+  std::vector<Contact>& merged = b.contacts;
+  size_t kept = 0;
+  for (size_t i = 0; i < merged.size(); ++i) {
+    const Contact c = merged[i];
+    auto end = merged.begin() + static_cast<std::ptrdiff_t>(kept);
+    auto same = std::find_if(merged.begin(), end, [&](const Contact& m) { return m.other_user == c.other_user; });
+    if (same == end) {
+      merged[kept++] = c;
+    } else {
+      uint8_t flag = same->flag & c.flag;
+      double mag = std::max(same->v[4], c.v[4]);
+      if (c.v[5] > same->v[5]) *same = c;
+      same->flag = flag;
+      same->v[4] = mag;
     }
-    merged.resize(kept);
-    double pinch = 0;
-    for (size_t i = 0; i < merged.size(); ++i)
-      for (size_t j = i + 1; j < merged.size(); ++j) {
-        if (merged[i].v[6] == 0 || merged[j].v[6] == 0) continue;
-        double dot = merged[i].v[2] * merged[j].v[2] + merged[i].v[3] * merged[j].v[3];
-        if (dot < -0.5) pinch = std::max(pinch, merged[i].v[5] + merged[j].v[5]);
-      }
-    double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
-    for (Contact& c : merged)
-      if (c.v[6] != 0) c.v[4] += squeeze;
   }
+  merged.resize(kept);
+  double pinch = 0;
+  for (size_t i = 0; i < merged.size(); ++i)
+    for (size_t j = i + 1; j < merged.size(); ++j) {
+      if (merged[i].v[6] == 0 || merged[j].v[6] == 0) continue;
+      double dot = merged[i].v[2] * merged[j].v[2] + merged[i].v[3] * merged[j].v[3];
+      if (dot < -0.5) pinch = std::max(pinch, merged[i].v[5] + merged[j].v[5]);
+    }
+  double squeeze = pinch > kPinchSlack ? (pinch - kPinchSlack) * kPinchStiffness : 0;
+  for (Contact& c : merged)
+    if (c.v[6] != 0) c.v[4] += squeeze;
 }
 
 void PhysicsWorld::step(double dt) {
@@ -480,10 +513,12 @@ void PhysicsWorld::step(double dt) {
     b.cursor = 0;
     b.cursor_material = -1;
     b.touched = false;
+    b.merged = true;
   });
   if (dt <= 0) return;
+  // The contacts are merged when the body is first asked for them: most bodies
+  // touched (the ground's) never are.
   cpSpaceStep(space_, dt);
-  finish_contacts();
   // Forces last one step; only the bodies given one have anything to clear.
   each_listed(forced_, [](BodyRec& b) {
     cpBodySetForce(b.body, cpvzero);
@@ -494,6 +529,7 @@ void PhysicsWorld::step(double dt) {
 
 int64_t PhysicsWorld::next_collision(int32_t body, int32_t material, uint8_t* flag, double* out[7]) {
   BodyRec& b = rec(body, "GetCollisions");
+  if (!b.merged) merge_contacts(b);
   if (b.cursor_material != material) {
     b.cursor_material = material;
     b.cursor = 0;

@@ -39,6 +39,7 @@ struct BodyRec {
   int32_t cursor_material = -1;
   bool forced = false;   // holds a force or torque to clear after the step
   bool touched = false;  // has contacts or a moved cursor to clear before the step
+  bool merged = true;    // `contacts` holds one merged contact per other body
 };
 
 class PhysicsWorld {
@@ -88,7 +89,8 @@ class PhysicsWorld {
   void attach(BodyRec& b, cpShape* s, ShapeKind kind);
   cpShapeFilter filter_for(int32_t m) const;
   void refresh_filters();
-  void finish_contacts();
+  // One contact per other body, the pinch added in; done before the body's first read.
+  static void merge_contacts(BodyRec& b);
   void remove_body(BodyRec& b);
   void add_collision_handler();
   // Frees the space and every body and shape of ours, without taking them out one by one.

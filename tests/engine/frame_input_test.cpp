@@ -301,6 +301,26 @@ TEST_F(EngineFrame, DrawingRefusesANonFiniteNumberInEveryPosition) {
   EXPECT_EQ(error_of([&] { Camera(0, 0, 1, inf, 0); }), "Camera: a coordinate is not a finite number");
 }
 
+// Tiles drawn unrecorded take the short way; once recording is on again, every tile is
+// recorded, of the tileset drawn last as of any other.
+TEST_F(EngineFrame, TilesDrawnAfterRecordingIsTurnedOnAreRecorded) {
+  TestContainer c;
+  EngineInit(c.path().c_str());
+  qv::headless::take_calls();
+  for (int round = 0; round < 2; ++round) {
+    qv::headless::set_recording(false);
+    for (int i = 0; i < 3; ++i) DrawTiled(2, 1, 5, 6, 1, 1, 0, 0xFFFFFFFF);
+    qv::headless::set_recording(true);
+    DrawTiled(2, 1, 7, 8, 1, 1, 0, 0xFFFFFFFF);
+    DrawTiled(2, 0, 9, 10, 1, 1, 0, 0xFFFFFFFF);
+    const auto calls = qv::headless::take_calls();
+    ASSERT_EQ(calls.size(), 2u) << "round " << round;
+    EXPECT_TRUE(calls[0].is("DrawTiled"));
+    EXPECT_EQ(calls[0].f(0), 7);
+    EXPECT_EQ(calls[1].f(0), 9);
+  }
+}
+
 // What each presented frame shows: "fn:first int" per drawing, bottom to top.
 std::vector<std::string> shown(const std::vector<qv::headless::Call>& frame) {
   std::vector<std::string> out;

@@ -125,6 +125,34 @@ TEST_F(EnginePhysics, DiscSqueezedByLiftUnderCeilingIsCrushed) {
   EXPECT_GT(most, 1e7);
 }
 
+// A body's contacts are merged once per step, one per other body, however often and in
+// whatever order they are read: here a ceiling of two boxes on one body and a lift
+// squeeze a disc, and its ceiling contact is read again after the lift's.
+TEST_F(EnginePhysics, ContactsReadAgainInTheSameStepAreTheSame) {
+  int32_t ceiling = BodyCreate(kFloor, 1000);
+  place(ceiling, 0, 0);
+  BodyAddShapeBox(ceiling, -200, -40, 0, 0);
+  BodyAddShapeBox(ceiling, 0, -40, 200, 0);
+  int32_t lift = BodyCreate(kLift, 2000);
+  place(lift, 0, 0, 0, -100);
+  BodyAddShapeBox(lift, -100, 60, 100, 80);
+  int32_t disc = BodyCreate(kDisc, 7);
+  place(disc, 0, 39);
+  int squeezed = 0;
+  for (int step = 0; step < 60; ++step) {
+    EngineProcess();
+    const std::vector<Hit> first = hits(disc, kFloor);
+    ASSERT_LE(first.size(), 1u) << "step " << step;
+    const std::vector<Hit> lifted = hits(disc, kLift);
+    const std::vector<Hit> again = hits(disc, kFloor);
+    ASSERT_EQ(again.size(), first.size()) << "step " << step;
+    for (size_t i = 0; i < first.size(); ++i)
+      for (int k = 0; k < 7; ++k) EXPECT_EQ(again[i].v[k], first[i].v[k]) << "step " << step << " value " << k;
+    if (!first.empty() && !lifted.empty() && first[0].v[4] > 1e7) ++squeezed;
+  }
+  EXPECT_GT(squeezed, 0) << "the disc is pinched at some step";
+}
+
 TEST_F(EnginePhysics, ReportedOnlyPairPassesThroughAndIsReportedEveryStep) {
   int32_t loot = BodyCreate(kLoot, 50);
   place(loot, 0, 0);
