@@ -85,6 +85,7 @@ using BindFn = void (*)(GLenum, GLuint);
 using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
 using StatusFn = GLenum (*)(GLenum);
 using BlitFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+using DeleteFn = void (*)(GLsizei, const GLuint*);
 constexpr GLenum kFramebuffer = 0x8D40, kReadFramebuffer = 0x8CA8, kDrawFramebuffer = 0x8CA9,
                  kColourAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kBgra = 0x80E1;
 struct FramebufferCalls {
@@ -93,7 +94,8 @@ struct FramebufferCalls {
   AttachFn attach = nullptr;
   StatusFn status = nullptr;
   BlitFn blit = nullptr;
-  bool ok() const { return gen && bind && attach && status && blit; }
+  DeleteFn remove = nullptr;
+  bool ok() const { return gen && bind && attach && status && blit && remove; }
 };
 const FramebufferCalls& framebuffer_calls() {
   static const FramebufferCalls calls = [] {
@@ -103,6 +105,7 @@ const FramebufferCalls& framebuffer_calls() {
     c.attach = reinterpret_cast<AttachFn>(sf::Context::getFunction("glFramebufferTexture2D"));
     c.status = reinterpret_cast<StatusFn>(sf::Context::getFunction("glCheckFramebufferStatus"));
     c.blit = reinterpret_cast<BlitFn>(sf::Context::getFunction("glBlitFramebuffer"));
+    c.remove = reinterpret_cast<DeleteFn>(sf::Context::getFunction("glDeleteFramebuffers"));
     return c;
   }();
   return calls;
@@ -133,15 +136,27 @@ void WindowBackend::make_copy_sources() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, kBgra, GL_UNSIGNED_BYTE, rows.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    copy_textures_.push_back(tex);
     gl.gen(1, &fbo);
     gl.bind(kFramebuffer, fbo);
     gl.attach(kFramebuffer, kColourAttachment0, GL_TEXTURE_2D, tex, 0);
     const bool complete = gl.status(kFramebuffer) == kFramebufferComplete;
     gl.bind(kFramebuffer, 0);
-    copy_sources_[id] = complete ? fbo : 0;
+    if (!complete) {
+      gl.remove(1, &fbo);
+      fbo = 0;
+    }
+    copy_sources_[id] = fbo;
   }
   // The media library keeps its own record of the bound texture.
   window_.resetGLStates();
+}
+
+WindowBackend::~WindowBackend() {
+  if (copy_textures_.empty() || !window_.setActive(true)) return;
+  for (const auto& [id, fbo] : copy_sources_)
+    if (fbo != 0) framebuffer_calls().remove(1, &fbo);
+  glDeleteTextures(static_cast<GLsizei>(copy_textures_.size()), copy_textures_.data());
 }
 
 bool WindowBackend::can_copy(int32_t res) const {

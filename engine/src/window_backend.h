@@ -16,6 +16,9 @@ namespace qv::eng {
 class WindowBackend {
  public:
   explicit WindowBackend(const Container& res);
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
 
   // Drawing; `screen` selects screen space, else world space through the view.
   void quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx, float sy,
@@ -72,6 +75,7 @@ class WindowBackend {
   // Framebuffers holding the opaque screen-sized pictures, rows bottom-up as the window's
   // are, for the copy of a background; 0 where the driver made none.
   std::map<int32_t, unsigned> copy_sources_;
+  std::vector<unsigned> copy_textures_;
   void make_copy_sources();
   bool can_copy(int32_t res) const;
   bool copy_background(int32_t res);
