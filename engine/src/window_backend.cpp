@@ -75,7 +75,106 @@ WindowBackend::WindowBackend(const Container& res)
     if (!tilesets_[id].loadFromImage(ts.image))
       throw std::runtime_error("tileset " + std::to_string(id) + ": texture not made");
   for (const auto& [id, p] : res.pictures) opaque_pictures_[id] = all_opaque(p.image);
+  make_copy_sources();
   set_view(View{});
+}
+
+namespace {
+using GenFn = void (*)(GLsizei, GLuint*);
+using BindFn = void (*)(GLenum, GLuint);
+using AttachFn = void (*)(GLenum, GLenum, GLenum, GLuint, GLint);
+using StatusFn = GLenum (*)(GLenum);
+using BlitFn = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+using DeleteFn = void (*)(GLsizei, const GLuint*);
+constexpr GLenum kFramebuffer = 0x8D40, kReadFramebuffer = 0x8CA8, kDrawFramebuffer = 0x8CA9,
+                 kColourAttachment0 = 0x8CE0, kFramebufferComplete = 0x8CD5, kBgra = 0x80E1;
+struct FramebufferCalls {
+  GenFn gen = nullptr;
+  BindFn bind = nullptr;
+  AttachFn attach = nullptr;
+  StatusFn status = nullptr;
+  BlitFn blit = nullptr;
+  DeleteFn remove = nullptr;
+  bool ok() const { return gen && bind && attach && status && blit && remove; }
+};
+const FramebufferCalls& framebuffer_calls() {
+  static const FramebufferCalls calls = [] {
+    FramebufferCalls c;
+    c.gen = reinterpret_cast<GenFn>(sf::Context::getFunction("glGenFramebuffers"));
+    c.bind = reinterpret_cast<BindFn>(sf::Context::getFunction("glBindFramebuffer"));
+    c.attach = reinterpret_cast<AttachFn>(sf::Context::getFunction("glFramebufferTexture2D"));
+    c.status = reinterpret_cast<StatusFn>(sf::Context::getFunction("glCheckFramebufferStatus"));
+    c.blit = reinterpret_cast<BlitFn>(sf::Context::getFunction("glBlitFramebuffer"));
+    c.remove = reinterpret_cast<DeleteFn>(sf::Context::getFunction("glDeleteFramebuffers"));
+    return c;
+  }();
+  return calls;
+}
+}  // namespace
+
+void WindowBackend::make_copy_sources() {
+  if (!window_.setActive(true)) return;
+  const FramebufferCalls& gl = framebuffer_calls();
+  if (!gl.ok()) return;
+  std::vector<sf::Uint8> rows;
+  for (const auto& [id, p] : res_->pictures) {
+    if (!opaque_pictures_[id] || p.image.getSize() != sf::Vector2u(kScreenW, kScreenH)) continue;
+    // Bottom-up and in the window's byte order, so that the copy is a plain one.
+    const size_t w = kScreenW, h = kScreenH;
+    rows.resize(w * h * 4);
+    const sf::Uint8* px = p.image.getPixelsPtr();
+    for (size_t y = 0; y < h; ++y)
+      for (size_t x = 0; x < w; ++x) {
+        const sf::Uint8* s = px + ((h - 1 - y) * w + x) * 4;
+        sf::Uint8* d = rows.data() + (y * w + x) * 4;
+        d[0] = s[2], d[1] = s[1], d[2] = s[0], d[3] = s[3];
+      }
+    GLuint tex = 0, fbo = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kScreenW, kScreenH, 0, kBgra, GL_UNSIGNED_BYTE, rows.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    copy_textures_.push_back(tex);
+    gl.gen(1, &fbo);
+    gl.bind(kFramebuffer, fbo);
+    gl.attach(kFramebuffer, kColourAttachment0, GL_TEXTURE_2D, tex, 0);
+    const bool complete = gl.status(kFramebuffer) == kFramebufferComplete;
+    gl.bind(kFramebuffer, 0);
+    if (!complete) {
+      gl.remove(1, &fbo);
+      fbo = 0;
+    }
+    copy_sources_[id] = fbo;
+  }
+  // The media library keeps its own record of the bound texture.
+  window_.resetGLStates();
+}
+
+WindowBackend::~WindowBackend() {
+  if (copy_textures_.empty() || !window_.setActive(true)) return;
+  for (const auto& [id, fbo] : copy_sources_)
+    if (fbo != 0) framebuffer_calls().remove(1, &fbo);
+  glDeleteTextures(static_cast<GLsizei>(copy_textures_.size()), copy_textures_.data());
+}
+
+bool WindowBackend::can_copy(int32_t res) const {
+  // Only while the window is exactly the screen: the copy is not stretched as drawing is.
+  if (window_.getSize() != sf::Vector2u(kScreenW, kScreenH)) return false;
+  const auto it = copy_sources_.find(res);
+  return it != copy_sources_.end() && it->second != 0;
+}
+
+bool WindowBackend::copy_background(int32_t res) {
+  if (!can_copy(res)) return false;
+  const auto it = copy_sources_.find(res);
+  const FramebufferCalls& gl = framebuffer_calls();
+  gl.bind(kReadFramebuffer, it->second);
+  gl.bind(kDrawFramebuffer, 0);
+  gl.blit(0, 0, kScreenW, kScreenH, 0, 0, kScreenW, kScreenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl.bind(kFramebuffer, 0);
+  return true;
 }
 
 void WindowBackend::set_view(const View& v) {
@@ -100,31 +199,45 @@ bool WindowBackend::picture_opaque(int32_t res) const {
   return it != opaque_pictures_.end() && it->second;
 }
 
-WindowBackend::Batch& WindowBackend::batch(int32_t layer, const sf::Texture* tex, bool screen) {
-  Layer& l = layers_[layer];
+WindowBackend::Layer& WindowBackend::layer(int32_t id) {
+  // Drawing comes in runs on one layer: the last one is kept at hand. Map entries stay put.
+  if (!last_layer_ || last_layer_id_ != id) {
+    last_layer_ = &layers_[id];
+    last_layer_id_ = id;
+  }
+  return *last_layer_;
+}
+
+WindowBackend::Batch& WindowBackend::batch(int32_t layer_id, const sf::Texture* tex, bool screen) {
+  Layer& l = layer(layer_id);
   if (l.used > 0) {
     Batch& last = l.batches[l.used - 1];
-    if (!last.text && last.tex == tex && last.screen == screen) return last;
+    if (!last.is_text && last.tex == tex && last.screen == screen) return last;
   }
   if (l.used == l.batches.size()) l.batches.emplace_back();
   Batch& b = l.batches[l.used++];
   b.tex = tex;
   b.screen = screen;
   b.opaque = false;
+  b.copy = -1;
   b.verts.clear();
-  b.text.reset();
+  b.is_text = false;
   return b;
 }
 
-WindowBackend::Batch& WindowBackend::text_batch(int32_t layer, bool screen) {
-  Layer& l = layers_[layer];
+WindowBackend::Batch& WindowBackend::text_batch(int32_t layer_id, bool screen) {
+  Layer& l = layer(layer_id);
   if (l.used == l.batches.size()) l.batches.emplace_back();
   Batch& b = l.batches[l.used++];
   b.tex = nullptr;
   b.screen = screen;
   b.opaque = false;
+  b.copy = -1;
   b.verts.clear();
-  b.text = std::make_unique<sf::Text>();
+  // The text of this place in the last frame is kept and set anew: no allocation, and the
+  // letters' geometry is made again only when the text or its look changed.
+  if (!b.text) b.text = std::make_unique<sf::Text>();
+  b.is_text = true;
   return b;
 }
 
@@ -180,8 +293,9 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
   // blending may round a texture coordinate that falls on a texel edge the other way.
   const bool one_to_one = rot == 0 && sx == 1 && sy == 1 && (mode == 1 || (size.x == kScreenW && size.y == kScreenH));
   b.opaque = one_to_one && picture_opaque(res) && (colour & 0xFFu) == 0xFFu;
+  b.copy = b.opaque && (colour == 0xFFFFFFFFu) && size.x == kScreenW && size.y == kScreenH ? res : -1;
   b.verts.clear();
-  b.text.reset();
+  b.is_text = false;
   float c = 1, s = 0;
   if (rot != 0) c = std::cos(rot * kPi / 180.f), s = std::sin(rot * kPi / 180.f);
   float hw = kScreenW * 0.5f * sx, hh = kScreenH * 0.5f * sy;
@@ -198,6 +312,9 @@ void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32
 
 void WindowBackend::triangle(int32_t res, const float q[12], int32_t layer, bool screen) {
   const sf::Texture& t = pictures_.at(res);
+  if (!visible(std::min({q[0], q[4], q[8]}), std::min({q[1], q[5], q[9]}), std::max({q[0], q[4], q[8]}),
+               std::max({q[1], q[5], q[9]}), screen))
+    return;
   Batch& b = batch(layer, &t, screen);
   for (int i = 0; i < 3; ++i)
     b.verts.emplace_back(sf::Vector2f(q[i * 4], q[i * 4 + 1]), sf::Color::White, sf::Vector2f(q[i * 4 + 2], q[i * 4 + 3]));
@@ -239,6 +356,8 @@ sf::FloatRect WindowBackend::text(const Font& font, const char* utf8, float x, f
                                   int32_t halign, int32_t valign, int32_t layer, bool screen) {
   Batch& b = text_batch(layer, screen);
   sf::Text& t = *b.text;
+  // As a new text would stand: the bounds below are read before it is placed.
+  t.setPosition(0, 0);
   t.setFont(*font.font);
   t.setString(sf::String::fromUtf8(utf8, utf8 + std::char_traits<char>::length(utf8)));
   t.setCharacterSize(static_cast<unsigned>(std::max(font.size, 1)));
@@ -258,7 +377,12 @@ sf::FloatRect WindowBackend::text(const Font& font, const char* utf8, float x, f
     py = place(box[1], box[3], r.height, valign) - (valign == 0 ? 0 : r.top - t.getPosition().y);
   }
   t.setPosition(std::round(px), std::round(py));
-  return t.getGlobalBounds();
+  const sf::FloatRect ink = t.getGlobalBounds();
+  // A text wholly off the screen is not drawn; the margin of one letter height covers
+  // the underline and strike-through lines.
+  const float m = static_cast<float>(t.getCharacterSize()) * std::max(std::fabs(font.sx), std::fabs(font.sy));
+  if (!visible(ink.left - m, ink.top - m, ink.left + ink.width + m, ink.top + ink.height + m, screen)) --this->layer(layer).used;
+  return ink;
 }
 
 void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, bool screen) {
@@ -295,19 +419,17 @@ void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, b
 }
 
 void WindowBackend::drop_queued() {
-  auto forget = [](Layer& l) {
-    for (size_t i = 0; i < l.used; ++i) l.batches[i].text.reset();
-    l.used = 0;
-  };
-  forget(backgrounds_);
-  for (auto& [id, l] : layers_) forget(l);
+  backgrounds_.used = 0;
+  for (auto& [id, l] : layers_) l.used = 0;
 }
 
 void WindowBackend::present(InputState& input, bool save, const std::string& file) {
   sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
   // Cleared even under a background that fills the screen: the software renderer then
   // starts each tile afresh instead of reading the last frame's pixels back.
-  window_.clear(sf::Color::Black);
+  // A copied background writes every pixel: the clear would be undone at once.
+  const bool covered = backgrounds_.used > 0 && backgrounds_.batches[0].copy >= 0 && can_copy(backgrounds_.batches[0].copy);
+  if (!covered) window_.clear(sf::Color::Black);
   // The view is handed over only when it changes: each change costs the renderer a new
   // set-up at the next drawing.
   int current_view = -1;  // none yet, 0 world, 1 screen
@@ -318,8 +440,9 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
         current_view = b.screen ? 1 : 0;
         window_.setView(b.screen ? screen_view : world_view_);
       }
-      if (b.text) {
+      if (b.is_text) {
         window_.draw(*b.text);
+      } else if (b.copy >= 0 && copy_background(b.copy)) {
       } else if (!b.verts.empty()) {
         // Blending switched off, not merely set to replace: only then does the software
         // renderer leave the pixels below unread. The media library keeps it on otherwise.
@@ -327,7 +450,6 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
         window_.draw(b.verts.data(), b.verts.size(), sf::Triangles, sf::RenderStates(b.tex));
         if (b.opaque) glEnable(GL_BLEND);
       }
-      b.text.reset();
     }
     l.used = 0;
   };

@@ -16,6 +16,9 @@ namespace qv::eng {
 class WindowBackend {
  public:
   explicit WindowBackend(const Container& res);
+  ~WindowBackend();
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
 
   // Drawing; `screen` selects screen space, else world space through the view.
   void quad(const sf::Texture* tex, sf::FloatRect src, float x, float y, float w, float h, float sx, float sy,
@@ -50,24 +53,40 @@ class WindowBackend {
     // change the result, so it is drawn without (the software renderer then skips
     // reading what lies below, about half the cost of the frame's largest drawing).
     bool opaque = false;
+    // An opaque, untinted screen-sized background laid texel for texel: copied whole
+    // into the frame (the picture number), without the texturing path; -1 otherwise.
+    int32_t copy = -1;
     std::vector<sf::Vertex> verts;  // triangles
+    // A text batch draws `text`; the object outlives the frame, to be set anew next time.
+    bool is_text = false;
     std::unique_ptr<sf::Text> text;
   };
   struct Layer {
     std::vector<Batch> batches;
     size_t used = 0;
   };
+  Layer& layer(int32_t id);
   Batch& batch(int32_t layer, const sf::Texture* tex, bool screen);
   // Whether every texel of the picture is opaque.
   bool picture_opaque(int32_t res) const;
   Batch& text_batch(int32_t layer, bool screen);
   bool visible(float minx, float miny, float maxx, float maxy, bool screen) const;
 
+  // Framebuffers holding the opaque screen-sized pictures, rows bottom-up as the window's
+  // are, for the copy of a background; 0 where the driver made none.
+  std::map<int32_t, unsigned> copy_sources_;
+  std::vector<unsigned> copy_textures_;
+  void make_copy_sources();
+  bool can_copy(int32_t res) const;
+  bool copy_background(int32_t res);
+
   sf::RenderWindow window_;
   const Container* res_;
   std::map<int32_t, sf::Texture> pictures_, tilesets_;
   std::map<int32_t, bool> opaque_pictures_;
   std::map<int32_t, Layer> layers_;
+  Layer* last_layer_ = nullptr;
+  int32_t last_layer_id_ = 0;
   Layer backgrounds_;
   sf::View world_view_;
   sf::FloatRect world_rect_;

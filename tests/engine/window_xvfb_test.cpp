@@ -94,6 +94,87 @@ TEST(EngineWindow, DrawingsAfterAnOpaqueBackgroundBlendOverIt) {
   EXPECT_EQ(img.getPixel(300, 100), sf::Color::Red);
 }
 
+// Picture 5: a screen-sized opaque picture whose every texel tells its place apart (rows
+// flipped or colour channels swapped would show).
+sf::Color place_colour(unsigned x, unsigned y) {
+  return sf::Color(static_cast<sf::Uint8>(x), static_cast<sf::Uint8>(y),
+                   static_cast<sf::Uint8>(((x >> 8) | ((y >> 8) << 3)) * 8 + 3));
+}
+
+void write_place_picture(const qv::test::TestContainer& c) {
+  sf::Image img;
+  img.create(1280, 720);
+  for (unsigned y = 0; y < 720; ++y)
+    for (unsigned x = 0; x < 1280; ++x) img.setPixel(x, y, place_colour(x, y));
+  img.saveToFile((c.root / "pictures/5.png").string());
+}
+
+// A screen-sized opaque background shows every texel in its place, and nothing of the
+// frame before; tinted, it is tinted; a sprite after it covers it; a text off the screen
+// between two sprites leaves both drawn; a text changed from one frame to the next shows
+// only its new letters.
+TEST(EngineWindow, AScreenSizedBackgroundShowsEveryTexelInItsPlace) {
+  NEED_DISPLAY();
+  QUIET_GL_LEAKS();
+  qv::test::TestContainer c(R"({"pictures": [{"id": 0, "file": "pictures/0.png"}, {"id": 5, "file": "pictures/5.png"}],
+      "fonts": [{"id": 0, "file": "fonts/DejaVuSans.ttf"}]})");
+  write_place_picture(c);
+  struct Case {
+    uint32_t tint;
+    int scale;  // expected texel colour * scale / 255
+  };
+  for (const Case& k : {Case{0xFFFFFFFF, 255}, Case{0x808080FF, 128}}) {
+    const std::string label = "tint " + std::to_string(k.tint);
+    std::string shot = (c.root / "place.png").string();
+    std::filesystem::remove(shot);
+    setenv("QV_SCREENSHOT_FRAME", "2", 1);
+    setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
+    qv::headless::reset_window();
+    unsetenv("QV_SCREENSHOT_FRAME");
+    EngineInit(c.path().c_str());
+    int32_t font = FontCreate(0, 40, 0xFFFFFFFF, 0, 1, 1);
+    Camera(0, 0, 1, 1, 0);
+    // Frame 1: things the next frame must not show.
+    SetLayer(1);
+    Sprite(0, 640, 360, 8, 8, 0, 0xFFFFFFFF);
+    SetLayer(100);
+    DrawText(font, "WWWWWWWW", 100, 500);
+    EngineProcess();
+    Camera(0, 0, 1, 1, 0);
+    Background(5, 1, 1, 0, 0, k.tint);
+    SetLayer(1);
+    Sprite(0, 100, 100, 1, 1, 0, 0xFFFFFFFF);  // red, 32x16 around (100, 100)
+    DrawText(font, "off the screen", 5000, 100);
+    Sprite(0, 200, 100, 1, 1, 0, 0xFFFFFFFF);
+    SetLayer(100);
+    DrawText(font, "l", 900, 600);
+    EngineProcess();
+    qv::headless::reset();
+    sf::Image img;
+    ASSERT_TRUE(img.loadFromFile(shot)) << label;
+    ASSERT_EQ(img.getSize(), sf::Vector2u(1280, 720));
+    EXPECT_EQ(img.getPixel(100, 100), sf::Color::Red) << label;
+    EXPECT_EQ(img.getPixel(200, 100), sf::Color::Red) << label << ": the sprite after the text off the screen";
+    const auto in = [](unsigned x, unsigned y, unsigned x0, unsigned y0, unsigned x1, unsigned y1) {
+      return x >= x0 && x < x1 && y >= y0 && y < y1;
+    };
+    int wrong = 0, lit = 0;
+    for (unsigned y = 0; y < 720; ++y)
+      for (unsigned x = 0; x < 1280; ++x) {
+        if (in(x, y, 84, 92, 116, 108) || in(x, y, 184, 92, 216, 108)) continue;
+        const sf::Color p = img.getPixel(x, y), t = place_colour(x, y);
+        if (in(x, y, 890, 590, 940, 660)) {
+          lit += p.r > 200 && p.g > 200 && p.b > 200;
+          continue;
+        }
+        const auto off = [&](sf::Uint8 got, sf::Uint8 texel) { return std::abs(got - texel * k.scale / 255) > 1; };
+        wrong += off(p.r, t.r) || off(p.g, t.g) || off(p.b, t.b);
+      }
+    EXPECT_EQ(wrong, 0) << label << ": pixels that are not the picture's";
+    EXPECT_GT(lit, 20) << label << ": the new text";
+  }
+}
+
 // Tileset 3: 3x3 frames of 64x64 laid out by the resource tool (a border around each);
 // frame 4, in the middle, has a green rim round a brown inside, every other frame is magenta.
 const sf::Color kMarker(255, 0, 255), kRim(0, 200, 0), kInside(140, 90, 40);
