@@ -337,6 +337,35 @@ TEST(World, MembershipMatchesAScanOfThePools) {
   EXPECT_EQ(w.members().size(), 0u);
 }
 
+// Rows come in pages of 4096 ids. Short-lived entities made each frame reuse the
+// one kept empty page instead of a new one per frame, and the pages still follow
+// the live entities: a page full of gone ids is not kept beside the spare.
+TEST(World, MembershipPagesFollowTheLiveEntities) {
+  TestWorld w;
+  ECS::RemoveAllOf moves(w, ECS::type_id<MoveEvent>);
+  Entity level = w.new_entity();
+  level.set(Position{});
+  EXPECT_EQ(w.members().pages_held(), 1u);
+  // Frames of events: new ids each frame, given back by the remover.
+  for (int frame = 0; frame < 3 * 4096; ++frame) {
+    w.new_entity().set(MoveEvent{});
+    EXPECT_LE(w.members().pages_held(), 3u) << "frame " << frame;
+    moves.execute();
+    EXPECT_LE(w.members().pages_held(), 2u) << "frame " << frame;
+  }
+  EXPECT_TRUE(level.has<Position>());
+  EXPECT_EQ(level.inspect(), "Entity{1}[Position,]");
+  // A fresh page from the kept one reads empty for every id but the new one.
+  Entity late = w.new_entity();
+  late.set(Health{});
+  for (uint64_t id = late.id & ~uint64_t(4095); id < (late.id | 4095); ++id)
+    ASSERT_EQ(w.holds_anything(id), id == late.id) << id;
+  late.destroy();
+  level.destroy();
+  EXPECT_EQ(w.members().size(), 0u);
+  EXPECT_EQ(w.members().pages_held(), 1u);  // the spare alone
+}
+
 // Destroy takes the entity out of the pools that hold it and leaves the others as they were.
 TEST(World, DestroyTouchesOnlyTheEntitysPools) {
   TestWorld w;
