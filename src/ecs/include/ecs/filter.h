@@ -168,36 +168,15 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   // removal (or an inner walk of the same pool) has moved it. The loop is made
   // once per kind of test, so that the common one (only other pools to test)
   // holds no call but the visit's and its loads can stay out of the loop.
-  // Candidates that fail are passed over by an inner loop that stores nothing, so
-  // its loads stay in registers. Their cursor is observable only when a test can
-  // read it (a select procedure, or a type without a pool that raises), and at the
-  // end of the walk, which leaves it on the last slot reached: in those cases it
-  // is set for every candidate, otherwise only where a visit or the end sees it.
-  const bool eager = !predicates.empty() || unresolved_;
   auto run = [&](auto&& test) __attribute__((always_inline)) {
     int32_t next = 0, end = w.pending;
-    int32_t passed = -1;  // last slot passed over since the last visit
     while (next < end) {
-      if (!eager) {
-        const uint64_t* const ids = pool.entities.data();
-        int32_t s = next;
-        while (s < end) {
-          const Entity e{ids[static_cast<size_t>(s)], over};
-          if (!skip(e) && test(e)) break;
-          ++s;
-        }
-        if (s > next) passed = s - 1;
-        next = s;
-        if (next >= end) break;
-      }
       const int32_t s = next++;
       w.visited = next;
       const uint64_t id = pool.entities[static_cast<size_t>(s)];
       pool.cursor = {id, s};
       const Entity e{id, over};
-      if (eager && (skip(e) || !test(e))) continue;
-      passed = -1;
-      visit(e);
+      if (!skip(e) && test(e)) visit(e);
       if (__builtin_expect(w.changed, 0)) {
         w.changed = w.disturbed;  // once disturbed, the live count is read at every step
         next = w.visited;
@@ -205,7 +184,6 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
         end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
       }
     }
-    if (passed >= 0) pool.cursor = {pool.entities[static_cast<size_t>(passed)], passed};
   };
   if (tests.usable && !tests.rest) {
     // The usual filters test none, one or two other pools: a loop made for each
