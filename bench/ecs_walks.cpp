@@ -1,5 +1,6 @@
 // Walks through the real path: a group running one system whose filter walks
-// one pool, a 2- or 3-component filter, or the any-of group walk, each visit
+// one pool, a 2- or 3-component filter, the any-of group walk, or a MultipleComponents
+// pool beside a rare component (the tile animations' walk: most candidates fail), each visit
 // reading two components and writing one, against a hand-written loop doing
 // the same reads and writes over the same arrays. Prints the ratios after the runs.
 #include <benchmark/benchmark.h>
@@ -16,8 +17,8 @@
 
 namespace {
 
-enum Case { kOnePool, kTwo, kThree, kGroup };
-const char* const kCaseNames[] = {"OnePool", "TwoComponents", "ThreeComponents", "Group"};
+enum Case { kOnePool, kTwo, kThree, kGroup, kSparse };
+const char* const kCaseNames[] = {"OnePool", "TwoComponents", "ThreeComponents", "Group", "SparseBesideTiles"};
 
 // Reads Position and Speed, writes Health.
 class StepSystem final : public ECS::SystemOf<StepSystem> {
@@ -31,6 +32,7 @@ class StepSystem final : public ECS::SystemOf<StepSystem> {
       case kTwo: return f.all_of<Health, Position>();
       case kThree: return f.all_of<Health, Position, Speed>();
       case kGroup: return f.all_of<Health>().any_of<Sprite, Tile>();
+      case kSparse: return f.all_of<Tile, Rotation>();
     }
     return f;
   }
@@ -44,7 +46,8 @@ class StepSystem final : public ECS::SystemOf<StepSystem> {
   Case case_;
 };
 
-// n entities with Health, Position and Speed; a third hold a Tile, every other a Sprite.
+// n entities with Health, Position and Speed; a third hold a Tile, every other a
+// Sprite, one in 999 a Rotation (one tile in 333 has it).
 struct Scene {
   std::unique_ptr<ECS::World> world = std::make_unique<BenchWorld>();
   std::unique_ptr<ECS::Systems> group;
@@ -57,6 +60,7 @@ struct Scene {
       e.add(Health{.hp = 1}).add(Position{.x = float(i % 7)}).add(Speed{.vx = 0.5});
       if (i % 3 == 0) e.add(Tile{});
       if (i % 2 == 0) e.add(Sprite{});
+      if (i % 999 == 0) e.add(Rotation{});
     }
     group = std::make_unique<ECS::Systems>(w);
     StepSystem& s = group->add_new<StepSystem>(c);
@@ -88,6 +92,7 @@ void BM_Hand(benchmark::State& state) {
   auto& speed = w.pool<Speed>();
   auto& tile = w.pool<Tile>();
   auto& sprite = w.pool<Sprite>();
+  auto& rotation = w.pool<Rotation>();
   auto slot = [](const ECS::BasePool& p, uint64_t id) { return p.index.find(id); };
   // The entity's Health at slot h: the step's reads and its write.
   auto step = [&](int32_t h, uint64_t id) {
@@ -107,6 +112,13 @@ void BM_Hand(benchmark::State& state) {
         for (int32_t i = 0; i < hp.count; ++i) {
           const uint64_t id = hp.entities[size_t(i)];
           if (slot(pos, id) >= 0 && slot(speed, id) >= 0) step(i, id);
+        }
+        break;
+      case kSparse:
+        for (int32_t i = 0; i < tile.count; ++i) {
+          const uint64_t id = tile.entities[size_t(i)];
+          if (slot(rotation, id) < 0) continue;
+          if (int32_t h = slot(hp, id); h >= 0) step(h, id);
         }
         break;
       case kGroup:
@@ -130,7 +142,7 @@ constexpr int kSizes[] = {10000, 100000};
 
 void cases(benchmark::internal::Benchmark* b) {
   for (int n : kSizes)
-    for (int c = kOnePool; c <= kGroup; ++c) b->Args({n, c});
+    for (int c = kOnePool; c <= kSparse; ++c) b->Args({n, c});
 }
 
 BENCHMARK(BM_Walk)->Apply(cases)->Unit(benchmark::kMicrosecond);
@@ -144,7 +156,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%9s %16s %12s %12s %8s\n", "entities", "walk", "ns/visit", "hand ns/visit", "ratio");
   for (int n : kSizes)
-    for (int c = kOnePool; c <= kGroup; ++c) {
+    for (int c = kOnePool; c <= kSparse; ++c) {
       std::string args = "/";
       args += std::to_string(n);
       args += '/';

@@ -32,6 +32,7 @@ void IdMap::release_chunk(size_t c) {
   const uintptr_t end = start + kChunkIds * sizeof(uint32_t);
   const uintptr_t first = (start + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
   if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+  ++released_;
 }
 
 void IdMap::go_huge() {

@@ -337,6 +337,69 @@ TEST(World, MembershipMatchesAScanOfThePools) {
   EXPECT_EQ(w.members().size(), 0u);
 }
 
+// The id map's memory follows the live ids, but the chunk that short-lived ids
+// fill and empty every frame is kept until another chunk empties, instead of being
+// given back and faulted in again each time.
+TEST(IdMap, KeepsTheChunkEmptiedLastUntilAnotherEmpties) {
+  ECS::IdMap m;
+  if (!m.flat()) GTEST_SKIP() << "no flat reservation on this system";
+  constexpr uint64_t kChunk = ECS::IdMap::kChunkIds;
+  m.put(3, 30);  // a long-lived id in chunk 0
+  for (uint64_t frame = 0; frame < 1000; ++frame) {
+    const uint64_t id = kChunk + 10 + frame;  // one event id per frame, in chunk 1
+    m.put(id, 7);
+    ASSERT_EQ(m.find(id), 7);
+    m.erase(id);
+    ASSERT_EQ(m.find(id), -1);
+  }
+  EXPECT_EQ(m.chunks_given_back(), 0u);
+  // The ids move on to chunk 2: chunk 1, empty, goes back when chunk 2 empties.
+  m.put(2 * kChunk + 1, 1);
+  m.erase(2 * kChunk + 1);
+  EXPECT_EQ(m.chunks_given_back(), 1u);
+  for (uint64_t id = kChunk; id < 2 * kChunk; id += 97) ASSERT_EQ(m.find(id), -1) << id;
+  EXPECT_EQ(m.find(3), 30);
+  // Refilling the kept chunk makes it live again: emptying it gives nothing back.
+  m.put(2 * kChunk + 2, 2);
+  m.erase(2 * kChunk + 2);
+  EXPECT_EQ(m.chunks_given_back(), 1u);
+  m.erase(3);  // chunk 0 empties: the kept chunk 2 goes back, chunk 0 is kept
+  EXPECT_EQ(m.chunks_given_back(), 2u);
+  EXPECT_TRUE(m.empty());
+  EXPECT_EQ(m.find(2 * kChunk + 2), -1);
+  m.put(3, 4);
+  EXPECT_EQ(m.find(3), 4);
+}
+
+// Rows come in pages of 4096 ids. Short-lived entities made each frame reuse the
+// one kept empty page instead of a new one per frame, and the pages still follow
+// the live entities: a page full of gone ids is not kept beside the spare.
+TEST(World, MembershipPagesFollowTheLiveEntities) {
+  TestWorld w;
+  ECS::RemoveAllOf moves(w, ECS::type_id<MoveEvent>);
+  Entity level = w.new_entity();
+  level.set(Position{});
+  EXPECT_EQ(w.members().pages_held(), 1u);
+  // Frames of events: new ids each frame, given back by the remover.
+  for (int frame = 0; frame < 3 * 4096; ++frame) {
+    w.new_entity().set(MoveEvent{});
+    EXPECT_LE(w.members().pages_held(), 3u) << "frame " << frame;
+    moves.execute();
+    EXPECT_LE(w.members().pages_held(), 2u) << "frame " << frame;
+  }
+  EXPECT_TRUE(level.has<Position>());
+  EXPECT_EQ(level.inspect(), "Entity{1}[Position,]");
+  // A fresh page from the kept one reads empty for every id but the new one.
+  Entity late = w.new_entity();
+  late.set(Health{});
+  for (uint64_t id = late.id & ~uint64_t(4095); id < (late.id | 4095); ++id)
+    ASSERT_EQ(w.holds_anything(id), id == late.id) << id;
+  late.destroy();
+  level.destroy();
+  EXPECT_EQ(w.members().size(), 0u);
+  EXPECT_EQ(w.members().pages_held(), 1u);  // the spare alone
+}
+
 // Destroy takes the entity out of the pools that hold it and leaves the others as they were.
 TEST(World, DestroyTouchesOnlyTheEntitysPools) {
   TestWorld w;

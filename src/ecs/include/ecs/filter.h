@@ -136,6 +136,17 @@ class Filter {
   // Kept out of line so that the visit and the tests inline into a small loop.
   template <class Skip, class F>
   __attribute__((noinline)) void walk_pool(BasePool& pool, Skip&& skip, F&& visit) const;
+  // One loop per kind of test, each its own function, so that the step inlined
+  // into one does not use up the inlining room of the others (measured: the walks
+  // over two and three components lost their inlined step when the loops shared
+  // one function).
+  template <bool kLazy, class Skip, class F, class Test>
+  __attribute__((noinline)) void run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const Test& test) const;
+};
+
+// The pre-test of a single-pool walk: nothing is skipped.
+struct NoSkip {
+  bool operator()(Entity) const { return false; }
 };
 
 // RAII registration of a walk on a pool.
@@ -155,6 +166,48 @@ class WalkGuard {
   PoolWalk& walk_;
 };
 
+// The cursor is on each candidate before its test and visit. A lazy loop writes
+// it, and the walk's position, only before a visit: a candidate that fails is
+// passed over without a store, and if the last one reached failed, the cursor
+// goes there at the end, where the walk leaves it. That is the same whenever
+// anyone can look, as long as the tests do not read the cursor (presence tests
+// ask the index; a select procedure might, so those walks are not lazy). It
+// pays where most candidates fail (the tile animations walk every tile for a
+// few animated ones); where most pass, the plain loop leaves more registers to
+// the step (measured).
+template <bool kLazy, class Skip, class F, class Test>
+void Filter::run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const Test& test) const {
+  World* const over = world;
+  int32_t next = 0, end = w.pending;
+  int32_t passed = -1;  // last slot passed over since the last visit
+  while (next < end) {
+    const int32_t s = next++;
+    const uint64_t id = pool.entities[static_cast<size_t>(s)];
+    const Entity e{id, over};
+    if constexpr (!kLazy) {
+      w.visited = next;
+      pool.cursor = {id, s};
+    }
+    if (skip(e) || !test(e)) {
+      if constexpr (kLazy) passed = s;
+      continue;
+    }
+    if constexpr (kLazy) {
+      passed = -1;
+      w.visited = next;
+      pool.cursor = {id, s};
+    }
+    visit(e);
+    if (__builtin_expect(w.changed, 0)) {
+      w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+      next = w.visited;
+      // An inner walk reshuffles the pool; this one then goes on by bounds only.
+      end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+    }
+  }
+  if (kLazy && passed >= 0) pool.cursor = {pool.entities[static_cast<size_t>(passed)], passed};
+}
+
 template <class Skip, class F>
 void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   if (pool.singleton() || pool.count <= 0) return;
@@ -162,68 +215,52 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   w.visited = 0;
   w.pending = pool.count;
   WalkGuard guard(pool, w);
-  World* const over = world;
   const Gathered tests = gather_beside(&pool);
-  // The position stays in a register; the walk record is read back only when a
-  // removal (or an inner walk of the same pool) has moved it. The loop is made
-  // once per kind of test, so that the common one (only other pools to test)
-  // holds no call but the visit's and its loads can stay out of the loop.
-  auto run = [&](auto&& test) __attribute__((always_inline)) {
-    int32_t next = 0, end = w.pending;
-    while (next < end) {
-      const int32_t s = next++;
-      w.visited = next;
-      const uint64_t id = pool.entities[static_cast<size_t>(s)];
-      pool.cursor = {id, s};
-      const Entity e{id, over};
-      if (!skip(e) && test(e)) visit(e);
-      if (__builtin_expect(w.changed, 0)) {
-        w.changed = w.disturbed;  // once disturbed, the live count is read at every step
-        next = w.visited;
-        // An inner walk reshuffles the pool; this one then goes on by bounds only.
-        end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
-      }
-    }
-  };
-  if (tests.usable && !tests.rest) {
+  // A select procedure may read the cursor, and a type without a pool raises from
+  // the test: those walks set the cursor on every candidate, as do the rare ones
+  // with more all_of types than the table holds.
+  const bool eager = !predicates.empty() || unresolved_;
+  // Lazy over a single pool only: the any_of walks (drawing) visit nearly every
+  // candidate, and there the plain loop measured faster.
+  constexpr bool kLazy = std::is_same_v<std::decay_t<Skip>, NoSkip>;
+  if (eager || !tests.usable) {
+    run_loop<false>(pool, w, skip, visit, [&](Entity e) __attribute__((always_inline)) { return satisfy_beside(e, &pool); });
+  } else if (!tests.rest) {
     // The usual filters test none, one or two other pools: a loop made for each
-    // count has no test loop of its own, and for none the visit is unconditional,
-    // so the loads of the step's pools can leave the loop.
+    // count has no test loop of its own. One other pool is the tile animations'
+    // case (a rare component beside every tile).
     const BasePool* const a = tests.pools[0];
     const BasePool* const b = tests.pools[1];
     switch (tests.n) {
       case 0:
-        run([](Entity) __attribute__((always_inline)) { return true; });
+        run_loop<false>(pool, w, skip, visit, [](Entity) __attribute__((always_inline)) { return true; });
         break;
       case 1:
-        run([a](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id); });
+        run_loop<kLazy>(pool, w, skip, visit, [a](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id); });
         break;
       case 2:
-        run([a, b](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id) && b->holds_entry(e.id); });
+        run_loop<false>(pool, w, skip, visit, [a, b](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id) && b->holds_entry(e.id); });
         break;
       default:
-        run([&tests](Entity e) __attribute__((always_inline)) {
+        run_loop<false>(pool, w, skip, visit, [&tests](Entity e) __attribute__((always_inline)) {
           for (int k = 0; k < tests.n; ++k)
             if (!tests.pools[k]->holds_entry(e.id)) return false;
           return true;
         });
     }
-  } else if (tests.usable) {
-    run([&](Entity e) __attribute__((always_inline)) { return satisfy_gathered(e, tests); });
   } else {
-    run([&](Entity e) __attribute__((always_inline)) { return satisfy_beside(e, &pool); });
+    run_loop<kLazy>(pool, w, skip, visit, [&](Entity e) __attribute__((always_inline)) { return satisfy_gathered(e, tests); });
   }
 }
 
 template <class F>
 void Filter::each_entity(F&& visit) const {
   const WalkChoice choice = choose_walk();
-  auto no_skip = [](Entity) { return false; };
   switch (choice.kind) {
     case WalkKind::None:
       return;
     case WalkKind::SinglePool:
-      walk_pool(world->pool_for(choice.pool_type), no_skip, visit);
+      walk_pool(world->pool_for(choice.pool_type), NoSkip{}, visit);
       return;
     case WalkKind::Group: {
       const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];

@@ -2,7 +2,10 @@
 // Entity id -> slot map. Ids are dense and never reused, so the map is a flat
 // sparse array indexed by id: 4 bytes per id, memory taken when an id of a chunk
 // is first stored and given back when its last id leaves, so the memory in use
-// follows the live ids as the counter moves on. Ids beyond the flat range
+// follows the live ids as the counter moves on. The chunk emptied last is given
+// back only when another one empties: the short-lived entries of each frame come
+// and go in the same chunk, which would otherwise be given back and faulted in
+// again every frame. Ids beyond the flat range
 // (reachable only through a test hook) go to a small open-addressing table.
 #include <cstdint>
 #include <memory>
@@ -165,6 +168,8 @@ class IdMap {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // Chunks given back so far (for tests).
+  size_t chunks_given_back() const { return released_; }
   bool flat() const { return flat_ids_ != 0; }
 
  private:
@@ -174,12 +179,16 @@ class IdMap {
   void note_filled(uint64_t id) {
     const size_t c = static_cast<size_t>(id / kChunkIds);
     if (c >= live_.size()) live_.resize(c + 1, 0);
+    if (c == held_) held_ = kNone;
     ++live_[c];
     if (__builtin_expect(size_ == kHugeFrom, 0)) go_huge();
   }
   void note_emptied(uint64_t id) {
     const size_t c = static_cast<size_t>(id / kChunkIds);
-    if (--live_[c] == 0) release_chunk(c);
+    if (--live_[c] == 0) {
+      if (held_ != kNone) release_chunk(held_);
+      held_ = c;
+    }
   }
   void release_chunk(size_t c);
   // A large map is read at random through many pages: from this size on, new
@@ -195,6 +204,9 @@ class IdMap {
   uint64_t flat_ids_ = 0;
   void* mapping_ = nullptr;    // the reservation slots_ lies in
   std::vector<uint32_t> live_;  // ids stored per chunk
+  static constexpr size_t kNone = ~size_t(0);
+  size_t held_ = kNone;  // an emptied chunk not yet given back
+  size_t released_ = 0;  // chunks given back so far
   FlatIdMap far_;
   size_t size_ = 0;
 };

@@ -52,6 +52,13 @@ class Membership {
   // Number of entities that hold something.
   size_t size() const { return live_; }
 
+  // Pages of rows held, the kept empty one included (for tests).
+  size_t pages_held() const {
+    size_t n = spare_ ? 1 : 0;
+    for (const Page& p : pages_) n += p.bits ? 1 : 0;
+    return n;
+  }
+
  private:
   static constexpr int kPageBits = 12;
   static constexpr uint64_t kPageSize = uint64_t(1) << kPageBits;
@@ -87,7 +94,8 @@ class Membership {
       const uint64_t p = id >> kPageBits;
       if (p >= pages_.size()) pages_.resize(p + 1);
       Page& page = pages_[p];
-      if (!page.bits) page.bits = std::make_unique<uint64_t[]>(kPageSize * static_cast<uint64_t>(words_));
+      if (!page.bits)
+        page.bits = spare_ ? std::move(spare_) : std::make_unique<uint64_t[]>(kPageSize * static_cast<uint64_t>(words_));
       return &page.bits[(id & (kPageSize - 1)) * static_cast<uint64_t>(words_)];
     }
     return far_[id].bits;
@@ -106,11 +114,18 @@ class Membership {
       return;
     }
     Page& page = pages_[id >> kPageBits];
-    if (--page.live == 0) page.bits.reset();
+    // All its rows are zero again, so it can serve as a fresh page.
+    if (--page.live == 0) {
+      if (spare_)
+        page.bits.reset();
+      else
+        spare_ = std::move(page.bits);
+    }
   }
 
   int32_t words_;
   std::vector<Page> pages_;
+  std::unique_ptr<uint64_t[]> spare_;  // an emptied page, all zeros, or none
   std::unordered_map<uint64_t, FarRow> far_;  // ids past the paged range (a test hook reaches them)
   size_t live_ = 0;
 };
