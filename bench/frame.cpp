@@ -92,9 +92,13 @@ void report(benchmark::State& state, std::vector<double>& ms, const std::string&
 
 // One frame; a game that ends (a death) is started again outside the timing, and its
 // last pass, the final screen's frames, is not a frame of play and is left out.
+// Timed once the next level has been made ahead, as in play, where that job
+// takes tens of milliseconds of a level's seconds: on a machine with one free
+// core it would otherwise share the frame's.
 void BM_Frame(benchmark::State& state) {
   const int32_t level = static_cast<int32_t>(state.range(0));
   Game g = started_at_level(level, 1 << 20);
+  level::wait_level_ahead();
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -105,6 +109,7 @@ void BM_Frame(benchmark::State& state) {
     if (!running) {
       state.PauseTiming();
       g = started_at_level(level, 1 << 20);
+      level::wait_level_ahead();
       state.ResumeTiming();
     }
   }
