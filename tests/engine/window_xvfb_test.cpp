@@ -17,17 +17,23 @@
 
 namespace {
 
+// The next window takes a screenshot of frame `frame` into `shot`.
+void window_shooting(const std::string& shot, const char* frame) {
+  std::filesystem::remove(shot);
+  setenv("QV_SCREENSHOT_FRAME", frame, 1);
+  setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
+  qv::headless::reset_window();
+  unsetenv("QV_SCREENSHOT_FRAME");
+}
+
 
 TEST(EngineWindow, DrawsSpriteTileAndCyrillicTextAndPlaysMusic) {
   NEED_DISPLAY();
   QUIET_GL_LEAKS();
   qv::test::TestContainer c;
   std::string shot = (c.root / "shot.png").string();
-  setenv("QV_SCREENSHOT_FRAME", "40", 1);
-  setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "null", 1);  // no sound card needed
-  qv::headless::reset_window();
-  unsetenv("QV_SCREENSHOT_FRAME");
+  window_shooting(shot, "40");
   EngineInit(c.path().c_str());
   int32_t font = FontCreate(1, 48, 0xFFFFFFFF, 0, 1, 1);
   Music(0, 10);
@@ -68,10 +74,7 @@ TEST(EngineWindow, DrawingsAfterAnOpaqueBackgroundBlendOverIt) {
   QUIET_GL_LEAKS();
   qv::test::TestContainer c;
   std::string shot = (c.root / "blend.png").string();
-  setenv("QV_SCREENSHOT_FRAME", "2", 1);
-  setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
-  qv::headless::reset_window();
-  unsetenv("QV_SCREENSHOT_FRAME");
+  window_shooting(shot, "2");
   EngineInit(c.path().c_str());
   for (int frame = 1; frame <= 2; ++frame) {
     Camera(0, 0, 1, 1, 0);
@@ -126,11 +129,7 @@ TEST(EngineWindow, AScreenSizedBackgroundShowsEveryTexelInItsPlace) {
   for (const Case& k : {Case{0xFFFFFFFF, 255}, Case{0x808080FF, 128}}) {
     const std::string label = "tint " + std::to_string(k.tint);
     std::string shot = (c.root / "place.png").string();
-    std::filesystem::remove(shot);
-    setenv("QV_SCREENSHOT_FRAME", "2", 1);
-    setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
-    qv::headless::reset_window();
-    unsetenv("QV_SCREENSHOT_FRAME");
+    window_shooting(shot, "2");
     EngineInit(c.path().c_str());
     int32_t font = FontCreate(0, 40, 0xFFFFFFFF, 0, 1, 1);
     Camera(0, 0, 1, 1, 0);
@@ -214,11 +213,7 @@ TEST(EngineWindow, TilesShowNoPixelOfTheirNeighbourFramesAtAnyCameraPositionOrZo
     const std::string label = "camera (" + std::to_string(v.x) + ", " + std::to_string(v.y) + ") zoom " +
                               std::to_string(v.zoom);
     std::string shot = (c.root / "tiles.png").string();
-    std::filesystem::remove(shot);
-    setenv("QV_SCREENSHOT_FRAME", "2", 1);
-    setenv("QV_SCREENSHOT_FILE", shot.c_str(), 1);
-    qv::headless::reset_window();
-    unsetenv("QV_SCREENSHOT_FRAME");
+    window_shooting(shot, "2");
     EngineInit(c.path().c_str());
     for (int frame = 1; frame <= 2; ++frame) {
       Camera(v.x, v.y, v.zoom, v.zoom, 0);
