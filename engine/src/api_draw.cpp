@@ -54,7 +54,6 @@ void need_picture(const char* fn, int32_t res) {
     throw std::runtime_error("DrawTiled: tileset " + std::to_string(id) + " is not in the resource container");
   e.last_tileset_id = id;
   e.last_tileset = &it->second;
-  e.last_tileset_frames = it->second.frames();
   return it->second;
 }
 

@@ -112,7 +112,6 @@ struct Engine {
   // The last tileset DrawTiled looked up; the container does not change once loaded.
   int32_t last_tileset_id = 0;
   const Tileset* last_tileset = nullptr;
-  int32_t last_tileset_frames = 0;
   // DrawTiled's short way: the tileset of the last tile that went the whole way and its
   // frame count, set only while nothing records and there is no window (0 frames
   // otherwise, which no tile passes). Turning recording on clears it.

@@ -159,22 +159,19 @@ WindowBackend::~WindowBackend() {
   glDeleteTextures(static_cast<GLsizei>(copy_textures_.size()), copy_textures_.data());
 }
 
-bool WindowBackend::can_copy(int32_t res) const {
+unsigned WindowBackend::copy_source(int32_t res) const {
   // Only while the window is exactly the screen: the copy is not stretched as drawing is.
-  if (window_.getSize() != sf::Vector2u(kScreenW, kScreenH)) return false;
+  if (window_.getSize() != sf::Vector2u(kScreenW, kScreenH)) return 0;
   const auto it = copy_sources_.find(res);
-  return it != copy_sources_.end() && it->second != 0;
+  return it != copy_sources_.end() ? it->second : 0;
 }
 
-bool WindowBackend::copy_background(int32_t res) {
-  if (!can_copy(res)) return false;
-  const auto it = copy_sources_.find(res);
+void WindowBackend::copy_background(unsigned fbo) {
   const FramebufferCalls& gl = framebuffer_calls();
-  gl.bind(kReadFramebuffer, it->second);
+  gl.bind(kReadFramebuffer, fbo);
   gl.bind(kDrawFramebuffer, 0);
   gl.blit(0, 0, kScreenW, kScreenH, 0, 0, kScreenW, kScreenH, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   gl.bind(kFramebuffer, 0);
-  return true;
 }
 
 void WindowBackend::set_view(const View& v) {
@@ -428,7 +425,7 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
   // Cleared even under a background that fills the screen: the software renderer then
   // starts each tile afresh instead of reading the last frame's pixels back.
   // A copied background writes every pixel: the clear would be undone at once.
-  const bool covered = backgrounds_.used > 0 && backgrounds_.batches[0].copy >= 0 && can_copy(backgrounds_.batches[0].copy);
+  const bool covered = backgrounds_.used > 0 && backgrounds_.batches[0].copy >= 0 && copy_source(backgrounds_.batches[0].copy) != 0;
   if (!covered) window_.clear(sf::Color::Black);
   // The view is handed over only when it changes: each change costs the renderer a new
   // set-up at the next drawing.
@@ -442,7 +439,10 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
       }
       if (b.is_text) {
         window_.draw(*b.text);
-      } else if (b.copy >= 0 && copy_background(b.copy)) {
+        continue;
+      }
+      if (const unsigned fbo = b.copy >= 0 ? copy_source(b.copy) : 0) {
+        copy_background(fbo);
       } else if (!b.verts.empty()) {
         // Blending switched off, not merely set to replace: only then does the software
         // renderer leave the pixels below unread. The media library keeps it on otherwise.

@@ -77,8 +77,9 @@ class WindowBackend {
   std::map<int32_t, unsigned> copy_sources_;
   std::vector<unsigned> copy_textures_;
   void make_copy_sources();
-  bool can_copy(int32_t res) const;
-  bool copy_background(int32_t res);
+  // The framebuffer to copy picture `res` from, 0 when it cannot be copied now.
+  unsigned copy_source(int32_t res) const;
+  void copy_background(unsigned fbo);
 
   sf::RenderWindow window_;
   const Container* res_;
