@@ -618,6 +618,96 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   return a;
 }
 
+// What the cells reached from the start lead to, under the model's rules, by
+// one depth-first pass that finds the strongly connected groups of standing
+// cells (Tarjan's order: a group is finished only after every group it leads
+// to). A group leads to the exit or to a death when one of its cells moves
+// there or into a finished group that does. A group that leads to neither is
+// a trap, and the search stops at the first.
+struct Leads {
+  bool trap = false;
+  bool start_to_exit = false;
+};
+Leads leads_from(const RouteModel::Impl& m, Cell first) {
+  constexpr uint8_t kExit = 1, kDeath = 2;
+  const size_t n = m.cells();
+  Scratch& sc = scratch();
+  // order[i]: 0 unvisited, else the visit number; low[i] as Tarjan's; flags
+  // gathered per cell, and on a finished cell its group's (with kDone).
+  constexpr uint8_t kDone = 4;
+  std::vector<uint32_t>& order = sc.order;
+  std::vector<uint32_t>& low = sc.start_of;
+  std::vector<uint8_t>& flags = sc.reached;
+  order.assign(n, 0);
+  low.resize(n);
+  flags.assign(n, 0);
+  std::vector<uint32_t>& targets = sc.from;  // successors of the cells on the path, by frame
+  std::vector<uint32_t>& group = sc.exit_q;   // Tarjan's stack of cells not yet in a finished group
+  targets.clear();
+  group.clear();
+  struct Frame {
+    uint32_t cell, begin, next, end;  // the cell's targets: begin to end, next the one to follow
+  };
+  std::vector<Frame> path;
+  path.reserve(64);
+  uint32_t visits = 0;
+  const auto visit = [&](uint32_t i) {
+    order[i] = low[i] = ++visits;
+    group.push_back(i);
+    const Cell c = m.cell(i);
+    uint8_t f = m.is_exit(c) ? kExit : 0;
+    const uint32_t begin = static_cast<uint32_t>(targets.size());
+    m.each_successor(c, [&](const Succ& s) {
+      f |= (s.exit ? kExit : 0) | (s.death ? kDeath : 0);
+      if (!s.exit && !s.death) targets.push_back(static_cast<uint32_t>(m.idx(s.to)));
+    });
+    flags[i] = f;
+    path.push_back({i, begin, begin, static_cast<uint32_t>(targets.size())});
+  };
+  visit(static_cast<uint32_t>(m.idx(first)));
+  while (!path.empty()) {
+    Frame& top = path.back();
+    const uint32_t v = top.cell;
+    if (top.next < top.end) {
+      const uint32_t w = targets[top.next++];
+      if (order[w] == 0) {
+        visit(w);  // may move `top`
+      } else if (flags[w] & kDone) {
+        flags[v] |= flags[w] & (kExit | kDeath);
+      } else {
+        low[v] = std::min(low[v], order[w]);
+      }
+      continue;
+    }
+    // All of v's moves followed: its targets, the last ones kept, are done with.
+    targets.resize(top.begin);
+    path.pop_back();
+    if (low[v] == order[v]) {
+      uint8_t f = 0;
+      for (size_t k = group.size(); k-- > 0;) {
+        f |= flags[group[k]];
+        if (group[k] == v) break;
+      }
+      f &= kExit | kDeath;
+      if (f == 0) return {true, false};
+      for (;;) {
+        const uint32_t u = group.back();
+        group.pop_back();
+        flags[u] = f | kDone;
+        if (u == v) break;
+      }
+    }
+    if (!path.empty()) {
+      const uint32_t parent = path.back().cell;
+      if (flags[v] & kDone)
+        flags[parent] |= flags[v] & (kExit | kDeath);
+      else
+        low[parent] = std::min(low[parent], low[v]);
+    }
+  }
+  return {false, (flags[m.idx(first)] & kExit) != 0};
+}
+
 }  // namespace
 
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
@@ -625,8 +715,21 @@ MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& env
 }
 
 bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
-  const MapAssessment a = assess_map(map, level, envelope, true);
-  return a.winnable && a.traps == 0;
+  // The answer of assess(...): traps are judged under the player's own rules,
+  // and on the brother's levels, once there are none, his route is searched.
+  const Cell start{map.start_x, map.start_y};
+  const RouteRules strict = rules_for_level(level, envelope);
+  const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
+  Scratch& sc = scratch();
+  RouteModel::Impl m(map, envelope, RouteRules{}, &sc.grids);
+  const GridsBack back{m, sc.grids};
+  const auto first = m.settle(start);
+  if (!first) return false;
+  const Leads leads = leads_from(m, *first);
+  if (leads.trap) return false;
+  if (same_rules) return m.exit.has_value() && leads.start_to_exit;
+  m.rules = strict;
+  return exit_reachable(m, start);
 }
 
 std::string map_text(const LevelMap& map, const MapAssessment& a, const std::optional<Route>& route) {
