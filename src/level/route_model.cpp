@@ -511,24 +511,21 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   return found;
 }
 
-// The whole assessment, or (stop_early) only as far as needed to tell whether
-// the map is winnable and free of traps.
-MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope, bool stop_early) {
+// The whole assessment: a forward search from the start that keeps its moves as
+// edges, then which cells reach the exit and which a death, spread backward.
+MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
   MapAssessment a;
-  // The quick answer has no use for the cell kinds.
-  if (!stop_early) a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
+  a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
   const Cell start{map.start_x, map.start_y};
   const RouteRules strict = rules_for_level(level, envelope);
   const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
   Scratch& sc = scratch();
   RouteModel::Impl m(map, envelope, strict, &sc.grids);
   const GridsBack back{m, sc.grids};
-  // The quick answer on the brother's levels looks for traps first: nearly every
-  // map it turns down has some, and then his route need not be searched.
-  const bool brother_last = !same_rules && stop_early;
+  // On the brother's levels the win is his route; the cells are judged by the
+  // player's own rules.
   if (!same_rules) {
-    if (!brother_last) a.winnable = exit_reachable(m, start);
-    if (stop_early && !a.winnable && !brother_last) return a;
+    a.winnable = exit_reachable(m, start);
     m.rules = {};
   }
   const auto first = m.settle(start);
@@ -602,18 +599,13 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   };
   spread(exit_q, to_exit);
   if (same_rules) a.winnable = m.exit.has_value() && to_exit[order[0]];
-  if (stop_early && !a.winnable && !brother_last) return a;
   spread(death_q, to_death);
   for (const uint32_t i : order) {
     ++a.reached;
     const CellKind kind = to_exit[i] ? Wins : to_death[i] ? ExitLost : Trap;
-    if (!a.kinds.empty()) a.kinds[i] = kind;
+    a.kinds[i] = kind;
     a.exit_lost += kind == ExitLost;
     a.traps += kind == Trap;
-  }
-  if (brother_last && a.traps == 0) {
-    m.rules = strict;
-    a.winnable = exit_reachable(m, start);
   }
   return a;
 }
@@ -711,7 +703,7 @@ Leads leads_from(const RouteModel::Impl& m, Cell first) {
 }  // namespace
 
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
-  return assess_map(map, level, envelope, false);
+  return assess_map(map, level, envelope);
 }
 
 bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
