@@ -108,12 +108,10 @@ struct RouteModel::Impl {
     ramp.assign(n, 0);
     ride.assign(n, -1);
     swept.assign(n, -1);
-    solid.assign(n, 0);
+    solid.assign(map.solid_cells().begin(), map.solid_cells().end());
     linked.assign(n, 0);
     portal_here.assign(n, 0);
     portal_target.resize(n);  // read only where portal_here is set below
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0; y < h; ++y) solid[idx(x, y)] = map.solid(x, y) ? 1 : 0;
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
@@ -155,19 +153,19 @@ struct RouteModel::Impl {
     // Where a fall from each open cell ends, column by column from the bottom up.
     // (stops_fall and standable spelled out on the column, as this runs per cell
     // of every map the generator checks; `below` is the fall of the cell below.)
-    falls.assign(n, kNoFall);
+    // Without branches: solid cells and stops come in no order the predictor could learn.
+    falls.resize(n);
     for (int32_t x = 0; x < w; ++x) {
       const size_t column = idx(x, 0);
       int32_t below = kNoFall;
       for (int32_t y = h - 1; y >= 0; --y) {
         const size_t i = column + static_cast<size_t>(y);
-        if (solid[i]) {
-          below = kNoFall;
-          continue;
-        }
-        const bool stops = spikes[i] || portal_here[i] || static_cast<int64_t>(i) == exit_index || y + 1 >= h ||
-                           solid[i + 1] || ramp[i] || ride[i] >= 0;
-        below = falls[i] = stops ? y : below;
+        const bool floor = y + 1 >= h || solid[i + 1];
+        const bool stops = (spikes[i] | portal_here[i] | ramp[i] | floor | (ride[i] >= 0) |
+                            (static_cast<int64_t>(i) == exit_index)) != 0;
+        const int32_t here = stops ? y : below;
+        below = solid[i] ? kNoFall : here;
+        falls[i] = below;
       }
     }
     open_run.assign(n, 0);
