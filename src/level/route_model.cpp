@@ -148,6 +148,15 @@ struct RouteModel::Impl {
       if (link.kind == OneWay || link.kind == TwoWay) link_portal({link.x, link.y}, {link.target_x, link.target_y});
       if (link.kind == TwoWay) link_portal({link.target_x, link.target_y}, {link.x, link.y});
     }
+    // The envelope as tables: the widest jump by rows up, and by rows fallen.
+    across_up.clear();
+    for (int32_t up = 0; up <= env.max_up(); ++up) across_up.push_back(env.across(up));
+    across_down.assign(1, env.across(0));
+    for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(env.across_down.size())); ++d)
+      across_down.push_back(env.across(-d));
+    level_wide = across_up.empty() ? 0 : across_up[0];
+    for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
+      level_wide = std::max(level_wide, env.across(-d));
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
@@ -254,7 +263,11 @@ struct RouteModel::Impl {
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
   void add(Out& out, RouteStep step, bool exit_on_way, double cost) const {
-    const Fall f = fall(step.to);
+    add_after(out, step, fall(step.to), exit_on_way, cost);
+  }
+  // The same with the fall from step.to already found.
+  template <class Out>
+  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost) const {
     if (!f.ok) return;
     Succ s;
     step.to = f.at;
@@ -296,11 +309,8 @@ struct RouteModel::Impl {
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
       const int32_t y = c.y - up;
       const int32_t top = up == 0 ? c.y - 1 : y;
-      const int32_t reach = env.across(up);
-      int32_t wide = reach;
-      if (up == 0)
-        for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
-          wide = std::max(wide, env.across(-d));
+      const int32_t reach = across_up[static_cast<size_t>(up)];
+      const int32_t wide = up == 0 ? level_wide : reach;
       for (int32_t s : {-1, 1}) {
         bool exit_on_way = rise_exit;
         for (int32_t d = 1; d <= wide; ++d) {
@@ -320,9 +330,10 @@ struct RouteModel::Impl {
                   2 + 1.2 * d + (d == reach ? 3 : 0) + up);
           } else if (d > 1) {
             const Fall f = fall({x, y});
-            const int32_t limit = f.ok ? env.across(-f.rows) : -1;
+            const int32_t limit = f.ok ? across_falling(f.rows) : -1;
             if (f.ok && d <= limit)
-              add(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0));
+              add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way,
+                        2 + 1.2 * d + (d == limit ? 3 : 0));
           }
           if (!column_open) break;
         }
@@ -354,6 +365,13 @@ struct RouteModel::Impl {
   }
 
   static constexpr int32_t kNoFall = -1;
+
+  // env.across(-rows) for a fall of rows >= 0 (0: env.across(0)).
+  int32_t across_falling(int32_t rows) const {
+    return across_down[static_cast<size_t>(std::min<int32_t>(rows, static_cast<int32_t>(across_down.size()) - 1))];
+  }
+  std::vector<int32_t> across_up, across_down;
+  int32_t level_wide = 0;  // the widest level or downward jump
 
   const LevelMap& map;
   JumpEnvelope env;
