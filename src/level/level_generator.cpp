@@ -171,6 +171,18 @@ bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) cons
   return !overlaps(x, y, t.width, t.height);
 }
 
+bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
+    return false;
+  using Rows = unsigned __int128;
+  const Rows rows = ((Rows{1} << h) - 1) << y;
+  const uint64_t lo = static_cast<uint64_t>(rows), hi = static_cast<uint64_t>(rows >> 64);
+  const uint64_t* a = &occupied_[static_cast<size_t>(x) * 2];
+  const uint64_t* b = &occupied_[static_cast<size_t>(x + w / 2) * 2];
+  const uint64_t* c = &occupied_[static_cast<size_t>(x + w - 1) * 2];
+  return (((a[0] | b[0] | c[0]) & lo) | ((a[1] | b[1] | c[1]) & hi)) != 0;
+}
+
 void LevelGenerator::occupy(const PlacedRoom& r) {
   const TemplateInfo& t = template_of(r);
   for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
@@ -354,6 +366,7 @@ LevelGenerator::Choices LevelGenerator::choices() const {
   for (const int32_t i : c.startable) {
     c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
     c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
+    c.startable_size.emplace_back(templates[static_cast<size_t>(i)].width, templates[static_cast<size_t>(i)].height);
     c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
     c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
   }
@@ -397,6 +410,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     // is drawn again; else the attempts left are made one by one).
     uint32_t out[3 * kBlock];
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
+    const bool quick = column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
     while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
       int k = 0;
       while (k < kBlock && !start) {
@@ -405,6 +419,9 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
         const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
         const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
         ++k;
+        // Most places drawn are taken: three of the columns tell that at once.
+        const auto [w, h] = choices.startable_size[static_cast<size_t>(r)];
+        if (quick && taken_in(x, y, w, h)) continue;
         if (room_fits(templates[static_cast<size_t>(index)], x, y)) start = PlacedRoom{index, x, y, false, 0};
       }
       rng::advance(3 * static_cast<uint64_t>(k));

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -99,6 +100,7 @@ class LevelGenerator {
     // The column and row bounds by place in `startable`, the widest bound of a
     // start attempt, and whether every bound of one can be drawn (at least 1).
     std::vector<rng::Bound> startable_x, startable_y;
+    std::vector<std::pair<int32_t, int32_t>> startable_size;  // width, height
     int32_t start_widest = 0;
     bool start_drawable = false;
   };
@@ -115,6 +117,9 @@ class LevelGenerator {
   void occupy(const PlacedRoom& room);
   void place(const PlacedRoom& room);
   bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
+  // True when the first, middle or last column of a w x h room at (x, y), inside
+  // the border, is taken; only for an occupancy of two words per column.
+  bool taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const;
   std::vector<uint64_t> occupied_;  // per column, a bit per row
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
