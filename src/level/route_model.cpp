@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
-#include <map>
 #include <queue>
+#include <utility>
 
 namespace level {
 
@@ -82,6 +82,7 @@ struct RouteModel::Impl {
     std::vector<int32_t> ride, swept, falls, open_run;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
+    std::vector<std::pair<int64_t, Cell>> links;
   };
   void swap_grids(Grids& g) {
     spikes.swap(g.spikes);
@@ -95,6 +96,7 @@ struct RouteModel::Impl {
     open_run.swap(g.open_run);
     portal_target.swap(g.portal_target);
     ride_cells.swap(g.ride_cells);
+    links.swap(g.links);
   }
 
   Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r, Grids* reuse = nullptr)
@@ -102,6 +104,7 @@ struct RouteModel::Impl {
     if (reuse) {
       swap_grids(*reuse);
       for (auto& c : ride_cells) c.clear();
+      links.clear();
     }
     const size_t n = cells();
     spikes.assign(n, 0);
@@ -118,12 +121,14 @@ struct RouteModel::Impl {
       const std::vector<Cell> path = ramp_walk(rp);
       for (size_t i = 1; i + 1 < path.size(); ++i) mark(ramp, path[i].x, path[i].y, 1);
       for (size_t i = 0; i + 1 < path.size(); ++i) {
-        links.insert({key(path[i]), path[i + 1]});
-        links.insert({key(path[i + 1]), path[i]});
+        links.push_back({key(path[i]), path[i + 1]});
+        links.push_back({key(path[i + 1]), path[i]});
         mark(linked, path[i].x, path[i].y, 1);
         mark(linked, path[i + 1].x, path[i + 1].y, 1);
       }
     }
+    // By cell, the links of one cell in the order they were named.
+    std::stable_sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ride_cells.resize(map.platforms.size());
     for (size_t p = 0; p < map.platforms.size(); ++p) {
       const auto& b = map.platforms[p];
@@ -350,8 +355,9 @@ struct RouteModel::Impl {
           out(s);
         }
     if (linked[idx(c)]) {
-      auto range = links.equal_range(key(c));
-      for (auto it = range.first; it != range.second; ++it)
+      const int64_t k = key(c);
+      const auto below = [](const std::pair<int64_t, Cell>& l, int64_t v) { return l.first < v; };
+      for (auto it = std::lower_bound(links.begin(), links.end(), k, below); it != links.end() && it->first == k; ++it)
         if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
     }
   }
@@ -384,7 +390,7 @@ struct RouteModel::Impl {
   std::vector<int32_t> open_run;  // open cells from this one upward without a break (0: blocked)
   std::vector<Cell> portal_target;
   std::vector<std::vector<Cell>> ride_cells;
-  std::multimap<int64_t, Cell> links;
+  std::vector<std::pair<int64_t, Cell>> links;  // (cell key, the cell a ramp step leads to), sorted by key
   std::optional<Cell> exit;
   int64_t exit_index = -1;
 };

@@ -74,6 +74,9 @@ class LevelMap {
   std::vector<SpikeRun> spikes;
   std::vector<Cell> interesting_points;
 
+  // Back to a new map of the same size, keeping the memory of its grids and lists.
+  void reset();
+
   // Writes the portal's tile(s) and records the link.
   void add_portal(int32_t kind, int32_t x, int32_t y, int32_t target_x, int32_t target_y);
 
