@@ -134,23 +134,33 @@ bool outputs_at_most(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* afte
 }  // namespace
 
 bool peek_outputs(uint32_t* out, int32_t count, uint32_t limit) {
-  uint64_t s = detail::state;
-  const uint64_t mul2 = detail::kMultiplier * detail::kMultiplier;
-  const uint64_t add2 = detail::increment * detail::kMultiplier + detail::increment;
-  // Two streams a step apart, so that each output waits on a state two steps back.
-  uint64_t t = s * detail::kMultiplier + detail::increment;
+  // Four streams a step apart, so that each output waits on a state four steps back.
+  uint64_t mul[5], add[5];
+  mul[0] = 1;
+  add[0] = 0;
+  for (int k = 1; k <= 4; ++k) {
+    mul[k] = mul[k - 1] * detail::kMultiplier;
+    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
+  }
+  const uint64_t s = detail::state;
+  uint64_t s0 = s, s1 = mul[1] * s + add[1], s2 = mul[2] * s + add[2], s3 = mul[3] * s + add[3];
   bool above = false;
   int32_t i = 0;
-  for (; i + 2 <= count; i += 2) {
-    out[i] = detail::output(s);
-    out[i + 1] = detail::output(t);
-    above |= (out[i] > limit) | (out[i + 1] > limit);
-    s = mul2 * s + add2;
-    t = mul2 * t + add2;
+  for (; i + 4 <= count; i += 4) {
+    out[i] = detail::output(s0);
+    out[i + 1] = detail::output(s1);
+    out[i + 2] = detail::output(s2);
+    out[i + 3] = detail::output(s3);
+    above |= (out[i] > limit) | (out[i + 1] > limit) | (out[i + 2] > limit) | (out[i + 3] > limit);
+    s0 = mul[4] * s0 + add[4];
+    s1 = mul[4] * s1 + add[4];
+    s2 = mul[4] * s2 + add[4];
+    s3 = mul[4] * s3 + add[4];
   }
-  if (i < count) {
-    out[i] = detail::output(s);
+  for (; i < count; ++i) {
+    out[i] = detail::output(s0);
     above |= out[i] > limit;
+    s0 = mul[1] * s0 + add[1];
   }
   return !above;
 }

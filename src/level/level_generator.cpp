@@ -1,6 +1,7 @@
 #include "level/level_generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 
 #include "ecs/error.h"
@@ -171,7 +172,7 @@ bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) cons
   return !overlaps(x, y, t.width, t.height);
 }
 
-bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
+inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
   if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
     return false;
   using Rows = unsigned __int128;
@@ -412,20 +413,33 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
     const bool quick = column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
     while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
-      int k = 0;
-      while (k < kBlock && !start) {
+      // The block's draws first, and which places are not seen to be taken
+      // (most places drawn are taken: three of the room's columns tell that),
+      // without a branch; then the whole fit test for those, in order.
+      int32_t drawn[kBlock], xs[kBlock], ys[kBlock];
+      uint32_t open = 0;
+      for (int k = 0; k < kBlock; ++k) {
         const int32_t r = rng::remainder(out[3 * k], choices.startable_bound);
-        const int32_t index = startable[static_cast<size_t>(r)];
         const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
         const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
-        ++k;
-        // Most places drawn are taken: three of the columns tell that at once.
         const auto [w, h] = choices.startable_size[static_cast<size_t>(r)];
-        if (quick && taken_in(x, y, w, h)) continue;
-        if (room_fits(templates[static_cast<size_t>(index)], x, y)) start = PlacedRoom{index, x, y, false, 0};
+        drawn[k] = r;
+        xs[k] = x;
+        ys[k] = y;
+        open |= static_cast<uint32_t>(!quick || !taken_in(x, y, w, h)) << k;
       }
-      rng::advance(3 * static_cast<uint64_t>(k));
-      attempt += k;
+      int used = kBlock;
+      for (; open; open &= open - 1) {
+        const int k = std::countr_zero(open);
+        const int32_t index = startable[static_cast<size_t>(drawn[k])];
+        if (room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
+          start = PlacedRoom{index, xs[k], ys[k], false, 0};
+          used = k + 1;
+          break;
+        }
+      }
+      rng::advance(3 * static_cast<uint64_t>(used));
+      attempt += used;
     }
   }
   for (; attempt < kStartAttempts && !start; ++attempt) {
