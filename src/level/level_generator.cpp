@@ -186,9 +186,15 @@ inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h)
 
 void LevelGenerator::occupy(const PlacedRoom& r) {
   const TemplateInfo& t = template_of(r);
-  for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
-    for (int32_t cy = std::max(r.y, 0); cy < std::min(r.y + t.height, size); ++cy)
-      occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(cy / 64)] |= uint64_t{1} << (cy % 64);
+  // The rows covered, as one mask per word of a column.
+  const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);  // rows y0 to y1 - 1
+  if (y0 >= y1) return;
+  for (int32_t word = y0 / 64; word <= (y1 - 1) / 64; ++word) {
+    const int32_t lo = std::max(y0 - word * 64, 0), hi = std::min(y1 - 1 - word * 64, 63);
+    const uint64_t mask = (hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1) & ~((uint64_t{1} << lo) - 1);
+    for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
+      occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(word)] |= mask;
+  }
 }
 
 void LevelGenerator::sync_occupancy() {
