@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ecs/ecs.h"
@@ -211,6 +212,35 @@ void BM_Rejections(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Rejections)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The route check alone, on the finished maps the game checks: for each level
+// number and seed, every map that passed the generator's own acceptance until
+// one passed the check too. Each iteration checks them all once.
+void BM_RouteCheck(benchmark::State& state) {
+  const level::LevelGenerator loaded = level::load_checked_templates(kLevels);
+  const level::TemplateCopies copies = level::load_template_copies(loaded);
+  std::vector<std::pair<level::LevelMap, int32_t>> maps;
+  for (int32_t level = 1; level <= 5; ++level)
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+      rng::seed(seed, static_cast<uint64_t>(level));
+      level::LevelGenerator g = loaded;
+      for (bool done = false; !done;) {
+        level::generate_accepted(g, level::kMaxGenerations);
+        maps.emplace_back(level::finish_generated_map(g, copies), level);
+        done = level::playable_map(maps.back().first, level);
+        g.placed_rooms.clear();
+        g.routes.clear();
+        g.main_dead_ends.clear();
+        g.branch_dead_ends.clear();
+      }
+    }
+  int64_t playable = 0;
+  for (auto _ : state)
+    for (const auto& [map, level] : maps) playable += level::playable_map(map, level);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(maps.size()));
+  state.counters["playable"] = static_cast<double>(playable) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_RouteCheck)->Unit(benchmark::kMillisecond);
 
 double worst(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 

@@ -103,6 +103,17 @@ void place_portals_and_loot(LevelMap& map, const LevelGenerator& g) {
   }
 }
 
+// The finished map of the generation, written over `map` (kLevelSize square).
+void finish_into(LevelMap& map, const LevelGenerator& g, const TemplateCopies& copies) {
+  map.reset();
+  finish_border(map);
+  for (const auto& room : g.placed_rooms) {
+    const auto& pair = copies.at(static_cast<size_t>(room.template_index));
+    (room.flipped ? pair.second : pair.first).stamp(map, room.x, room.y);
+  }
+  place_portals_and_loot(map, g);
+}
+
 }  // namespace
 
 LevelMap level_file_map(const std::string& path, const LevelTiles& tiles) {
@@ -149,13 +160,16 @@ LevelMap generate_from(LevelGenerator& g, const TemplateCopies& copies, int32_t 
   GenerationStats local;
   GenerationStats& st = stats ? *stats : local;
   int32_t used = 0, unplayable = 0;
+  // One map, filled anew for each finished generation: a map thrown away gives
+  // its memory to the next.
+  LevelMap map(kLevelSize, kLevelSize);
   for (;;) {
     if (used >= max_generations)
       throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
                        std::to_string(max_generations) + " generations");
     generate_accepted(g, max_generations - used, &st, cancel);
     used += st.generations;
-    LevelMap map = finish_generated_map(g, copies);
+    finish_into(map, g, copies);
     if (level <= 0 || playable_map(map, level)) {
       st.generations = used;
       st.unplayable = unplayable;
@@ -170,12 +184,7 @@ LevelMap generate_from(LevelGenerator& g, const TemplateCopies& copies, int32_t 
 
 LevelMap finish_generated_map(const LevelGenerator& g, const TemplateCopies& copies) {
   LevelMap map(kLevelSize, kLevelSize);
-  finish_border(map);
-  for (const auto& room : g.placed_rooms) {
-    const auto& pair = copies.at(static_cast<size_t>(room.template_index));
-    (room.flipped ? pair.second : pair.first).stamp(map, room.x, room.y);
-  }
-  place_portals_and_loot(map, g);
+  finish_into(map, g, copies);
   return map;
 }
 

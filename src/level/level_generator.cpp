@@ -1,6 +1,7 @@
 #include "level/level_generator.h"
 
 #include <algorithm>
+#include <bit>
 #include <filesystem>
 
 #include "ecs/error.h"
@@ -154,11 +155,46 @@ bool LevelGenerator::overlaps(int32_t x, int32_t y, int32_t width, int32_t heigh
   return false;
 }
 
+bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) const {
+  // TemplateInfo::fits, here where the occupancy is read in line.
+  if (x < 1 || y < 1) return false;
+  if (static_cast<int64_t>(x) + t.width >= size || static_cast<int64_t>(y) + t.height >= size) return false;
+  if (column_words_ == 2 && t.height > 0 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) {
+    // The square's usual size: a column's rows are one 128-bit word.
+    using Rows = unsigned __int128;
+    const Rows rows = (t.height >= 128 ? ~Rows{0} : (Rows{1} << t.height) - 1) << y;
+    const uint64_t lo = static_cast<uint64_t>(rows), hi = static_cast<uint64_t>(rows >> 64);
+    const uint64_t* col = &occupied_[static_cast<size_t>(x) * 2];
+    for (int32_t c = 0; c < t.width; ++c, col += 2)
+      if ((col[0] & lo) | (col[1] & hi)) return false;
+    return true;
+  }
+  return !overlaps(x, y, t.width, t.height);
+}
+
+inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
+  if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
+    return false;
+  using Rows = unsigned __int128;
+  const Rows rows = ((Rows{1} << h) - 1) << y;
+  const uint64_t lo = static_cast<uint64_t>(rows), hi = static_cast<uint64_t>(rows >> 64);
+  const uint64_t* a = &occupied_[static_cast<size_t>(x) * 2];
+  const uint64_t* b = &occupied_[static_cast<size_t>(x + w / 2) * 2];
+  const uint64_t* c = &occupied_[static_cast<size_t>(x + w - 1) * 2];
+  return (((a[0] | b[0] | c[0]) & lo) | ((a[1] | b[1] | c[1]) & hi)) != 0;
+}
+
 void LevelGenerator::occupy(const PlacedRoom& r) {
   const TemplateInfo& t = template_of(r);
-  for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
-    for (int32_t cy = std::max(r.y, 0); cy < std::min(r.y + t.height, size); ++cy)
-      occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(cy / 64)] |= uint64_t{1} << (cy % 64);
+  // The rows covered, as one mask per word of a column.
+  const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);  // rows y0 to y1 - 1
+  if (y0 >= y1) return;
+  for (int32_t word = y0 / 64; word <= (y1 - 1) / 64; ++word) {
+    const int32_t lo = std::max(y0 - word * 64, 0), hi = std::min(y1 - 1 - word * 64, 63);
+    const uint64_t mask = (hi == 63 ? ~uint64_t{0} : (uint64_t{1} << (hi + 1)) - 1) & ~((uint64_t{1} << lo) - 1);
+    for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
+      occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(word)] |= mask;
+  }
 }
 
 void LevelGenerator::sync_occupancy() {
@@ -235,53 +271,80 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
   const int32_t n = n_plain + static_cast<int32_t>(mirrored.size()) - (mirrored_skip < static_cast<int32_t>(mirrored.size()));
   if (n == 0) return std::nullopt;
   const rng::Bound candidates(n);
-  // Nothing is placed during the attempts, so a candidate and marker that did
-  // not fit once will not fit again: remembered, up to kMarkers markers each.
+  // Nothing is placed during the attempts, so whether a candidate and marker
+  // fits stays as first found: remembered, up to kMarkers markers each.
   constexpr int32_t kMarkers = 8;
-  int8_t misfit[1024];
-  const bool remember = n * kMarkers <= static_cast<int32_t>(sizeof misfit);
-  if (remember) std::fill(misfit, misfit + n * kMarkers, int8_t{0});
-  // Once every candidate and marker has been found not to fit, the attempts
-  // left can only draw and fail: their draws are made without the rest.
-  // marker_bounds[d] is the bound of the marker draw after the candidate draw d.
-  rng::Bound marker_bounds[sizeof misfit / kMarkers];
-  int32_t combinations = 0, misfits = 0;
-  bool countable = remember;
-  for (int32_t d = 0; countable && d < n; ++d) {
+  enum : int8_t { Untried = 0, Misfit = 1, Fit = 2 };
+  int8_t fit[1024];
+  const bool remember = n * kMarkers <= static_cast<int32_t>(sizeof fit);
+  if (remember) std::fill(fit, fit + n * kMarkers, int8_t{Untried});
+  // The candidate of each first draw d, and the bound of the marker draw after it.
+  struct Candidate {
+    int32_t index;
+    bool flipped;
+    size_t list;
+  };
+  const auto candidate = [&](int32_t d) {
     const bool flipped = d >= n_plain;
     const int32_t pick = flipped ? d - n_plain : d;
     const int32_t skip = flipped ? mirrored_skip : plain_skip;
     const int32_t index = (flipped ? mirrored : plain)[static_cast<size_t>(pick >= skip ? pick + 1 : pick)];
     const int32_t marker_side = flipped && sideways ? opposite_dir(side) : side;
-    marker_bounds[d] = choices.position_bounds[static_cast<size_t>(index)][static_cast<size_t>(marker_side * 4 + kind)];
+    return Candidate{index, flipped, static_cast<size_t>(marker_side * 4 + kind)};
+  };
+  const auto room_of = [&](const Candidate& c, int32_t marker) {
+    const TemplateInfo& t = templates[static_cast<size_t>(c.index)];
+    const int32_t position = choices.positions[static_cast<size_t>(c.index)][c.list][static_cast<size_t>(marker)];
+    const auto [dx, dy] = t.marker_offset(side, position, c.flipped);
+    return PlacedRoom{c.index, exit.x - dx, exit.y - dy, c.flipped, depth + 1};
+  };
+  // Once every candidate and marker is known not to fit, the attempts left can
+  // only draw and fail: their draws are made without the rest.
+  // marker_bounds[d] is the bound of the marker draw after the candidate draw d.
+  rng::Bound marker_bounds[sizeof fit / kMarkers];
+  int32_t combinations = 0, misfits = 0, widest = n;
+  bool countable = remember;
+  for (int32_t d = 0; countable && d < n; ++d) {
+    const Candidate c = candidate(d);
+    marker_bounds[d] = choices.position_bounds[static_cast<size_t>(c.index)][c.list];
     countable = marker_bounds[d].n >= 1 && marker_bounds[d].n <= kMarkers;
     combinations += marker_bounds[d].n;
+    widest = std::max(widest, marker_bounds[d].n);
   }
+  bool all_tried = false;
   for (int64_t i = 0; i < attempts; ++i) {
     if (countable && misfits == combinations) {
       const rng::Bound* then[] = {marker_bounds};
-      rng::skip_draws(attempts - i, candidates, then, 1);
+      rng::skip_draws(attempts - i, candidates, then, 1, widest);
       return std::nullopt;
     }
-    int32_t pick = rng::rand(candidates);
-    const int32_t drawn = pick;
-    const bool flipped = pick >= n_plain;
-    if (flipped) pick -= n_plain;
-    const int32_t skip = flipped ? mirrored_skip : plain_skip;
-    const int32_t index = (flipped ? mirrored : plain)[static_cast<size_t>(pick >= skip ? pick + 1 : pick)];
-    const TemplateInfo& t = templates[static_cast<size_t>(index)];
-    const int32_t marker_side = flipped && sideways ? opposite_dir(side) : side;
-    const size_t list = static_cast<size_t>(marker_side * 4 + kind);
-    const auto& positions = choices.positions[static_cast<size_t>(index)][list];
-    const int32_t marker = rng::rand(choices.position_bounds[static_cast<size_t>(index)][list]);
+    const int32_t drawn = rng::rand(candidates);
+    const Candidate c = candidate(drawn);
+    const int32_t marker = rng::rand(choices.position_bounds[static_cast<size_t>(c.index)][c.list]);
     const bool known = remember && marker < kMarkers;
-    if (known && misfit[drawn * kMarkers + marker]) continue;
-    const auto [dx, dy] = t.marker_offset(side, positions[static_cast<size_t>(marker)], flipped);
-    const PlacedRoom room{index, exit.x - dx, exit.y - dy, flipped, depth + 1};
-    if (t.fits(room.x, room.y, *this)) return room;
-    if (known) {
-      misfit[drawn * kMarkers + marker] = 1;
-      ++misfits;
+    int8_t* state = known ? &fit[drawn * kMarkers + marker] : nullptr;
+    if (state && *state == Misfit) continue;
+    const PlacedRoom room = room_of(c, marker);
+    if (state && *state == Fit) return room;
+    if (room_fits(templates[static_cast<size_t>(c.index)], room.x, room.y)) return room;
+    if (!state) continue;
+    *state = Misfit;
+    ++misfits;
+    if (countable && !all_tried) {
+      // After the first miss every other candidate and marker is tried at once:
+      // when none fits, the attempts left are only draws; else each attempt
+      // is looked up.
+      all_tried = true;
+      for (int32_t d = 0; d < n; ++d) {
+        const Candidate other = candidate(d);
+        for (int32_t m = 0; m < marker_bounds[d].n; ++m) {
+          int8_t& f = fit[d * kMarkers + m];
+          if (f != Untried) continue;
+          const PlacedRoom r = room_of(other, m);
+          f = room_fits(templates[static_cast<size_t>(other.index)], r.x, r.y) ? Fit : Misfit;
+          misfits += f == Misfit;
+        }
+      }
     }
   }
   return std::nullopt;
@@ -305,6 +368,15 @@ LevelGenerator::Choices LevelGenerator::choices() const {
   for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
     if (templates[static_cast<size_t>(i)].is_startable()) c.startable.push_back(i);
   c.startable_bound = rng::Bound(static_cast<int32_t>(std::min<size_t>(c.startable.size(), INT32_MAX)));
+  c.start_widest = c.startable_bound.n;
+  c.start_drawable = c.startable_bound.n >= 1;
+  for (const int32_t i : c.startable) {
+    c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
+    c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
+    c.startable_size.emplace_back(templates[static_cast<size_t>(i)].width, templates[static_cast<size_t>(i)].height);
+    c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
+    c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
+  }
   return c;
 }
 
@@ -337,7 +409,46 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
 
   const std::vector<int32_t>& startable = choices.startable;
   std::optional<PlacedRoom> start;
-  for (int attempt = 0; attempt < 100 && !start; ++attempt) {
+  constexpr int kStartAttempts = 100, kBlock = 20;  // kBlock divides kStartAttempts
+  int attempt = 0;
+  if (choices.start_drawable) {
+    // A block of attempts made from outputs worked out ahead, which takes as
+    // many outputs as the attempts made until one fitted (as long as none
+    // is drawn again; else the attempts left are made one by one).
+    uint32_t out[3 * kBlock];
+    const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
+    const bool quick = column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
+    while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
+      // The block's draws first, and which places are not seen to be taken
+      // (most places drawn are taken: three of the room's columns tell that),
+      // without a branch; then the whole fit test for those, in order.
+      int32_t drawn[kBlock], xs[kBlock], ys[kBlock];
+      uint32_t open = 0;
+      for (int k = 0; k < kBlock; ++k) {
+        const int32_t r = rng::remainder(out[3 * k], choices.startable_bound);
+        const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
+        const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
+        const auto [w, h] = choices.startable_size[static_cast<size_t>(r)];
+        drawn[k] = r;
+        xs[k] = x;
+        ys[k] = y;
+        open |= static_cast<uint32_t>(!quick || !taken_in(x, y, w, h)) << k;
+      }
+      int used = kBlock;
+      for (; open; open &= open - 1) {
+        const int k = std::countr_zero(open);
+        const int32_t index = startable[static_cast<size_t>(drawn[k])];
+        if (room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
+          start = PlacedRoom{index, xs[k], ys[k], false, 0};
+          used = k + 1;
+          break;
+        }
+      }
+      rng::advance(3 * static_cast<uint64_t>(used));
+      attempt += used;
+    }
+  }
+  for (; attempt < kStartAttempts && !start; ++attempt) {
     if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
     const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
     const TemplateInfo& t = templates[static_cast<size_t>(index)];

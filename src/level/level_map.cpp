@@ -1,5 +1,7 @@
 #include "level/level_map.h"
 
+#include <algorithm>
+
 #include "ecs/checked.h"
 #include "ecs/error.h"
 
@@ -11,6 +13,20 @@ LevelMap::LevelMap(int32_t w, int32_t h) : width(w), height(h) {
   tiles_.assign(cells, 0);
   solid_.assign(cells, 0);
   platform_tiles_.assign(cells, 0);
+}
+
+void LevelMap::reset() {
+  start_x = start_y = 0;
+  std::fill(tiles_.begin(), tiles_.end(), 0);
+  std::fill(solid_.begin(), solid_.end(), uint8_t{0});
+  std::fill(platform_tiles_.begin(), platform_tiles_.end(), 0);
+  platforms.clear();
+  ramps.clear();
+  loot_points.clear();
+  enemy_spawns.clear();
+  portals.clear();
+  spikes.clear();
+  interesting_points.clear();
 }
 
 void LevelMap::out_of_bounds() { throw ECS::Error("Index out of bounds"); }

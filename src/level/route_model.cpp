@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <deque>
 #include <limits>
-#include <map>
 #include <queue>
+#include <utility>
 
 namespace level {
 
@@ -82,6 +82,7 @@ struct RouteModel::Impl {
     std::vector<int32_t> ride, swept, falls, open_run;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
+    std::vector<std::pair<int64_t, Cell>> links;
   };
   void swap_grids(Grids& g) {
     spikes.swap(g.spikes);
@@ -95,6 +96,7 @@ struct RouteModel::Impl {
     open_run.swap(g.open_run);
     portal_target.swap(g.portal_target);
     ride_cells.swap(g.ride_cells);
+    links.swap(g.links);
   }
 
   Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r, Grids* reuse = nullptr)
@@ -102,30 +104,31 @@ struct RouteModel::Impl {
     if (reuse) {
       swap_grids(*reuse);
       for (auto& c : ride_cells) c.clear();
+      links.clear();
     }
     const size_t n = cells();
     spikes.assign(n, 0);
     ramp.assign(n, 0);
     ride.assign(n, -1);
     swept.assign(n, -1);
-    solid.assign(n, 0);
+    solid.assign(map.solid_cells().begin(), map.solid_cells().end());
     linked.assign(n, 0);
     portal_here.assign(n, 0);
     portal_target.resize(n);  // read only where portal_here is set below
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0; y < h; ++y) solid[idx(x, y)] = map.solid(x, y) ? 1 : 0;
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
       const std::vector<Cell> path = ramp_walk(rp);
       for (size_t i = 1; i + 1 < path.size(); ++i) mark(ramp, path[i].x, path[i].y, 1);
       for (size_t i = 0; i + 1 < path.size(); ++i) {
-        links.insert({key(path[i]), path[i + 1]});
-        links.insert({key(path[i + 1]), path[i]});
+        links.push_back({key(path[i]), path[i + 1]});
+        links.push_back({key(path[i + 1]), path[i]});
         mark(linked, path[i].x, path[i].y, 1);
         mark(linked, path[i + 1].x, path[i + 1].y, 1);
       }
     }
+    // By cell, the links of one cell in the order they were named.
+    std::stable_sort(links.begin(), links.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     ride_cells.resize(map.platforms.size());
     for (size_t p = 0; p < map.platforms.size(); ++p) {
       const auto& b = map.platforms[p];
@@ -150,24 +153,33 @@ struct RouteModel::Impl {
       if (link.kind == OneWay || link.kind == TwoWay) link_portal({link.x, link.y}, {link.target_x, link.target_y});
       if (link.kind == TwoWay) link_portal({link.target_x, link.target_y}, {link.x, link.y});
     }
+    // The envelope as tables: the widest jump by rows up, and by rows fallen.
+    across_up.clear();
+    for (int32_t up = 0; up <= env.max_up(); ++up) across_up.push_back(env.across(up));
+    across_down.assign(1, env.across(0));
+    for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(env.across_down.size())); ++d)
+      across_down.push_back(env.across(-d));
+    level_wide = across_up.empty() ? 0 : across_up[0];
+    for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
+      level_wide = std::max(level_wide, env.across(-d));
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
     // (stops_fall and standable spelled out on the column, as this runs per cell
     // of every map the generator checks; `below` is the fall of the cell below.)
-    falls.assign(n, kNoFall);
+    // Without branches: solid cells and stops come in no order the predictor could learn.
+    falls.resize(n);
     for (int32_t x = 0; x < w; ++x) {
       const size_t column = idx(x, 0);
       int32_t below = kNoFall;
       for (int32_t y = h - 1; y >= 0; --y) {
         const size_t i = column + static_cast<size_t>(y);
-        if (solid[i]) {
-          below = kNoFall;
-          continue;
-        }
-        const bool stops = spikes[i] || portal_here[i] || static_cast<int64_t>(i) == exit_index || y + 1 >= h ||
-                           solid[i + 1] || ramp[i] || ride[i] >= 0;
-        below = falls[i] = stops ? y : below;
+        const bool floor = y + 1 >= h || solid[i + 1];
+        const bool stops = (spikes[i] | portal_here[i] | ramp[i] | floor | (ride[i] >= 0) |
+                            (static_cast<int64_t>(i) == exit_index)) != 0;
+        const int32_t here = stops ? y : below;
+        below = solid[i] ? kNoFall : here;
+        falls[i] = below;
       }
     }
     open_run.assign(n, 0);
@@ -256,7 +268,11 @@ struct RouteModel::Impl {
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
   void add(Out& out, RouteStep step, bool exit_on_way, double cost) const {
-    const Fall f = fall(step.to);
+    add_after(out, step, fall(step.to), exit_on_way, cost);
+  }
+  // The same with the fall from step.to already found.
+  template <class Out>
+  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost) const {
     if (!f.ok) return;
     Succ s;
     step.to = f.at;
@@ -298,11 +314,8 @@ struct RouteModel::Impl {
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
       const int32_t y = c.y - up;
       const int32_t top = up == 0 ? c.y - 1 : y;
-      const int32_t reach = env.across(up);
-      int32_t wide = reach;
-      if (up == 0)
-        for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
-          wide = std::max(wide, env.across(-d));
+      const int32_t reach = across_up[static_cast<size_t>(up)];
+      const int32_t wide = up == 0 ? level_wide : reach;
       for (int32_t s : {-1, 1}) {
         bool exit_on_way = rise_exit;
         for (int32_t d = 1; d <= wide; ++d) {
@@ -322,9 +335,10 @@ struct RouteModel::Impl {
                   2 + 1.2 * d + (d == reach ? 3 : 0) + up);
           } else if (d > 1) {
             const Fall f = fall({x, y});
-            const int32_t limit = f.ok ? env.across(-f.rows) : -1;
+            const int32_t limit = f.ok ? across_falling(f.rows) : -1;
             if (f.ok && d <= limit)
-              add(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0));
+              add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way,
+                        2 + 1.2 * d + (d == limit ? 3 : 0));
           }
           if (!column_open) break;
         }
@@ -341,8 +355,9 @@ struct RouteModel::Impl {
           out(s);
         }
     if (linked[idx(c)]) {
-      auto range = links.equal_range(key(c));
-      for (auto it = range.first; it != range.second; ++it)
+      const int64_t k = key(c);
+      const auto below = [](const std::pair<int64_t, Cell>& l, int64_t v) { return l.first < v; };
+      for (auto it = std::lower_bound(links.begin(), links.end(), k, below); it != links.end() && it->first == k; ++it)
         if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
     }
   }
@@ -357,6 +372,13 @@ struct RouteModel::Impl {
 
   static constexpr int32_t kNoFall = -1;
 
+  // env.across(-rows) for a fall of rows >= 0 (0: env.across(0)).
+  int32_t across_falling(int32_t rows) const {
+    return across_down[static_cast<size_t>(std::min<int32_t>(rows, static_cast<int32_t>(across_down.size()) - 1))];
+  }
+  std::vector<int32_t> across_up, across_down;
+  int32_t level_wide = 0;  // the widest level or downward jump
+
   const LevelMap& map;
   JumpEnvelope env;
   RouteRules rules;
@@ -368,7 +390,7 @@ struct RouteModel::Impl {
   std::vector<int32_t> open_run;  // open cells from this one upward without a break (0: blocked)
   std::vector<Cell> portal_target;
   std::vector<std::vector<Cell>> ride_cells;
-  std::multimap<int64_t, Cell> links;
+  std::vector<std::pair<int64_t, Cell>> links;  // (cell key, the cell a ramp step leads to), sorted by key
   std::optional<Cell> exit;
   int64_t exit_index = -1;
 };
@@ -511,24 +533,21 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   return found;
 }
 
-// The whole assessment, or (stop_early) only as far as needed to tell whether
-// the map is winnable and free of traps.
-MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope, bool stop_early) {
+// The whole assessment: a forward search from the start that keeps its moves as
+// edges, then which cells reach the exit and which a death, spread backward.
+MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
   MapAssessment a;
-  // The quick answer has no use for the cell kinds.
-  if (!stop_early) a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
+  a.kinds.assign(static_cast<size_t>(map.width) * static_cast<size_t>(map.height), Unreached);
   const Cell start{map.start_x, map.start_y};
   const RouteRules strict = rules_for_level(level, envelope);
   const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
   Scratch& sc = scratch();
   RouteModel::Impl m(map, envelope, strict, &sc.grids);
   const GridsBack back{m, sc.grids};
-  // The quick answer on the brother's levels looks for traps first: nearly every
-  // map it turns down has some, and then his route need not be searched.
-  const bool brother_last = !same_rules && stop_early;
+  // On the brother's levels the win is his route; the cells are judged by the
+  // player's own rules.
   if (!same_rules) {
-    if (!brother_last) a.winnable = exit_reachable(m, start);
-    if (stop_early && !a.winnable && !brother_last) return a;
+    a.winnable = exit_reachable(m, start);
     m.rules = {};
   }
   const auto first = m.settle(start);
@@ -602,31 +621,129 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   };
   spread(exit_q, to_exit);
   if (same_rules) a.winnable = m.exit.has_value() && to_exit[order[0]];
-  if (stop_early && !a.winnable && !brother_last) return a;
   spread(death_q, to_death);
   for (const uint32_t i : order) {
     ++a.reached;
     const CellKind kind = to_exit[i] ? Wins : to_death[i] ? ExitLost : Trap;
-    if (!a.kinds.empty()) a.kinds[i] = kind;
+    a.kinds[i] = kind;
     a.exit_lost += kind == ExitLost;
     a.traps += kind == Trap;
   }
-  if (brother_last && a.traps == 0) {
-    m.rules = strict;
-    a.winnable = exit_reachable(m, start);
-  }
   return a;
+}
+
+// What the cells reached from the start lead to, under the model's rules, by
+// one depth-first pass that finds the strongly connected groups of standing
+// cells (Tarjan's order: a group is finished only after every group it leads
+// to). A group leads to the exit or to a death when one of its cells moves
+// there or into a finished group that does. A group that leads to neither is
+// a trap, and the search stops at the first.
+struct Leads {
+  bool trap = false;
+  bool start_to_exit = false;
+};
+Leads leads_from(const RouteModel::Impl& m, Cell first) {
+  constexpr uint8_t kExit = 1, kDeath = 2;
+  const size_t n = m.cells();
+  Scratch& sc = scratch();
+  // order[i]: 0 unvisited, else the visit number; low[i] as Tarjan's; flags
+  // gathered per cell, and on a finished cell its group's (with kDone).
+  constexpr uint8_t kDone = 4;
+  std::vector<uint32_t>& order = sc.order;
+  std::vector<uint32_t>& low = sc.start_of;
+  std::vector<uint8_t>& flags = sc.reached;
+  order.assign(n, 0);
+  low.resize(n);
+  flags.assign(n, 0);
+  std::vector<uint32_t>& targets = sc.from;  // successors of the cells on the path, by frame
+  std::vector<uint32_t>& group = sc.exit_q;   // Tarjan's stack of cells not yet in a finished group
+  targets.clear();
+  group.clear();
+  struct Frame {
+    uint32_t cell, begin, next, end;  // the cell's targets: begin to end, next the one to follow
+  };
+  std::vector<Frame> path;
+  path.reserve(64);
+  uint32_t visits = 0;
+  const auto visit = [&](uint32_t i) {
+    order[i] = low[i] = ++visits;
+    group.push_back(i);
+    const Cell c = m.cell(i);
+    uint8_t f = m.is_exit(c) ? kExit : 0;
+    const uint32_t begin = static_cast<uint32_t>(targets.size());
+    m.each_successor(c, [&](const Succ& s) {
+      f |= (s.exit ? kExit : 0) | (s.death ? kDeath : 0);
+      if (!s.exit && !s.death) targets.push_back(static_cast<uint32_t>(m.idx(s.to)));
+    });
+    flags[i] = f;
+    path.push_back({i, begin, begin, static_cast<uint32_t>(targets.size())});
+  };
+  visit(static_cast<uint32_t>(m.idx(first)));
+  while (!path.empty()) {
+    Frame& top = path.back();
+    const uint32_t v = top.cell;
+    if (top.next < top.end) {
+      const uint32_t w = targets[top.next++];
+      if (order[w] == 0) {
+        visit(w);  // may move `top`
+      } else if (flags[w] & kDone) {
+        flags[v] |= flags[w] & (kExit | kDeath);
+      } else {
+        low[v] = std::min(low[v], order[w]);
+      }
+      continue;
+    }
+    // All of v's moves followed: its targets, the last ones kept, are done with.
+    targets.resize(top.begin);
+    path.pop_back();
+    if (low[v] == order[v]) {
+      uint8_t f = 0;
+      for (size_t k = group.size(); k-- > 0;) {
+        f |= flags[group[k]];
+        if (group[k] == v) break;
+      }
+      f &= kExit | kDeath;
+      if (f == 0) return {true, false};
+      for (;;) {
+        const uint32_t u = group.back();
+        group.pop_back();
+        flags[u] = f | kDone;
+        if (u == v) break;
+      }
+    }
+    if (!path.empty()) {
+      const uint32_t parent = path.back().cell;
+      if (flags[v] & kDone)
+        flags[parent] |= flags[v] & (kExit | kDeath);
+      else
+        low[parent] = std::min(low[parent], low[v]);
+    }
+  }
+  return {false, (flags[m.idx(first)] & kExit) != 0};
 }
 
 }  // namespace
 
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
-  return assess_map(map, level, envelope, false);
+  return assess_map(map, level, envelope);
 }
 
 bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
-  const MapAssessment a = assess_map(map, level, envelope, true);
-  return a.winnable && a.traps == 0;
+  // The answer of assess(...): traps are judged under the player's own rules,
+  // and on the brother's levels, once there are none, his route is searched.
+  const Cell start{map.start_x, map.start_y};
+  const RouteRules strict = rules_for_level(level, envelope);
+  const bool same_rules = strict.portals && strict.max_drop == RouteRules{}.max_drop;
+  Scratch& sc = scratch();
+  RouteModel::Impl m(map, envelope, RouteRules{}, &sc.grids);
+  const GridsBack back{m, sc.grids};
+  const auto first = m.settle(start);
+  if (!first) return false;
+  const Leads leads = leads_from(m, *first);
+  if (leads.trap) return false;
+  if (same_rules) return m.exit.has_value() && leads.start_to_exit;
+  m.rules = strict;
+  return exit_reachable(m, start);
 }
 
 std::string map_text(const LevelMap& map, const MapAssessment& a, const std::optional<Route>& route) {

@@ -4,6 +4,7 @@
 
 #include <pcg_random.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -89,4 +90,63 @@ TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
           ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", first bound " << first.n << ", rounds " << rounds;
         }
       }
+}
+
+TEST(Random, OutputsSeenAheadAndJumpsAheadMatchTheDraws) {
+  // Outputs copied ahead are the next outputs and leave the generator alone;
+  // the limit test is exact at its edge; a jump of k outputs lands where k
+  // draws would, over odd and power-of-two distances.
+  for (const int32_t count : {0, 1, 2, 5, 60}) {
+    rng::seed(static_cast<uint64_t>(count) + 11, 2);
+    std::vector<uint32_t> ahead(static_cast<size_t>(count) + 1, 0);
+    uint32_t highest = 0;
+    const bool kept = rng::peek_outputs(ahead.data(), count, 0xFFFFFFFFu);
+    ASSERT_TRUE(kept);
+    for (int32_t k = 0; k < count; ++k) {
+      const uint32_t out = rng::next_u32();
+      ASSERT_EQ(ahead[static_cast<size_t>(k)], out) << "count " << count << ", output " << k;
+      highest = std::max(highest, out);
+    }
+    if (count == 0) continue;
+    rng::seed(static_cast<uint64_t>(count) + 11, 2);
+    EXPECT_TRUE(rng::peek_outputs(ahead.data(), count, highest)) << count;
+    EXPECT_FALSE(rng::peek_outputs(ahead.data(), count, highest - 1)) << count;
+  }
+  for (const uint64_t k : {uint64_t{0}, uint64_t{1}, uint64_t{3}, uint64_t{64}, uint64_t{1000}, (uint64_t{1} << 20) + 5}) {
+    rng::seed(k, 9);
+    for (uint64_t i = 0; i < k; ++i) rng::next_u32();
+    const uint32_t after = rng::next_u32();
+    rng::seed(k, 9);
+    rng::advance(k);
+    EXPECT_EQ(rng::next_u32(), after) << "jump of " << k;
+  }
+}
+
+TEST(Random, SkippedDrawsGivenTheWidestBoundLeaveTheGeneratorWhereTheDrawsWould) {
+  // Small bounds take the path that only tests outputs; bounds near 2^31, where
+  // outputs are drawn again, must fall back to the draws' own redraw rule.
+  const std::vector<std::vector<int32_t>> sets = {{1}, {3, 5, 7}, {97, 4, 100}, {2, 1 << 30, INT32_MAX}};
+  for (int32_t count = 0; count <= 3; ++count)
+    for (const auto& set : sets) {
+      const rng::Bound first(static_cast<int32_t>(set.size()));
+      std::vector<std::vector<rng::Bound>> bounds(3);
+      for (size_t k = 0; k < 3; ++k)
+        for (size_t r = 0; r < set.size(); ++r) bounds[k].emplace_back(set[(r + k) % set.size()]);
+      const rng::Bound* then[] = {bounds[0].data(), bounds[1].data(), bounds[2].data()};
+      int32_t widest = first.n;
+      for (int32_t k = 0; k < count; ++k)
+        for (const auto& b : bounds[static_cast<size_t>(k)]) widest = std::max(widest, b.n);
+      for (const int64_t rounds : {int64_t{0}, int64_t{1}, int64_t{7}, int64_t{500}}) {
+        const uint64_t seed = static_cast<uint64_t>(count) * 1000 + set.size() * 10 + static_cast<uint64_t>(rounds);
+        rng::seed(seed, 5);
+        for (int64_t i = 0; i < rounds; ++i) {
+          const int32_t r = rng::rand(first);
+          for (int32_t k = 0; k < count; ++k) rng::rand(then[k][r]);
+        }
+        const uint32_t after = rng::next_u32();
+        rng::seed(seed, 5);
+        rng::skip_draws(rounds, first, then, count, widest);
+        ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", widest " << widest << ", rounds " << rounds;
+      }
+    }
 }

@@ -140,3 +140,39 @@ TEST(RouteCheck, AnswersAlikeAfterOtherMapsAsOnAFreshThread) {
     EXPECT_EQ(answers(maps[i]), fresh) << "map " << i;
   }
 }
+
+// The quick answer is that of the whole assessment on every map the game
+// checks, the accepted ones too: those hold places from which only spikes can
+// be reached, some of them only through other such places, which the quick
+// search must count as ways out.
+TEST(RouteCheck, QuickAnswerIsTheAssessmentsOnEveryFinishedMap) {
+#ifdef QV_SANITIZE
+  const uint64_t seeds = 2;
+#else
+  const uint64_t seeds = 8;
+#endif
+  const JumpEnvelope env = tuned_envelope();
+  const LevelGenerator loaded = load_checked_templates(kLevels);
+  const TemplateCopies copies = load_template_copies(loaded);
+  int accepted_with_exit_lost = 0, rejected = 0;
+  for (int32_t level = 1; level <= 5; ++level)
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      rng::seed(seed, static_cast<uint64_t>(level));
+      LevelGenerator g = loaded;
+      for (bool done = false; !done;) {
+        generate_accepted(g, kMaxGenerations);
+        const LevelMap map = finish_generated_map(g, copies);
+        const MapAssessment a = assess(map, level, env);
+        done = playable(map, level, env);
+        ASSERT_EQ(done, a.winnable && a.traps == 0) << "level " << level << " seed " << seed;
+        accepted_with_exit_lost += done && a.exit_lost > 0;
+        rejected += !done;
+        g.placed_rooms.clear();
+        g.routes.clear();
+        g.main_dead_ends.clear();
+        g.branch_dead_ends.clear();
+      }
+    }
+  EXPECT_GT(accepted_with_exit_lost, 0);
+  EXPECT_GT(rejected, 0);
+}

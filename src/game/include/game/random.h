@@ -68,22 +68,39 @@ struct Bound {
   int32_t n = 0;
   uint64_t inverse = 0;  // 2^64 / n, rounded up
 };
+// out mod n, for a bound of at least 1: from the fraction out / n held in 64
+// bits (exact for 32-bit values).
+inline int32_t remainder(uint32_t out, const Bound& bound) {
+  const uint64_t fraction = bound.inverse * out;
+  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * static_cast<uint32_t>(bound.n)) >> 64);
+}
 inline int32_t rand(const Bound& bound) {
   if (bound.n < 1) detail::bad_bound(bound.n);
   const uint32_t un = static_cast<uint32_t>(bound.n);
   uint32_t out = next_u32();
   if (out > 0xFFFFFFFFu - un) [[unlikely]]
     out = detail::redrawn(out, un);
-  // out mod n from the fraction out / n held in 64 bits (exact for 32-bit values).
-  const uint64_t fraction = bound.inverse * out;
-  return static_cast<int32_t>((static_cast<unsigned __int128>(fraction) * un) >> 64);
+  return remainder(out, bound);
 }
+
+// Draws worked out ahead: the next `count` outputs, copied to `out` without
+// being drawn. True when none lies above `limit`; with the limit 2^32 - 1 - n,
+// each draw against a bound up to n then takes exactly one output, and its
+// result is remainder(output, bound).
+bool peek_outputs(uint32_t* out, int32_t count, uint32_t limit);
+// Leaves the generator as `count` more outputs would.
+void advance(uint64_t count);
 
 // Leaves the generator as `rounds` rounds of draws would, each a rand(first)
 // followed by rand(then[k][r]) for k from 0 to count - 1 (count at most 3),
 // where r is the first draw's result; the results themselves are not given.
 // For draws whose outcome is already known.
 void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count);
+// The same, given `widest`, a bound at least as large as every bound of those
+// rounds (each of them at least 1). While no output comes near the top, where
+// only a draw against a bound up to `widest` could be drawn again, each draw
+// takes one output, and the outputs are tested without working out any draw.
+void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count, int32_t widest);
 
 // A Float64 from 0 to 1, both ends included, from two successive outputs.
 double rand_float();

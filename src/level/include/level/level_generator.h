@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -96,6 +97,12 @@ class LevelGenerator {
     // Bounds of a start room's draws: the template, its column and its row.
     rng::Bound startable_bound;
     std::vector<rng::Bound> start_x, start_y;
+    // The column and row bounds by place in `startable`, the widest bound of a
+    // start attempt, and whether every bound of one can be drawn (at least 1).
+    std::vector<rng::Bound> startable_x, startable_y;
+    std::vector<std::pair<int32_t, int32_t>> startable_size;  // width, height
+    int32_t start_widest = 0;
+    bool start_drawable = false;
   };
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
@@ -109,6 +116,10 @@ class LevelGenerator {
   void sync_occupancy();
   void occupy(const PlacedRoom& room);
   void place(const PlacedRoom& room);
+  bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
+  // True when the first, middle or last column of a w x h room at (x, y), inside
+  // the border, is taken; only for an occupancy of two words per column.
+  bool taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const;
   std::vector<uint64_t> occupied_;  // per column, a bit per row
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;

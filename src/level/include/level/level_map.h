@@ -63,6 +63,8 @@ class LevelMap {
   int32_t& platform_tiles(int32_t x, int32_t y) { return platform_tiles_[index(x, y)]; }
   int32_t platform_tiles(int32_t x, int32_t y) const { return platform_tiles_[index(x, y)]; }
   bool contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+  // Every cell's solid flag (1 or 0), column first: index x * height + y.
+  const std::vector<uint8_t>& solid_cells() const { return solid_; }
 
   std::vector<PlatformBlock> platforms;
   std::vector<Ramp> ramps;
@@ -71,6 +73,9 @@ class LevelMap {
   std::vector<PortalLink> portals;
   std::vector<SpikeRun> spikes;
   std::vector<Cell> interesting_points;
+
+  // Back to a new map of the same size, keeping the memory of its grids and lists.
+  void reset();
 
   // Writes the portal's tile(s) and records the link.
   void add_portal(int32_t kind, int32_t x, int32_t y, int32_t target_x, int32_t target_y);

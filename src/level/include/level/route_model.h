@@ -112,7 +112,7 @@ struct MapAssessment {
 // player's own rules (a lost brother is the player's choice, not a trap).
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope);
 // The same answer as assess(...).winnable && traps == 0, found with less work:
-// it stops as soon as the map is known not to be winnable.
+// one pass that stops at the first trap.
 bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope);
 
 // The map as text, one line per row: '#' ground, '^' spikes, '=' platform,
