@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -27,8 +28,12 @@ void check_finite(const char* fn, const char* what, double v) {
 }
 
 // Debian's Chipmunk is a debug build that greets on standard output when the first space
-// is made; the game's standard output is reserved for its own warnings.
+// is made; the game's standard output is reserved for its own warnings. It greets once
+// per process, so later spaces (one per level) need no silencing.
+std::atomic<bool> chipmunk_greeted{false};
+
 cpSpace* quiet_space_new() {
+  if (chipmunk_greeted.load()) return cpSpaceNew();
   std::fflush(stdout);
   int saved = dup(1);
   int null_fd = open("/dev/null", O_WRONLY);
@@ -40,6 +45,7 @@ cpSpace* quiet_space_new() {
     close(saved);
   }
   if (null_fd >= 0) close(null_fd);
+  chipmunk_greeted.store(true);
   return s;
 }
 
@@ -194,14 +200,44 @@ void PhysicsWorld::free_space_and_bodies() {
   // are not ours are left to whoever made them, as removal left them.
   cpSpaceFree(space_);
   space_ = nullptr;
-  for (auto& b : bodies_) {
-    if (!b) continue;
-    for (cpShape* s : b->shapes) cpShapeFree(s);
-    b->shapes.clear();
-    if (b->body) cpBodyFree(b->body);
+  // Every record handed out since the last reset, freed ones included (those
+  // hold no body and no shapes any more), is emptied for reuse.
+  for (size_t i = 0; i < records_used_; ++i) {
+    BodyRec& b = record_blocks_[i / kRecordBlock][i % kRecordBlock];
+    for (cpShape* s : b.shapes) cpShapeFree(s);
+    if (b.body) cpBodyFree(b.body);
+    empty_record(b);
   }
+  records_used_ = 0;
+  spare_records_.clear();
   bodies_.clear();
   first_handle_ = next_body_;
+}
+
+// As a new record, with the room its lists had.
+void PhysicsWorld::empty_record(BodyRec& b) {
+  b.body = nullptr;
+  b.handle = b.material = 0;
+  b.user = 0;
+  b.shapes.clear();
+  b.kinds.clear();
+  b.contacts.clear();
+  b.cursor = 0;
+  b.cursor_material = -1;
+  b.forced = b.touched = false;
+  b.merged = true;
+}
+
+BodyRec& PhysicsWorld::next_record() {
+  if (!spare_records_.empty()) {
+    BodyRec& b = *spare_records_.back();
+    spare_records_.pop_back();
+    return b;
+  }
+  const size_t i = records_used_;
+  if (i / kRecordBlock == record_blocks_.size()) record_blocks_.push_back(std::make_unique<BodyRec[]>(kRecordBlock));
+  ++records_used_;
+  return record_blocks_[i / kRecordBlock][i % kRecordBlock];
 }
 
 // Calls f on each listed body, then empties the list.
@@ -241,7 +277,8 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  BodyRec& b = *bodies_.emplace_back(std::make_unique<BodyRec>());
+  BodyRec& b = next_record();
+  bodies_.push_back(&b);
   cpBodySetUserData(body, &b);
   b.body = body;
   b.handle = h;
@@ -262,7 +299,9 @@ void PhysicsWorld::free(int32_t body) {
   if (b.touched) unlist(touched_, &b);
   if (b.forced) unlist(forced_, &b);
   remove_body(b);
-  bodies_[static_cast<size_t>(body - first_handle_)].reset();
+  empty_record(b);
+  spare_records_.push_back(&b);
+  bodies_[static_cast<size_t>(body - first_handle_)] = nullptr;
 }
 
 void PhysicsWorld::attach(BodyRec& b, cpShape* s, ShapeKind kind) {

@@ -110,13 +110,22 @@ class PhysicsWorld {
   }
   // Records by handle. Handles only grow and a reset drops every body, so a live handle's
   // record sits at its distance from the first handle given out since the reset.
-  std::vector<std::unique_ptr<BodyRec>> bodies_;
+  std::vector<BodyRec*> bodies_;
   int32_t first_handle_ = 1;
   BodyRec* find(int32_t h) const {
     const int64_t i = int64_t{h} - first_handle_;
     if (i < 0 || i >= static_cast<int64_t>(bodies_.size())) return nullptr;
-    return bodies_[static_cast<size_t>(i)].get();
+    return bodies_[static_cast<size_t>(i)];
   }
+  // The records, in blocks that stay put; a reset empties them for the next
+  // level's bodies, their lists keeping their room, so a level's bodies cost
+  // no allocation of ours once an earlier level had as many.
+  static constexpr size_t kRecordBlock = 256;
+  std::vector<std::unique_ptr<BodyRec[]>> record_blocks_;
+  size_t records_used_ = 0;  // handed out since the last reset
+  std::vector<BodyRec*> spare_records_;  // of bodies freed since, for the next ones
+  BodyRec& next_record();
+  static void empty_record(BodyRec& b);
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
   // Most bodies are still tiles: only these lists are visited around each step.
   // Records keep their address until the body is freed;
