@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -27,8 +29,12 @@ void check_finite(const char* fn, const char* what, double v) {
 }
 
 // Debian's Chipmunk is a debug build that greets on standard output when the first space
-// is made; the game's standard output is reserved for its own warnings.
+// is made; the game's standard output is reserved for its own warnings. It greets once
+// per process, so later spaces (one per level) need no silencing.
+std::atomic<bool> chipmunk_greeted{false};
+
 cpSpace* quiet_space_new() {
+  if (chipmunk_greeted.load()) return cpSpaceNew();
   std::fflush(stdout);
   int saved = dup(1);
   int null_fd = open("/dev/null", O_WRONLY);
@@ -40,6 +46,7 @@ cpSpace* quiet_space_new() {
     close(saved);
   }
   if (null_fd >= 0) close(null_fd);
+  chipmunk_greeted.store(true);
   return s;
 }
 
@@ -90,7 +97,52 @@ void unlist(std::vector<BodyRec*>& list, BodyRec* b) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld() {
+namespace {
+constexpr size_t kShapeBytes = std::max({sizeof(cpCircleShape), sizeof(cpSegmentShape), sizeof(cpPolyShape)});
+// Each shape kind's record starts with its cpShape.
+template <class T>
+cpShape* as_shape(T* s) {
+  return &s->shape;
+}
+}  // namespace
+
+void* PieceStore::take() {
+  void* p;
+  if (!spare_.empty()) {
+    p = spare_.back();
+    spare_.pop_back();
+  } else {
+    if (used_ / kPerBlock == blocks_.size()) blocks_.push_back(std::make_unique<unsigned char[]>(piece_ * kPerBlock));
+    p = blocks_[used_ / kPerBlock].get() + (used_ % kPerBlock) * piece_;
+    ++used_;
+  }
+  std::memset(p, 0, piece_);
+  return p;
+}
+
+// As cpBodyNew, in our own memory.
+cpBody* PhysicsWorld::new_body(cpFloat mass, cpFloat moment) {
+  return cpBodyInit(static_cast<cpBody*>(body_pieces_.take()), mass, moment);
+}
+
+template <class T>
+T* PhysicsWorld::new_shape() {
+  static_assert(sizeof(T) <= kShapeBytes);
+  return static_cast<T*>(shape_pieces_.take());
+}
+
+// As cpShapeFree and cpBodyFree: Chipmunk's own clean-up, then the memory back to us.
+void PhysicsWorld::drop_shape(cpShape* s) {
+  cpShapeDestroy(s);
+  shape_pieces_.give(s);
+}
+
+void PhysicsWorld::drop_body(cpBody* b) {
+  cpBodyDestroy(b);
+  body_pieces_.give(b);
+}
+
+PhysicsWorld::PhysicsWorld() : body_pieces_(sizeof(cpBody)), shape_pieces_(kShapeBytes) {
   space_ = quiet_space_new();
   add_collision_handler();
 }
@@ -151,10 +203,10 @@ void PhysicsWorld::refresh_filters() {
 void PhysicsWorld::remove_body(BodyRec& b) {
   for (cpShape* s : b.shapes) {
     cpSpaceRemoveShape(space_, s);
-    cpShapeFree(s);
+    drop_shape(s);
   }
   if (cpSpaceContainsBody(space_, b.body)) cpSpaceRemoveBody(space_, b.body);
-  cpBodyFree(b.body);
+  drop_body(b.body);
   b.shapes.clear();
   b.kinds.clear();
   b.body = nullptr;
@@ -194,14 +246,48 @@ void PhysicsWorld::free_space_and_bodies() {
   // are not ours are left to whoever made them, as removal left them.
   cpSpaceFree(space_);
   space_ = nullptr;
-  for (auto& b : bodies_) {
-    if (!b) continue;
-    for (cpShape* s : b->shapes) cpShapeFree(s);
-    b->shapes.clear();
-    if (b->body) cpBodyFree(b->body);
+  // Every record handed out since the last reset, freed ones included (those
+  // hold no body and no shapes any more), is emptied for reuse.
+  for (size_t i = 0; i < records_used_; ++i) {
+    BodyRec& b = record_blocks_[i / kRecordBlock][i % kRecordBlock];
+    // Only polygons of many corners hold memory of Chipmunk's own.
+    for (size_t k = 0; k < b.shapes.size(); ++k)
+      if (b.kinds[k] == ShapeKind::Poly) cpShapeDestroy(b.shapes[k]);
+    if (b.body) cpBodyDestroy(b.body);
+    empty_record(b);
   }
+  records_used_ = 0;
+  spare_records_.clear();
+  body_pieces_.reset();
+  shape_pieces_.reset();
   bodies_.clear();
   first_handle_ = next_body_;
+}
+
+// As a new record, with the room its lists had.
+void PhysicsWorld::empty_record(BodyRec& b) {
+  b.body = nullptr;
+  b.handle = b.material = 0;
+  b.user = 0;
+  b.shapes.clear();
+  b.kinds.clear();
+  b.contacts.clear();
+  b.cursor = 0;
+  b.cursor_material = -1;
+  b.forced = b.touched = false;
+  b.merged = true;
+}
+
+BodyRec& PhysicsWorld::next_record() {
+  if (!spare_records_.empty()) {
+    BodyRec& b = *spare_records_.back();
+    spare_records_.pop_back();
+    return b;
+  }
+  const size_t i = records_used_;
+  if (i / kRecordBlock == record_blocks_.size()) record_blocks_.push_back(std::make_unique<BodyRec[]>(kRecordBlock));
+  ++records_used_;
+  return record_blocks_[i / kRecordBlock][i % kRecordBlock];
 }
 
 // Calls f on each listed body, then empties the list.
@@ -234,20 +320,21 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   if (next_body_ == INT32_MAX) fail("BodyCreate: out of body handles");
   cpBody* body = nullptr;
   switch (def.kind) {
-    case 1: body = cpBodyNewStatic(); break;
-    case 2: body = cpBodyNewKinematic(); break;
-    case 3: body = cpBodyNew(1.0, INFINITY); break;
-    default: body = cpBodyNew(1.0, 1.0); break;
+    case 1: cpBodySetType(body = new_body(0, 0), CP_BODY_TYPE_STATIC); break;
+    case 2: cpBodySetType(body = new_body(0, 0), CP_BODY_TYPE_KINEMATIC); break;
+    case 3: body = new_body(1.0, INFINITY); break;
+    default: body = new_body(1.0, 1.0); break;
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  BodyRec& b = *bodies_.emplace_back(std::make_unique<BodyRec>());
+  BodyRec& b = next_record();
+  bodies_.push_back(&b);
   cpBodySetUserData(body, &b);
   b.body = body;
   b.handle = h;
   b.material = m;
   b.user = user;
-  if (def.radius > 0) attach(b, cpCircleShapeNew(body, def.radius, cpvzero), ShapeKind::Circle);
+  if (def.radius > 0) attach(b, as_shape(cpCircleShapeInit(new_shape<cpCircleShape>(), body, def.radius, cpvzero)), ShapeKind::Circle);
   return h;
 }
 
@@ -262,7 +349,9 @@ void PhysicsWorld::free(int32_t body) {
   if (b.touched) unlist(touched_, &b);
   if (b.forced) unlist(forced_, &b);
   remove_body(b);
-  bodies_[static_cast<size_t>(body - first_handle_)].reset();
+  empty_record(b);
+  spare_records_.push_back(&b);
+  bodies_[static_cast<size_t>(body - first_handle_)] = nullptr;
 }
 
 void PhysicsWorld::attach(BodyRec& b, cpShape* s, ShapeKind kind) {
@@ -356,7 +445,7 @@ void PhysicsWorld::add_circle(int32_t body, double x, double y, double r) {
   check_finite("BodyAddShapeCircle", "radius", r);
   if (r < 0) fail("BodyAddShapeCircle: negative radius " + std::to_string(r));
   BodyRec& b = rec(body, "BodyAddShapeCircle");
-  attach(b, cpCircleShapeNew(b.body, r, cpv(x, y)), ShapeKind::Circle);
+  attach(b, as_shape(cpCircleShapeInit(new_shape<cpCircleShape>(), b.body, r, cpv(x, y))), ShapeKind::Circle);
 }
 
 void PhysicsWorld::add_box(int32_t body, double x1, double y1, double x2, double y2) {
@@ -364,16 +453,18 @@ void PhysicsWorld::add_box(int32_t body, double x1, double y1, double x2, double
   BodyRec& b = rec(body, "BodyAddShapeBox");
   cpBB bb = cpBBNew(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
   if (bb.r - bb.l <= 0 || bb.t - bb.b <= 0) {
-    attach(b, cpSegmentShapeNew(b.body, cpv(bb.l, bb.b), cpv(bb.r, bb.t), 0), ShapeKind::Segment);
+    attach(b, as_shape(cpSegmentShapeInit(new_shape<cpSegmentShape>(), b.body, cpv(bb.l, bb.b), cpv(bb.r, bb.t), 0)),
+           ShapeKind::Segment);
     return;
   }
-  attach(b, cpBoxShapeNew2(b.body, bb, 0), ShapeKind::Poly);
+  attach(b, as_shape(cpBoxShapeInit2(new_shape<cpPolyShape>(), b.body, bb, 0)), ShapeKind::Poly);
 }
 
 void PhysicsWorld::add_line(int32_t body, double x1, double y1, double x2, double y2) {
   for (double v : {x1, y1, x2, y2}) check_finite("BodyAddShapeLine", "end point", v);
   BodyRec& b = rec(body, "BodyAddShapeLine");
-  attach(b, cpSegmentShapeNew(b.body, cpv(x1, y1), cpv(x2, y2), 0), ShapeKind::Segment);
+  attach(b, as_shape(cpSegmentShapeInit(new_shape<cpSegmentShape>(), b.body, cpv(x1, y1), cpv(x2, y2), 0)),
+         ShapeKind::Segment);
 }
 
 int32_t PhysicsWorld::polygon_create(int32_t points) {
@@ -407,7 +498,7 @@ int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
   std::vector<cpVect> hull(pts.size());
   int n = cpConvexHull(static_cast<int>(pts.size()), pts.data(), hull.data(), nullptr, 0.0);
   if (n >= 3 && std::fabs(cpAreaForPoly(n, hull.data(), 0)) > 1e-9) {
-    attach(b, cpPolyShapeNewRaw(b.body, n, hull.data(), 0), ShapeKind::Poly);
+    attach(b, as_shape(cpPolyShapeInitRaw(new_shape<cpPolyShape>(), b.body, n, hull.data(), 0)), ShapeKind::Poly);
     return 1;
   }
   // Collinear points: the polygon is a segment between its two farthest points.
@@ -415,7 +506,7 @@ int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
   for (cpVect p : pts)
     for (cpVect q : pts)
       if (cpvdistsq(p, q) > cpvdistsq(a, c)) a = p, c = q;
-  attach(b, cpSegmentShapeNew(b.body, a, c, 0), ShapeKind::Segment);
+  attach(b, as_shape(cpSegmentShapeInit(new_shape<cpSegmentShape>(), b.body, a, c, 0)), ShapeKind::Segment);
   return 1;
 }
 

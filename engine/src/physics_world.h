@@ -42,6 +42,28 @@ struct BodyRec {
   bool merged = true;    // `contacts` holds one merged contact per other body
 };
 
+// Pieces of one size in blocks that stay put: Chipmunk's bodies and shapes live
+// here rather than one allocation each, so that a level's bodies go at its end
+// without a free apiece and the next level's reuse the memory. A piece given
+// back serves the next take; a reset makes every piece free again.
+class PieceStore {
+ public:
+  explicit PieceStore(size_t piece) : piece_((piece + 15) & ~size_t{15}) {}
+  void* take();  // zero-filled, as Chipmunk's own allocation is
+  void give(void* p) { spare_.push_back(p); }
+  void reset() {
+    used_ = 0;
+    spare_.clear();
+  }
+
+ private:
+  static constexpr size_t kPerBlock = 256;
+  size_t piece_;
+  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  size_t used_ = 0;
+  std::vector<void*> spare_;
+};
+
 class PhysicsWorld {
  public:
   PhysicsWorld();
@@ -110,13 +132,29 @@ class PhysicsWorld {
   }
   // Records by handle. Handles only grow and a reset drops every body, so a live handle's
   // record sits at its distance from the first handle given out since the reset.
-  std::vector<std::unique_ptr<BodyRec>> bodies_;
+  std::vector<BodyRec*> bodies_;
   int32_t first_handle_ = 1;
   BodyRec* find(int32_t h) const {
     const int64_t i = int64_t{h} - first_handle_;
     if (i < 0 || i >= static_cast<int64_t>(bodies_.size())) return nullptr;
-    return bodies_[static_cast<size_t>(i)].get();
+    return bodies_[static_cast<size_t>(i)];
   }
+  // The records, in blocks that stay put; a reset empties them for the next
+  // level's bodies, their lists keeping their room, so a level's bodies cost
+  // no allocation of ours once an earlier level had as many.
+  static constexpr size_t kRecordBlock = 256;
+  std::vector<std::unique_ptr<BodyRec[]>> record_blocks_;
+  size_t records_used_ = 0;  // handed out since the last reset
+  std::vector<BodyRec*> spare_records_;  // of bodies freed since, for the next ones
+  BodyRec& next_record();
+  PieceStore body_pieces_;
+  PieceStore shape_pieces_;
+  cpBody* new_body(cpFloat mass, cpFloat moment);
+  template <class T>
+  T* new_shape();
+  void drop_shape(cpShape* s);
+  void drop_body(cpBody* b);
+  static void empty_record(BodyRec& b);
   std::unordered_map<int32_t, std::vector<cpVect>> polygons_;
   // Most bodies are still tiles: only these lists are visited around each step.
   // Records keep their address until the body is freed;

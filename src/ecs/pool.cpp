@@ -53,6 +53,13 @@ void BasePool::clear() {
   }
 }
 
+void BasePool::drop_entries() {
+  if (singleton() || count == 0) return;
+  index.clear(entities.data(), static_cast<size_t>(count));
+  count = 0;
+  cursor.entity = 0;
+}
+
 std::optional<Entity> BasePool::first_entity() {
   if (singleton() || count == 0) return std::nullopt;
   cursor = {entities[0], 0};

@@ -60,6 +60,50 @@ void World::destroy(uint64_t id) {
       pools_[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->remove_entity(id);
 }
 
+void World::destroy_holders(BasePool& holders) {
+  // The ids are taken first: destroying them moves the pool's entries around.
+  const std::vector<uint64_t> ids(holders.entities.begin(), holders.entities.begin() + holders.count);
+  const int32_t n_pools = catalogue_.size();
+  // An entity of a MultipleComponents pool may appear in several slots; the
+  // counting below needs each id once.
+  if (holders.multiple() || holders.singleton()) {
+    for (const uint64_t id : ids) destroy(id);
+    return;
+  }
+  // How many of the doomed entities each pool holds.
+  std::array<size_t, kMaxPools> doomed{};
+  uint64_t row[Membership::kMaxWords];
+  for (const uint64_t id : ids) {
+    if (!members_.row(id, row)) continue;
+    for (int32_t k = 0; k < Membership::kMaxWords; ++k)
+      for (uint64_t bits = row[k]; bits; bits &= bits - 1) ++doomed[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))];
+  }
+  // A pool that keeps entities, or that a walk is going over, has them taken
+  // out one by one, in the same order as destroying them one by one; the
+  // others lose every entity and are emptied as a whole. Pools do not affect
+  // one another, so each pool's removals may run apart from the others'.
+  uint64_t partial[Membership::kMaxWords] = {};
+  bool any_partial = false;
+  for (int32_t p = 0; p < n_pools; ++p) {
+    const BasePool& pool = *pools_[static_cast<size_t>(p)];
+    const size_t d = doomed[static_cast<size_t>(p)];
+    if (d != 0 && (d != pool.index.size() || pool.walk)) {
+      partial[p / 64] |= uint64_t(1) << (p % 64);
+      any_partial = true;
+    }
+  }
+  for (const uint64_t id : ids) {
+    if (any_partial && members_.row(id, row))
+      for (int32_t k = 0; k < Membership::kMaxWords; ++k)
+        for (uint64_t bits = row[k] & partial[k]; bits; bits &= bits - 1)
+          pools_[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->remove_entity(id);
+    members_.clear_row(id);
+  }
+  for (int32_t p = 0; p < n_pools; ++p)
+    if (doomed[static_cast<size_t>(p)] != 0 && !(partial[p / 64] & (uint64_t(1) << (p % 64))))
+      pools_[static_cast<size_t>(p)]->drop_entries();
+}
+
 void Catalogue::list_to_s(const std::vector<int32_t>& list, std::string& out) const {
   out += "[";
   for (size_t i = 0; i < list.size(); ++i) {

@@ -276,6 +276,38 @@ TEST_F(EnginePhysics, ResetKeepsRulesAndNeverReusesHandles) {
   EXPECT_THROW(read(disc), std::runtime_error);
 }
 
+// Records of freed bodies, and all of them after a reset, serve later bodies:
+// a new body must start with nothing of the old one's, contacts least of all.
+TEST_F(EnginePhysics, NewBodiesInheritNothingFromFreedOrResetOnes) {
+  for (const bool reset : {false, true}) {
+    const int32_t floor = floor_at(100);
+    std::vector<int32_t> resting;
+    for (int i = 0; i < 3; ++i) {
+      resting.push_back(BodyCreate(kDisc, 20 + i));
+      place(resting.back(), -200 + 200 * i, 79);
+    }
+    for (int step = 0; step < 5; ++step) EngineProcess();
+    for (const int32_t d : resting) ASSERT_FALSE(hits(d, kFloor).empty());
+    if (reset) {
+      PhysicsReset();
+      floor_at(100);
+    } else {
+      for (const int32_t d : resting) BodyFree(d);
+    }
+    // High in the air: no contact for a while, whatever record each one got.
+    for (int i = 0; i < 3; ++i) {
+      const int32_t d = BodyCreate(kDisc, 40 + i);
+      place(d, -200 + 200 * i, -2000);
+      EXPECT_TRUE(hits(d, kFloor).empty()) << (reset ? "after a reset" : "after a free");
+      EngineProcess();
+      EXPECT_TRUE(hits(d, kFloor).empty()) << (reset ? "after a reset" : "after a free");
+      EXPECT_NEAR(read(d).x, -200 + 200 * i, 1e-9);
+    }
+    (void)floor;
+    PhysicsReset();
+  }
+}
+
 TEST_F(EnginePhysics, AfterAResetTheWorldPlaysAsANewOne) {
   // Gravity, damping below 1, contacts, a loot bounce and a pre-solve rule:
   // the same bodies, made in a new world and in one reset after a busy level,

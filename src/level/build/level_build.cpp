@@ -9,10 +9,9 @@
 namespace level {
 
 void clear_previous_level(ECS::World& world) {
-  auto& pool = world.pool<PartOfLevel>();
-  // Destroying moves pool entries around: walk a copy of the ids.
-  const std::vector<uint64_t> ids(pool.entities.begin(), pool.entities.begin() + pool.count);
-  for (const uint64_t id : ids) Entity{id, &world}.destroy();
+  // As destroying each PartOfLevel entity in turn, in its pool's slot order;
+  // the pools that hold only level entities are emptied at once.
+  world.destroy_holders(world.pool<PartOfLevel>());
   // The player and the brother went with the level; the lists never name the dead.
   player_list().clear();
   brother_list().clear();

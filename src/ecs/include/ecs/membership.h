@@ -36,6 +36,14 @@ class Membership {
     if (is_empty(r)) note_emptied(id);
   }
 
+  // The entity holds nothing any more, whatever it held.
+  void clear_row(uint64_t id) {
+    uint64_t* r = find_row(id);
+    if (!r || is_empty(r)) return;
+    for (int32_t k = 0; k < words_; ++k) r[k] = 0;
+    note_emptied(id);
+  }
+
   bool holds_any(uint64_t id) const {
     const uint64_t* r = const_cast<Membership*>(this)->find_row(id);
     return r && !is_empty(r);

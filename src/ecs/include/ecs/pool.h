@@ -99,6 +99,12 @@ class BasePool {
   // Takes every entry of the entity out, keeping the pool dense.
   void remove_entity(uint64_t id);
 
+  // Empties the pool when every entity in it is being destroyed and the caller
+  // clears their membership rows itself: the state removing them one by one
+  // leaves (count 0, index empty, cursor emptied with its slot kept). Not during
+  // a walk over the pool.
+  void drop_entries();
+
   // Owner of slot 0, moving the cursor there; none for a singleton or empty pool.
   std::optional<Entity> first_entity();
 

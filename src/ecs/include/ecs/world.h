@@ -113,6 +113,12 @@ class World {
   // Takes every entry of the entity out of the pools that hold it, in catalogue order.
   void destroy(uint64_t id);
 
+  // Destroys every entity holding an entry of the pool (a single-entry one), as
+  // destroy() of each in the pool's slot order would, leaving every pool with
+  // the same slots, index, cursor and membership; a pool that loses all its
+  // entities is emptied at once.
+  void destroy_holders(BasePool& holders);
+
   IdSet visited;
 
   uint64_t entity_counter() const { return entity_counter_; }
