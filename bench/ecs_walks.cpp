@@ -218,7 +218,8 @@ int main(int argc, char** argv) {
   for (int n : kSizes)
     for (int c = kOnePool; c <= kSparse; ++c) {
       const std::string name = "BM_Walk/" + std::to_string(n) + "/" + std::to_string(c);
-      if (!reporter.ns_per_item.count(name)) continue;  // filtered out
+      // Only the cases the filter kept; all of them when it kept none.
+      if (!reporter.ns_per_item.empty() && !reporter.ns_per_item.count(name)) continue;
       const Paired p = paired(n, Case(c), kRounds);
       std::printf("%9d %18s %10.2f %14.2f %8.2f %6.2f-%.2f\n", n, kCaseNames[c], p.walk_ns, p.hand_ns, p.ratio, p.low,
                   p.high);
