@@ -390,15 +390,21 @@ TEST(Systems, WalkBesideOneOtherPoolStaysSoundUnderRemoval) {
     std::vector<Entity> es;
     std::map<int, int> want;  // entity -> visits of its entries
     const int n = 30;
-    const int last = (n - 1) / every * every;  // the last entity with a Position
+    // Position on pairs of neighbours (7 and 8, 14 and 15, ...): an odd one's removal
+    // is followed by a candidate that passes.
+    auto positioned = [every](int i) { return every == 1 || i % every < 2; };
+    int last = 0;  // the last entity with a Position
     for (int i = 0; i < n; ++i) {
       Entity e = w.new_entity().add(Tile{0, i}).add<InLevel>();
       es.push_back(e);
-      if (i % every == 0) e.add(Position{float(i), 0});
+      if (positioned(i)) {
+        e.add(Position{float(i), 0});
+        last = i;
+      }
     }
     for (int i = 0; i < n; ++i) es[size_t(i)].add(Tile{1, i});
-    for (int i = 0; i < n; i += every)
-      if (i != last) want[i] = i % 2 ? 1 : 2;  // odd ones remove their tiles at the first visit
+    for (int i = 0; i < n; ++i)
+      if (positioned(i) && i != last) want[i] = i % 2 ? 1 : 2;  // odd ones remove their tiles at the first visit
     std::map<int, int> seen;
     ECS::Filter(w).all_of<Tile, Position>().each_entity([&](Entity e) {
       const int i = e.get<Tile>().frame;
