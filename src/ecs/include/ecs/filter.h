@@ -149,6 +149,12 @@ struct NoSkip {
   bool operator()(Entity) const { return false; }
 };
 
+// The pre-test of a group's first pool: nothing is skipped, as over a single pool,
+// but the walk keeps the plain loop, which measured faster for the drawing walks.
+struct NothingEarlier {
+  bool operator()(Entity) const { return false; }
+};
+
 // RAII registration of a walk on a pool.
 class WalkGuard {
  public:
@@ -295,7 +301,14 @@ void Filter::each_entity(F&& visit) const {
       const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];
       // Every pool of the group was found by the walk choice, so none is missing here.
       const std::vector<const BasePool*>& pools = any_of_pools[static_cast<size_t>(choice.group)];
-      for (size_t k = 0; k < group.size(); ++k) {
+      // The first pool skips nothing and the second one pool: those two, the
+      // usual groups, test without a loop of their own.
+      walk_pool(world->pool_for(group[0]), NothingEarlier{}, visit);
+      if (group.size() < 2) return;
+      const BasePool* const first = pools[0];
+      walk_pool(world->pool_for(group[1]), [first](Entity e) __attribute__((always_inline)) { return first->has(e.id); },
+                visit);
+      for (size_t k = 2; k < group.size(); ++k) {
         auto seen_earlier = [&](Entity e) {
           for (size_t j = 0; j < k; ++j)
             if (pools[j]->has(e.id)) return true;
