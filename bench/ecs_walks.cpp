@@ -2,14 +2,18 @@
 // one pool, a 2- or 3-component filter, the any-of group walk, or a MultipleComponents
 // pool beside a rare component (the tile animations' walk: most candidates fail), each visit
 // reading two components and writing one, against a hand-written loop doing
-// the same reads and writes over the same arrays. Prints the ratios after the runs.
+// the same reads and writes over the same arrays. Prints the ratios after the runs,
+// from paired rounds (see paired()).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ecs/ecs.h"
 #include "ecs_components.h"
@@ -83,10 +87,10 @@ void BM_Walk(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * s.visits_per_frame);
 }
 
-void BM_Hand(benchmark::State& state) {
-  const Case c = Case(state.range(1));
-  Scene& s = scene(int(state.range(0)), c);
-  ECS::World& w = *s.world;
+// The hand-written loop over the same arrays: one frame of it. The pools are
+// looked up once per frame, into locals, as a hand-written loop would.
+template <Case c>
+__attribute__((noinline)) void hand_frame(ECS::World& w) {
   auto& hp = w.pool<Health>();
   auto& pos = w.pool<Position>();
   auto& speed = w.pool<Speed>();
@@ -99,42 +103,50 @@ void BM_Hand(benchmark::State& state) {
     const int32_t p = slot(pos, id), v = slot(speed, id);
     hp.data[size_t(h)].hp += pos.data[size_t(p)].x * static_cast<float>(speed.data[size_t(v)].vx);
   };
-  for (auto _ : state) {
-    switch (c) {
-      case kOnePool:
-        for (int32_t i = 0; i < hp.count; ++i) step(i, hp.entities[size_t(i)]);
-        break;
-      case kTwo:
-        for (int32_t i = 0; i < hp.count; ++i)
-          if (slot(pos, hp.entities[size_t(i)]) >= 0) step(i, hp.entities[size_t(i)]);
-        break;
-      case kThree:
-        for (int32_t i = 0; i < hp.count; ++i) {
-          const uint64_t id = hp.entities[size_t(i)];
-          if (slot(pos, id) >= 0 && slot(speed, id) >= 0) step(i, id);
-        }
-        break;
-      case kSparse:
-        for (int32_t i = 0; i < tile.count; ++i) {
-          const uint64_t id = tile.entities[size_t(i)];
-          if (slot(rotation, id) < 0) continue;
-          if (int32_t h = slot(hp, id); h >= 0) step(h, id);
-        }
-        break;
-      case kGroup:
-        for (int32_t i = 0; i < tile.count; ++i) {
-          const uint64_t id = tile.entities[size_t(i)];
-          if (int32_t h = slot(hp, id); h >= 0) step(h, id);
-        }
-        for (int32_t i = 0; i < sprite.count; ++i) {
-          const uint64_t id = sprite.entities[size_t(i)];
-          if (slot(tile, id) >= 0) continue;
-          if (int32_t h = slot(hp, id); h >= 0) step(h, id);
-        }
-        break;
+  if constexpr (c == kOnePool) {
+    for (int32_t i = 0; i < hp.count; ++i) step(i, hp.entities[size_t(i)]);
+  } else if constexpr (c == kTwo) {
+    for (int32_t i = 0; i < hp.count; ++i)
+      if (slot(pos, hp.entities[size_t(i)]) >= 0) step(i, hp.entities[size_t(i)]);
+  } else if constexpr (c == kThree) {
+    for (int32_t i = 0; i < hp.count; ++i) {
+      const uint64_t id = hp.entities[size_t(i)];
+      if (slot(pos, id) >= 0 && slot(speed, id) >= 0) step(i, id);
     }
-    benchmark::ClobberMemory();
+  } else if constexpr (c == kSparse) {
+    for (int32_t i = 0; i < tile.count; ++i) {
+      const uint64_t id = tile.entities[size_t(i)];
+      if (slot(rotation, id) < 0) continue;
+      if (int32_t h = slot(hp, id); h >= 0) step(h, id);
+    }
+  } else {
+    for (int32_t i = 0; i < tile.count; ++i) {
+      const uint64_t id = tile.entities[size_t(i)];
+      if (int32_t h = slot(hp, id); h >= 0) step(h, id);
+    }
+    for (int32_t i = 0; i < sprite.count; ++i) {
+      const uint64_t id = sprite.entities[size_t(i)];
+      if (slot(tile, id) >= 0) continue;
+      if (int32_t h = slot(hp, id); h >= 0) step(h, id);
+    }
   }
+  benchmark::ClobberMemory();
+}
+
+void hand(ECS::World& w, Case c) {
+  switch (c) {
+    case kOnePool: return hand_frame<kOnePool>(w);
+    case kTwo: return hand_frame<kTwo>(w);
+    case kThree: return hand_frame<kThree>(w);
+    case kGroup: return hand_frame<kGroup>(w);
+    case kSparse: return hand_frame<kSparse>(w);
+  }
+}
+
+void BM_Hand(benchmark::State& state) {
+  const Case c = Case(state.range(1));
+  Scene& s = scene(int(state.range(0)), c);
+  for (auto _ : state) hand(*s.world, c);
   state.SetItemsProcessed(state.iterations() * s.visits_per_frame);
 }
 
@@ -148,22 +160,69 @@ void cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Walk)->Apply(cases)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Hand)->Apply(cases)->Unit(benchmark::kMicrosecond);
 
+// The walk against the hand loop in paired rounds. The time of one and the same
+// loop swings by half from one moment to the next on a shared machine, also within
+// one process, where the layout is fixed: so each round times the two back to back
+// over ~2 ms each, in turn first, and the table gives the median of the rounds'
+// ratios, with the quartiles to show how far a single round strays.
+struct Paired {
+  double walk_ns = 0, hand_ns = 0, ratio = 0, low = 0, high = 0;
+};
+
+Paired paired(int n, Case c, int rounds) {
+  using Clock = std::chrono::steady_clock;
+  Scene& s = scene(n, c);
+  const double visits = double(std::max<int64_t>(1, s.visits_per_frame));
+  auto time_frames = [](auto&& frame, int frames) {
+    const auto t0 = Clock::now();
+    for (int i = 0; i < frames; ++i) frame();
+    return std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+  };
+  auto walk = [&] { s.group->execute(); };
+  auto by_hand = [&] { hand(*s.world, c); };
+  // Warm both, then size a round from the slower side.
+  time_frames(walk, 3);
+  time_frames(by_hand, 3);
+  const double one = std::max(time_frames(walk, 1), time_frames(by_hand, 1));
+  const int frames = std::max(1, int(2e6 / std::max(one, 1.0)));
+  std::vector<double> ratios, walks, hands;
+  for (int r = 0; r < rounds; ++r) {
+    double w, h;
+    if (r % 2 == 0) {
+      w = time_frames(walk, frames);
+      h = time_frames(by_hand, frames);
+    } else {
+      h = time_frames(by_hand, frames);
+      w = time_frames(walk, frames);
+    }
+    walks.push_back(w / frames / visits);
+    hands.push_back(h / frames / visits);
+    ratios.push_back(w / h);
+  }
+  auto at = [](std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v[size_t(q * double(v.size() - 1) + 0.5)];
+  };
+  return {at(walks, 0.5), at(hands, 0.5), at(ratios, 0.5), at(ratios, 0.25), at(ratios, 0.75)};
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   NsPerItemReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  std::printf("\n%9s %16s %12s %12s %8s\n", "entities", "walk", "ns/visit", "hand ns/visit", "ratio");
+  constexpr int kRounds = 41;
+  std::printf("\nwalk against hand loop, median of %d paired rounds (ratio quartiles beside)\n", kRounds);
+  std::printf("%9s %18s %10s %14s %8s %14s\n", "entities", "walk", "ns/visit", "hand ns/visit", "ratio", "quartiles");
   for (int n : kSizes)
     for (int c = kOnePool; c <= kSparse; ++c) {
-      std::string args = "/";
-      args += std::to_string(n);
-      args += '/';
-      args += std::to_string(c);
-      const double g = reporter.ns_per_item["BM_Walk" + args];
-      const double h = reporter.ns_per_item["BM_Hand" + args];
-      if (g > 0 && h > 0) std::printf("%9d %16s %12.2f %12.2f %8.2f\n", n, kCaseNames[c], g, h, g / h);
+      const std::string name = "BM_Walk/" + std::to_string(n) + "/" + std::to_string(c);
+      // Only the cases the filter kept; all of them when it kept none.
+      if (!reporter.ns_per_item.empty() && !reporter.ns_per_item.count(name)) continue;
+      const Paired p = paired(n, Case(c), kRounds);
+      std::printf("%9d %18s %10.2f %14.2f %8.2f %6.2f-%.2f\n", n, kCaseNames[c], p.walk_ns, p.hand_ns, p.ratio, p.low,
+                  p.high);
     }
   benchmark::Shutdown();
   return 0;

@@ -380,4 +380,46 @@ TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
   }
 }
 
+// A walk of a MultipleComponents pool that tests one other pool runs one loop where
+// that pool is about as large (most candidates pass) and another where it is much
+// smaller (most fail). Under removals made by the step, both visit every entry
+// present at the start that still matches, once, and leave a sound cursor.
+TEST(Systems, WalkBesideOneOtherPoolStaysSoundUnderRemoval) {
+  for (int every : {1, 7}) {
+    TestWorld w;
+    std::vector<Entity> es;
+    std::map<int, int> want;  // entity -> visits of its entries
+    const int n = 30;
+    // Position on pairs of neighbours (7 and 8, 14 and 15, ...): an odd one's removal
+    // is followed by a candidate that passes.
+    auto positioned = [every](int i) { return every == 1 || i % every < 2; };
+    int last = 0;  // the last entity with a Position
+    for (int i = 0; i < n; ++i) {
+      Entity e = w.new_entity().add(Tile{0, i}).add<InLevel>();
+      es.push_back(e);
+      if (positioned(i)) {
+        e.add(Position{float(i), 0});
+        last = i;
+      }
+    }
+    for (int i = 0; i < n; ++i) es[size_t(i)].add(Tile{1, i});
+    for (int i = 0; i < n; ++i)
+      if (positioned(i) && i != last) want[i] = i % 2 ? 1 : 2;  // odd ones remove their tiles at the first visit
+    std::map<int, int> seen;
+    ECS::Filter(w).all_of<Tile, Position>().each_entity([&](Entity e) {
+      const int i = e.get<Tile>().frame;
+      if (seen.empty()) es[size_t(last)].remove<Tile>();  // a pending entity
+      ++seen[i];
+      if (i % 2) e.remove<Tile>();
+      auto& p = w.pool<Tile>();
+      EXPECT_TRUE(p.cursor.entity == 0 ||
+                  (p.cursor.slot < p.count && p.entities[size_t(p.cursor.slot)] == p.cursor.entity));
+    });
+    EXPECT_EQ(seen, want) << "Position on one entity in " << every;
+    auto& p = w.pool<Tile>();
+    EXPECT_TRUE(p.cursor.entity == 0 || (p.cursor.slot < p.count && p.entities[size_t(p.cursor.slot)] == p.cursor.entity))
+        << "Position on one entity in " << every;
+  }
+}
+
 }  // namespace

@@ -25,6 +25,7 @@ struct Visit {
   uint64_t cursor_entity;
   int32_t cursor_slot;
   int32_t tile_frame;  // what a read of Tile gives (-1: none)
+  float health;        // what a write access to Health reads (-1: none)
   friend bool operator==(const Visit&, const Visit&) = default;
 };
 
@@ -32,13 +33,17 @@ std::string describe(const std::vector<Visit>& v) {
   std::string out;
   for (const Visit& x : v)
     out += "(" + std::to_string(x.id) + " " + std::to_string(x.cursor_entity) + ":" + std::to_string(x.cursor_slot) +
-           " " + std::to_string(x.tile_frame) + ")";
+           " " + std::to_string(x.tile_frame) + " " + std::to_string(x.health) + ")";
   return out;
 }
 
 Visit record(Entity e, const ECS::BasePool* walked) {
   const auto tile = e.get_if<Tile>();
-  return {e.id, walked ? walked->cursor.entity : 0, walked ? walked->cursor.slot : -1, tile ? tile->frame : -1};
+  // Write access answers from the cursor where it can; the index must agree.
+  if (e.has<Health>()) EXPECT_EQ(e.get_pointer<Health>(), &e.get<Health>()) << "entity " << e.id;
+  const float health = e.has<Health>() ? e.get_pointer<Health>()->hp : -1;
+  return {e.id, walked ? walked->cursor.entity : 0, walked ? walked->cursor.slot : -1, tile ? tile->frame : -1,
+          health};
 }
 
 // The same random world, built again from the seed for each walk.

@@ -149,6 +149,12 @@ struct NoSkip {
   bool operator()(Entity) const { return false; }
 };
 
+// The pre-test of a group's first pool: nothing is skipped, as over a single pool,
+// but the walk keeps the plain loop, which measured faster for the drawing walks.
+struct NothingEarlier {
+  bool operator()(Entity) const { return false; }
+};
+
 // RAII registration of a walk on a pool.
 class WalkGuard {
  public:
@@ -179,33 +185,55 @@ template <bool kLazy, class Skip, class F, class Test>
 void Filter::run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const Test& test) const {
   World* const over = world;
   int32_t next = 0, end = w.pending;
-  int32_t passed = -1;  // last slot passed over since the last visit
-  while (next < end) {
-    const int32_t s = next++;
-    const uint64_t id = pool.entities[static_cast<size_t>(s)];
-    const Entity e{id, over};
-    if constexpr (!kLazy) {
-      w.visited = next;
-      pool.cursor = {id, s};
+  if constexpr (!kLazy) {
+    // A do-while inside, whose body opens with the first candidate's loads: the
+    // compiler may then take the loads of pool fields that come before the first
+    // possible exit out of the loop (the body of a while loop is not sure to run,
+    // and a load that might fault is not moved ahead of it). Measured: the walks
+    // over one, two and three pools lost a third of their time.
+    while (next < end) {
+      do {
+        const int32_t s = next++;
+        const uint64_t id = pool.entities[static_cast<size_t>(s)];
+        const Entity e{id, over};
+        w.visited = next;
+        pool.cursor = {id, s};
+        if (skip(e) || !test(e)) continue;
+        visit(e);
+        if (__builtin_expect(w.changed, 0)) break;
+      } while (next < end);
+      if (w.changed) {
+        w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+        next = w.visited;
+        // An inner walk reshuffles the pool; this one then goes on by bounds only.
+        end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+      }
     }
-    if (skip(e) || !test(e)) {
-      if constexpr (kLazy) passed = s;
-      continue;
-    }
-    if constexpr (kLazy) {
+  } else {
+    int32_t passed = -1;  // last slot passed over since the last visit
+    // One candidate; false when its visit moved the walk under this loop.
+    auto one = [&]() __attribute__((always_inline)) {
+      const int32_t s = next++;
+      const uint64_t id = pool.entities[static_cast<size_t>(s)];
+      const Entity e{id, over};
+      if (skip(e) || !test(e)) {
+        passed = s;
+        return true;
+      }
       passed = -1;
       w.visited = next;
       pool.cursor = {id, s};
-    }
-    visit(e);
-    if (__builtin_expect(w.changed, 0)) {
-      w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+      visit(e);
+      return !__builtin_expect(w.changed, 0);
+    };
+    while (next < end) {
+      if (one()) continue;
+      w.changed = w.disturbed;
       next = w.visited;
-      // An inner walk reshuffles the pool; this one then goes on by bounds only.
       end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
     }
+    if (passed >= 0) pool.cursor = {pool.entities[static_cast<size_t>(passed)], passed};
   }
-  if (kLazy && passed >= 0) pool.cursor = {pool.entities[static_cast<size_t>(passed)], passed};
 }
 
 template <class Skip, class F>
@@ -235,9 +263,16 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
       case 0:
         run_loop<false>(pool, w, skip, visit, [](Entity) __attribute__((always_inline)) { return true; });
         break;
-      case 1:
-        run_loop<kLazy>(pool, w, skip, visit, [a](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id); });
+      case 1: {
+        auto holds = [a](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id); };
+        // The lazy loop where the other pool is much the smaller, so that most
+        // candidates fail; the plain one where most pass (measured both ways).
+        if (a->count < pool.count / 4)
+          run_loop<kLazy>(pool, w, skip, visit, holds);
+        else
+          run_loop<false>(pool, w, skip, visit, holds);
         break;
+      }
       case 2:
         run_loop<false>(pool, w, skip, visit, [a, b](Entity e) __attribute__((always_inline)) { return a->holds_entry(e.id) && b->holds_entry(e.id); });
         break;
@@ -266,7 +301,14 @@ void Filter::each_entity(F&& visit) const {
       const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];
       // Every pool of the group was found by the walk choice, so none is missing here.
       const std::vector<const BasePool*>& pools = any_of_pools[static_cast<size_t>(choice.group)];
-      for (size_t k = 0; k < group.size(); ++k) {
+      // The first pool skips nothing and the second one pool: those two, the
+      // usual groups, test without a loop of their own.
+      walk_pool(world->pool_for(group[0]), NothingEarlier{}, visit);
+      if (group.size() < 2) return;
+      const BasePool* const first = pools[0];
+      walk_pool(world->pool_for(group[1]), [first](Entity e) __attribute__((always_inline)) { return first->has(e.id); },
+                visit);
+      for (size_t k = 2; k < group.size(); ++k) {
         auto seen_earlier = [&](Entity e) {
           for (size_t j = 0; j < k; ++j)
             if (pools[j]->has(e.id)) return true;

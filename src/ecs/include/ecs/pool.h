@@ -267,9 +267,10 @@ class Pool final : public BasePool {
     if constexpr (is_singleton<T> || kEmpty) {
       return pointer_at(is_singleton<T> ? 0 : slot_of(id));
     } else {
+      // The cursor first, in every pool: a step that writes the entry being
+      // visited finds it there, just stored by the walk, without the index.
       T* const values = data.data();
-      if constexpr (is_multiple<T>)
-        if (cursor.entity == id) return values + static_cast<uint32_t>(cursor.slot);
+      if (cursor.entity == id) return values + static_cast<uint32_t>(cursor.slot);
       const uint32_t entry = index.raw(id);
       if (__builtin_expect(entry == 0, 0)) missing_key(id);
       return values + (entry - 1);
