@@ -485,7 +485,7 @@ TEST(IdMap, MatchesAHashMap) {
 
 // The child of the test below: the address space limited to what it uses now
 // and a little more, then the model check.
-[[noreturn]] void id_map_without_reservation() {
+[[noreturn, maybe_unused]] void id_map_without_reservation() {
   std::ifstream statm("/proc/self/statm");
   size_t pages = 0;
   statm >> pages;

@@ -31,16 +31,24 @@ struct Visit {
 
 std::string describe(const std::vector<Visit>& v) {
   std::string out;
-  for (const Visit& x : v)
-    out += "(" + std::to_string(x.id) + " " + std::to_string(x.cursor_entity) + ":" + std::to_string(x.cursor_slot) +
-           " " + std::to_string(x.tile_frame) + " " + std::to_string(x.health) + ")";
+  for (const Visit& x : v) {
+    out += '(';
+    for (const std::string& part : {std::to_string(x.id), std::to_string(x.cursor_entity) + ":" + std::to_string(x.cursor_slot),
+                                    std::to_string(x.tile_frame), std::to_string(x.health)}) {
+      out += part;
+      out += ' ';
+    }
+    out.back() = ')';
+  }
   return out;
 }
 
 Visit record(Entity e, const ECS::BasePool* walked) {
   const auto tile = e.get_if<Tile>();
   // Write access answers from the cursor where it can; the index must agree.
-  if (e.has<Health>()) EXPECT_EQ(e.get_pointer<Health>(), &e.get<Health>()) << "entity " << e.id;
+  if (e.has<Health>()) {
+    EXPECT_EQ(e.get_pointer<Health>(), &e.get<Health>()) << "entity " << e.id;
+  }
   const float health = e.has<Health>() ? e.get_pointer<Health>()->hp : -1;
   return {e.id, walked ? walked->cursor.entity : 0, walked ? walked->cursor.slot : -1, tile ? tile->frame : -1,
           health};
@@ -177,7 +185,9 @@ TEST(WalkOracle, SameVisitsCursorsAndValuesAsTheNaiveWalk) {
     for (size_t i = 0; i < real_world.pools().size(); ++i) {
       const ECS::Cursor a = real_world.pools()[i]->cursor, b = naive_world.pools()[i]->cursor;
       ASSERT_EQ(a.entity, b.entity) << "seed " << seed << " pool " << real_world.pools()[i]->name();
-      if (a.entity != 0) ASSERT_EQ(a.slot, b.slot) << "seed " << seed << " pool " << real_world.pools()[i]->name();
+      if (a.entity != 0) {
+        ASSERT_EQ(a.slot, b.slot) << "seed " << seed << " pool " << real_world.pools()[i]->name();
+      }
     }
   }
   EXPECT_GT(visited_total, 1200);  // the cases do reach visits, not only empty walks
