@@ -101,10 +101,12 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
 
 namespace {
 
-// Whether none of the `outputs` outputs from state s lies above `limit`; the
-// state after them in *after. Four interleaved streams, each four steps apart,
-// so that no output waits for the one before it.
-bool outputs_at_most(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* after) {
+// Whether none of the `outputs` outputs from state s lies above `limit`, with
+// the state after them in *after and, when kKeep, the outputs copied to out.
+// Four interleaved streams, each four steps apart, so that no output waits for
+// the one before it.
+template <bool kKeep>
+bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint32_t* out, uint64_t* after) {
   uint64_t mul[5], add[5];
   mul[0] = 1;
   add[0] = 0;
@@ -116,15 +118,23 @@ bool outputs_at_most(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* afte
   bool above = false;
   int64_t i = 0;
   for (; i + 4 <= outputs; i += 4) {
-    above |= (detail::output(s0) > limit) | (detail::output(s1) > limit) | (detail::output(s2) > limit) |
-             (detail::output(s3) > limit);
+    const uint32_t o0 = detail::output(s0), o1 = detail::output(s1), o2 = detail::output(s2), o3 = detail::output(s3);
+    if constexpr (kKeep) {
+      out[i] = o0;
+      out[i + 1] = o1;
+      out[i + 2] = o2;
+      out[i + 3] = o3;
+    }
+    above |= (o0 > limit) | (o1 > limit) | (o2 > limit) | (o3 > limit);
     s0 = mul[4] * s0 + add[4];
     s1 = mul[4] * s1 + add[4];
     s2 = mul[4] * s2 + add[4];
     s3 = mul[4] * s3 + add[4];
   }
   for (; i < outputs; ++i) {
-    above |= detail::output(s0) > limit;
+    const uint32_t o = detail::output(s0);
+    if constexpr (kKeep) out[i] = o;
+    above |= o > limit;
     s0 = mul[1] * s0 + add[1];
   }
   *after = s0;
@@ -134,35 +144,8 @@ bool outputs_at_most(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* afte
 }  // namespace
 
 bool peek_outputs(uint32_t* out, int32_t count, uint32_t limit) {
-  // Four streams a step apart, so that each output waits on a state four steps back.
-  uint64_t mul[5], add[5];
-  mul[0] = 1;
-  add[0] = 0;
-  for (int k = 1; k <= 4; ++k) {
-    mul[k] = mul[k - 1] * detail::kMultiplier;
-    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
-  }
-  const uint64_t s = detail::state;
-  uint64_t s0 = s, s1 = mul[1] * s + add[1], s2 = mul[2] * s + add[2], s3 = mul[3] * s + add[3];
-  bool above = false;
-  int32_t i = 0;
-  for (; i + 4 <= count; i += 4) {
-    out[i] = detail::output(s0);
-    out[i + 1] = detail::output(s1);
-    out[i + 2] = detail::output(s2);
-    out[i + 3] = detail::output(s3);
-    above |= (out[i] > limit) | (out[i + 1] > limit) | (out[i + 2] > limit) | (out[i + 3] > limit);
-    s0 = mul[4] * s0 + add[4];
-    s1 = mul[4] * s1 + add[4];
-    s2 = mul[4] * s2 + add[4];
-    s3 = mul[4] * s3 + add[4];
-  }
-  for (; i < count; ++i) {
-    out[i] = detail::output(s0);
-    above |= out[i] > limit;
-    s0 = mul[1] * s0 + add[1];
-  }
-  return !above;
+  uint64_t after = 0;
+  return scan_outputs<true>(detail::state, count, limit, out, &after);
 }
 
 void advance(uint64_t count) {
@@ -183,7 +166,7 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
   if (count < 0 || count > 3) throw ECS::Error("skip_draws takes up to 3 further draws, got " + std::to_string(count));
   uint64_t after = 0;
   if (widest >= 1 && first.n >= 1 && first.n <= widest && rounds > 0 && rounds <= (INT64_MAX >> 2) &&
-      outputs_at_most(detail::state, rounds * (count + 1), 0xFFFFFFFFu - static_cast<uint32_t>(widest), &after)) {
+      scan_outputs<false>(detail::state, rounds * (count + 1), 0xFFFFFFFFu - static_cast<uint32_t>(widest), nullptr, &after)) {
     detail::state = after;
     return;
   }

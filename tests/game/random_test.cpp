@@ -60,6 +60,19 @@ TEST(Random, BoundDrawsAreRandsDraws) {
   EXPECT_EQ(error_of_draw(-4, true), error_of_draw(-4, false));
 }
 
+// The generator's next output after `rounds` rounds of draws made one by one:
+// a draw against `first`, then one against then[k][r] for each k below count,
+// r being the first draw's result.
+uint32_t output_after_draws(uint64_t seed, int64_t rounds, const rng::Bound& first, const rng::Bound* const* then,
+                            int32_t count) {
+  rng::seed(seed, 5);
+  for (int64_t i = 0; i < rounds; ++i) {
+    const int32_t r = rng::rand(first);
+    for (int32_t k = 0; k < count; ++k) rng::rand(then[k][r]);
+  }
+  return rng::next_u32();
+}
+
 TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
   // Rounds of a first draw and up to three draws against bounds chosen by its
   // result, skipped against made one by one. Bounds near 2^31 make redraws
@@ -79,12 +92,7 @@ TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
         for (const int64_t rounds : {int64_t{0}, int64_t{1}, int64_t{500}}) {
           const uint64_t seed =
               static_cast<uint64_t>(count) * 1000 + static_cast<uint64_t>(first.n) * 10 + static_cast<uint64_t>(rounds);
-          rng::seed(seed, 5);
-          for (int64_t i = 0; i < rounds; ++i) {
-            const int32_t r = rng::rand(first);
-            for (int32_t k = 0; k < count; ++k) rng::rand(then[k][r]);
-          }
-          const uint32_t after = rng::next_u32();
+          const uint32_t after = output_after_draws(seed, rounds, first, then, count);
           rng::seed(seed, 5);
           rng::skip_draws(rounds, first, then, count);
           ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", first bound " << first.n << ", rounds " << rounds;
@@ -138,12 +146,7 @@ TEST(Random, SkippedDrawsGivenTheWidestBoundLeaveTheGeneratorWhereTheDrawsWould)
         for (const auto& b : bounds[static_cast<size_t>(k)]) widest = std::max(widest, b.n);
       for (const int64_t rounds : {int64_t{0}, int64_t{1}, int64_t{7}, int64_t{500}}) {
         const uint64_t seed = static_cast<uint64_t>(count) * 1000 + set.size() * 10 + static_cast<uint64_t>(rounds);
-        rng::seed(seed, 5);
-        for (int64_t i = 0; i < rounds; ++i) {
-          const int32_t r = rng::rand(first);
-          for (int32_t k = 0; k < count; ++k) rng::rand(then[k][r]);
-        }
-        const uint32_t after = rng::next_u32();
+        const uint32_t after = output_after_draws(seed, rounds, first, then, count);
         rng::seed(seed, 5);
         rng::skip_draws(rounds, first, then, count, widest);
         ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", widest " << widest << ", rounds " << rounds;
