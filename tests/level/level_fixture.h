@@ -20,6 +20,18 @@
 
 namespace level_test {
 
+// Seeds for a sweep over generated levels: fewer in the instrumented build,
+// which is many times slower.
+constexpr uint64_t sweep_seeds(uint64_t release, uint64_t sanitized) {
+#ifdef QV_SANITIZE
+  (void)release;
+  return sanitized;
+#else
+  (void)sanitized;
+  return release;
+#endif
+}
+
 inline int32_t file_value(char c) {
   switch (c) {
     case '.': return 0;

@@ -13,6 +13,7 @@
 #include "level/level_entities.h"
 #include "level_world.h"
 #include "reach_model.h"
+#include "level_fixture.h"
 
 using namespace level;
 using level_test::Movement;
@@ -114,11 +115,7 @@ Cell cell_of(double x, double y) { return {static_cast<int32_t>(x / 64), static_
 // Builds seeded levels 1 to 5 from our own files the way the main loop does
 // (rebuilding after a rescue) and checks each against the movement model.
 TEST_F(OwnLevelBuilds, SeededLevelsAreAcceptedReachableAndClearOfGround) {
-#ifdef QV_SANITIZE
-  const uint64_t seeds = 40;  // the instrumented build is many times slower
-#else
-  const uint64_t seeds = 500;
-#endif
+  const uint64_t seeds = level_test::sweep_seeds(500, 40);
   const Movement m = tuned_movement();
   int builds = 0, rescues = 0, reached = 0, max_generations = 0, sum_generations = 0, max_dead_ends = 0;
   int max_rescues = 0, in_ground = 0, dead_end_portals_in_ground = 0;

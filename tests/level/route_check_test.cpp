@@ -16,6 +16,7 @@
 #include "game/random.h"
 #include "level/level_generation.h"
 #include "level/route_model.h"
+#include "level_fixture.h"
 
 using namespace level;
 
@@ -41,11 +42,7 @@ Outcomes outcomes_from(const RouteModel& model, const LevelMap& map, Cell from) 
 }  // namespace
 
 TEST(RouteCheck, AgreesWithThePlainSearchesOnUncheckedMaps) {
-#ifdef QV_SANITIZE
-  const uint64_t seeds = 4;
-#else
-  const uint64_t seeds = 24;
-#endif
+  const uint64_t seeds = level_test::sweep_seeds(24, 4);
   const JumpEnvelope env = tuned_envelope();
   int unwinnable = 0, trapped = 0, playable_maps = 0;
   for (int32_t level = 1; level <= 5; ++level)
@@ -146,11 +143,7 @@ TEST(RouteCheck, AnswersAlikeAfterOtherMapsAsOnAFreshThread) {
 // be reached, some of them only through other such places, which the quick
 // search must count as ways out.
 TEST(RouteCheck, QuickAnswerIsTheAssessmentsOnEveryFinishedMap) {
-#ifdef QV_SANITIZE
-  const uint64_t seeds = 2;
-#else
-  const uint64_t seeds = 8;
-#endif
+  const uint64_t seeds = level_test::sweep_seeds(8, 2);
   const JumpEnvelope env = tuned_envelope();
   const LevelGenerator loaded = load_checked_templates(kLevels);
   const TemplateCopies copies = load_template_copies(loaded);

@@ -15,6 +15,7 @@
 #include "level/level_generator.h"
 #include "level/route_model.h"
 #include "level_world.h"
+#include "level_fixture.h"
 
 using namespace level;
 
@@ -57,11 +58,7 @@ std::string why(const LevelMap& map, const MapAssessment& a, int32_t level) {
 }  // namespace
 
 TEST_F(RouteQuality, GeneratedLevelsAreWinnableWithoutTraps) {
-#ifdef QV_SANITIZE
-  const uint64_t seeds = 20;  // the instrumented build is many times slower
-#else
-  const uint64_t seeds = 200;
-#endif
+  const uint64_t seeds = level_test::sweep_seeds(200, 20);
   const JumpEnvelope envelope = tuned_envelope();
   for (int32_t level = 1; level <= 5; ++level) {
     int winnable = 0, clean = 0, no_lost = 0;
@@ -87,11 +84,7 @@ TEST_F(RouteQuality, GeneratedLevelsAreWinnableWithoutTraps) {
 // templates give by themselves), and where the exit-lost cells of accepted
 // maps lie: inside a room, or in the open space between rooms.
 TEST(RouteQualityFigures, TemplatesAloneAndExitLostCellsBetweenRooms) {
-#ifdef QV_SANITIZE
-  const uint64_t seeds = 5;
-#else
-  const uint64_t seeds = 100;
-#endif
+  const uint64_t seeds = level_test::sweep_seeds(100, 5);
   const JumpEnvelope envelope = tuned_envelope();
   for (int32_t level = 1; level <= 5; ++level) {
     int winnable = 0, clean = 0, no_lost = 0, lost_cells = 0, lost_between = 0, unplayable = 0;
