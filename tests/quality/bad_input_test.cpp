@@ -141,7 +141,10 @@ std::string level_json(int width, int height, const std::vector<std::pair<int, l
     std::vector<long long> v(static_cast<size_t>(length < 0 ? width * height : length), 0);
     for (const auto& [i, value] : set) v.at(static_cast<size_t>(i)) = value;
     std::string out = "[";
-    for (size_t i = 0; i < v.size(); ++i) out += (i ? "," : "") + std::to_string(v[i]);
+    for (size_t i = 0; i < v.size(); ++i) {
+      if (i) out += ',';
+      out += std::to_string(v[i]);
+    }
     return out + "]";
   };
   return "{\"width\": " + std::to_string(width) + ", \"height\": " + std::to_string(height) +
