@@ -44,9 +44,7 @@ void BasePool::clear() {
     return;
   }
   for (int32_t s = 0; s < count; ++s) members_->remove(entities[static_cast<size_t>(s)], bit_);
-  index.clear(entities.data(), static_cast<size_t>(count));
-  count = 0;
-  cursor.entity = 0;
+  drop_entries();
   for (PoolWalk* w = walk; w; w = w->outer) {
     w->visited = w->pending = 0;
     w->changed = true;
@@ -54,7 +52,7 @@ void BasePool::clear() {
 }
 
 void BasePool::drop_entries() {
-  if (singleton() || count == 0) return;
+  if (singleton()) return;
   index.clear(entities.data(), static_cast<size_t>(count));
   count = 0;
   cursor.entity = 0;

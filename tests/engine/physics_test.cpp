@@ -107,15 +107,27 @@ TEST_F(EnginePhysics, LandingFromAHeightStaysBelowCrushing) {
   EXPECT_LT(most, 1e7);
 }
 
-TEST_F(EnginePhysics, DiscSqueezedByLiftUnderCeilingIsCrushed) {
+// A disc on a lift that rises into a ceiling, of one box or of two side by side;
+// gives the disc.
+int32_t disc_under_ceiling_on_lift(bool two_boxes) {
   int32_t ceiling = BodyCreate(kFloor, 1000);
   place(ceiling, 0, 0);
-  BodyAddShapeBox(ceiling, -200, -40, 200, 0);
+  if (two_boxes) {
+    BodyAddShapeBox(ceiling, -200, -40, 0, 0);
+    BodyAddShapeBox(ceiling, 0, -40, 200, 0);
+  } else {
+    BodyAddShapeBox(ceiling, -200, -40, 200, 0);
+  }
   int32_t lift = BodyCreate(kLift, 2000);
   place(lift, 0, 0, 0, -100);
   BodyAddShapeBox(lift, -100, 60, 100, 80);
   int32_t disc = BodyCreate(kDisc, 7);
   place(disc, 0, 39);
+  return disc;
+}
+
+TEST_F(EnginePhysics, DiscSqueezedByLiftUnderCeilingIsCrushed) {
+  const int32_t disc = disc_under_ceiling_on_lift(false);
   double most = 0;
   for (int step = 0; step < 60; ++step) {
     EngineProcess();
@@ -129,15 +141,7 @@ TEST_F(EnginePhysics, DiscSqueezedByLiftUnderCeilingIsCrushed) {
 // whatever order they are read: here a ceiling of two boxes on one body and a lift
 // squeeze a disc, and its ceiling contact is read again after the lift's.
 TEST_F(EnginePhysics, ContactsReadAgainInTheSameStepAreTheSame) {
-  int32_t ceiling = BodyCreate(kFloor, 1000);
-  place(ceiling, 0, 0);
-  BodyAddShapeBox(ceiling, -200, -40, 0, 0);
-  BodyAddShapeBox(ceiling, 0, -40, 200, 0);
-  int32_t lift = BodyCreate(kLift, 2000);
-  place(lift, 0, 0, 0, -100);
-  BodyAddShapeBox(lift, -100, 60, 100, 80);
-  int32_t disc = BodyCreate(kDisc, 7);
-  place(disc, 0, 39);
+  const int32_t disc = disc_under_ceiling_on_lift(true);
   int squeezed = 0;
   for (int step = 0; step < 60; ++step) {
     EngineProcess();
