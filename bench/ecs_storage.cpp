@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -53,10 +54,12 @@ Filled& filled(int n) {
 struct Plain {
   std::vector<Position> values;
   std::unordered_map<uint64_t, Position> map;
-  explicit Plain(int n) {
+  std::vector<uint32_t> index;  // id -> slot + 1, 0 for none: the pool's index as a plain array
+  explicit Plain(int n) : index(size_t(n) + 1, 0) {
     for (int i = 0; i < n; ++i) {
       values.push_back(Position{.x = float(i), .y = 1});
       map.emplace(uint64_t(i + 1), Position{.x = float(i), .y = 1});
+      index[size_t(i) + 1] = uint32_t(i) + 1;
     }
   }
 };
@@ -152,6 +155,24 @@ void BM_GetOffCursor_Vector(benchmark::State& state) {
   for (auto _ : state) {
     float sum = 0;
     for (uint32_t i : order) sum += p.values[i].x;
+    benchmark::DoNotOptimize(sum);
+  }
+  per_item(state, n);
+}
+// The floor of every lookup through an index: the same reads through two plain
+// arrays, the id's slot and then its value. In random order that is two dependent
+// misses where the vector side pays one.
+void BM_GetOffCursor_TwoArrays(benchmark::State& state) {
+  const int n = int(state.range(0));
+  Plain& p = plain(n);
+  const auto& order = filled(n).order;
+  for (auto _ : state) {
+    float sum = 0;
+    for (uint32_t i : order) {
+      const uint32_t entry = p.index[size_t(i) + 1];
+      if (entry == 0) std::abort();  // as a get raises for a missing entry
+      sum += p.values[entry - 1].x;
+    }
     benchmark::DoNotOptimize(sum);
   }
   per_item(state, n);
@@ -379,6 +400,7 @@ BENCHMARK(BM_Set_Vector)->Apply(sizes);
 BENCHMARK(BM_Set_UnorderedMap)->Apply(sizes);
 BENCHMARK(BM_GetOffCursor_ECS)->Apply(sizes);
 BENCHMARK(BM_GetOffCursor_Vector)->Apply(sizes);
+BENCHMARK(BM_GetOffCursor_TwoArrays)->Apply(sizes);
 BENCHMARK(BM_GetOffCursor_UnorderedMap)->Apply(sizes);
 BENCHMARK(BM_GetOnCursor_ECS)->Apply(sizes);
 BENCHMARK(BM_GetOnCursor_Vector)->Apply(sizes);
@@ -417,6 +439,17 @@ int main(int argc, char** argv) {
       std::printf("%-14s %9d %10.2f %10.2f %10.2f %12.2f %12.2f\n", op, n, e, v, u, v > 0 ? e / v : 0.0,
                   u > 0 ? e / u : 0.0);
     }
+  std::printf("\n%-14s %9s %14s %16s %16s\n", "GetOffCursor", "n", "two arrays ns", "two arrays/vector",
+              "ECS/two arrays");
+  for (int n : kSizes) {
+    auto ns = [&](const char* form) {
+      auto it = reporter.ns_per_item.find(std::string("BM_GetOffCursor_") + form + "/" + std::to_string(n));
+      return it == reporter.ns_per_item.end() ? 0.0 : it->second;
+    };
+    const double e = ns("ECS"), v = ns("Vector"), t = ns("TwoArrays");
+    if (t == 0) continue;
+    std::printf("%-14s %9d %14.2f %16.2f %16.2f\n", "", n, t, v > 0 ? t / v : 0.0, e / t);
+  }
   benchmark::Shutdown();
   return 0;
 }
