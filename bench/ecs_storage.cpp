@@ -148,45 +148,35 @@ void BM_GetOffCursor_ECS(benchmark::State& state) {
   }
   per_item(state, n);
 }
-void BM_GetOffCursor_Vector(benchmark::State& state) {
+// The plain sides of the random reads, in the same order: `read(p, i)` gives the
+// value of the entity with id i + 1.
+template <class Read>
+void plain_reads(benchmark::State& state, Read read) {
   const int n = int(state.range(0));
   Plain& p = plain(n);
   const auto& order = filled(n).order;
   for (auto _ : state) {
     float sum = 0;
-    for (uint32_t i : order) sum += p.values[i].x;
+    for (uint32_t i : order) sum += read(p, i).x;
     benchmark::DoNotOptimize(sum);
   }
   per_item(state, n);
+}
+void BM_GetOffCursor_Vector(benchmark::State& state) {
+  plain_reads(state, [](const Plain& p, uint32_t i) -> const Position& { return p.values[i]; });
 }
 // The floor of every lookup through an index: the same reads through two plain
 // arrays, the id's slot and then its value. In random order that is two dependent
 // misses where the vector side pays one.
 void BM_GetOffCursor_TwoArrays(benchmark::State& state) {
-  const int n = int(state.range(0));
-  Plain& p = plain(n);
-  const auto& order = filled(n).order;
-  for (auto _ : state) {
-    float sum = 0;
-    for (uint32_t i : order) {
-      const uint32_t entry = p.index[size_t(i) + 1];
-      if (entry == 0) std::abort();  // as a get raises for a missing entry
-      sum += p.values[entry - 1].x;
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-  per_item(state, n);
+  plain_reads(state, [](const Plain& p, uint32_t i) -> const Position& {
+    const uint32_t entry = p.index[size_t(i) + 1];
+    if (entry == 0) std::abort();  // as a get raises for a missing entry
+    return p.values[entry - 1];
+  });
 }
 void BM_GetOffCursor_UnorderedMap(benchmark::State& state) {
-  const int n = int(state.range(0));
-  Plain& p = plain(n);
-  const auto& order = filled(n).order;
-  for (auto _ : state) {
-    float sum = 0;
-    for (uint32_t i : order) sum += p.map.find(uint64_t(i + 1))->second.x;
-    benchmark::DoNotOptimize(sum);
-  }
-  per_item(state, n);
+  plain_reads(state, [](const Plain& p, uint32_t i) -> const Position& { return p.map.find(uint64_t(i + 1))->second; });
 }
 
 // ---- get on the cursor (the entity just visited) ----
