@@ -98,51 +98,42 @@ void unlist(std::vector<BodyRec*>& list, BodyRec* b) {
 }  // namespace
 
 namespace {
-constexpr size_t kShapeBytes = std::max({sizeof(cpCircleShape), sizeof(cpSegmentShape), sizeof(cpPolyShape)});
 // Each shape kind's record starts with its cpShape.
 template <class T>
 cpShape* as_shape(T* s) {
   return &s->shape;
 }
-}  // namespace
-
-void* PieceStore::take() {
-  void* p;
-  if (!spare_.empty()) {
-    p = spare_.back();
-    spare_.pop_back();
-  } else {
-    if (used_ / kPerBlock == blocks_.size()) blocks_.push_back(std::make_unique<unsigned char[]>(piece_ * kPerBlock));
-    p = blocks_[used_ / kPerBlock].get() + (used_ % kPerBlock) * piece_;
-    ++used_;
-  }
-  std::memset(p, 0, piece_);
-  return p;
+// A piece zero-filled, as Chipmunk's own allocation is.
+template <class P>
+void* zeroed(P& piece) {
+  std::memset(piece.bytes, 0, sizeof piece.bytes);
+  return piece.bytes;
 }
+}  // namespace
 
 // As cpBodyNew, in our own memory.
 cpBody* PhysicsWorld::new_body(cpFloat mass, cpFloat moment) {
-  return cpBodyInit(static_cast<cpBody*>(body_pieces_.take()), mass, moment);
+  return cpBodyInit(static_cast<cpBody*>(zeroed(body_pieces_.take())), mass, moment);
 }
 
 template <class T>
 T* PhysicsWorld::new_shape() {
   static_assert(sizeof(T) <= kShapeBytes);
-  return static_cast<T*>(shape_pieces_.take());
+  return static_cast<T*>(zeroed(shape_pieces_.take()));
 }
 
 // As cpShapeFree and cpBodyFree: Chipmunk's own clean-up, then the memory back to us.
 void PhysicsWorld::drop_shape(cpShape* s) {
   cpShapeDestroy(s);
-  shape_pieces_.give(s);
+  shape_pieces_.give(*reinterpret_cast<Piece<kShapeBytes>*>(s));
 }
 
 void PhysicsWorld::drop_body(cpBody* b) {
   cpBodyDestroy(b);
-  body_pieces_.give(b);
+  body_pieces_.give(*reinterpret_cast<Piece<sizeof(cpBody)>*>(b));
 }
 
-PhysicsWorld::PhysicsWorld() : body_pieces_(sizeof(cpBody)), shape_pieces_(kShapeBytes) {
+PhysicsWorld::PhysicsWorld() {
   space_ = quiet_space_new();
   add_collision_handler();
 }
@@ -248,16 +239,14 @@ void PhysicsWorld::free_space_and_bodies() {
   space_ = nullptr;
   // Every record handed out since the last reset, freed ones included (those
   // hold no body and no shapes any more), is emptied for reuse.
-  for (size_t i = 0; i < records_used_; ++i) {
-    BodyRec& b = record_blocks_[i / kRecordBlock][i % kRecordBlock];
+  records_.each_taken([](BodyRec& b) {
     // Only polygons of many corners hold memory of Chipmunk's own.
     for (size_t k = 0; k < b.shapes.size(); ++k)
       if (b.kinds[k] == ShapeKind::Poly) cpShapeDestroy(b.shapes[k]);
     if (b.body) cpBodyDestroy(b.body);
     empty_record(b);
-  }
-  records_used_ = 0;
-  spare_records_.clear();
+  });
+  records_.reset();
   body_pieces_.reset();
   shape_pieces_.reset();
   bodies_.clear();
@@ -276,18 +265,6 @@ void PhysicsWorld::empty_record(BodyRec& b) {
   b.cursor_material = -1;
   b.forced = b.touched = false;
   b.merged = true;
-}
-
-BodyRec& PhysicsWorld::next_record() {
-  if (!spare_records_.empty()) {
-    BodyRec& b = *spare_records_.back();
-    spare_records_.pop_back();
-    return b;
-  }
-  const size_t i = records_used_;
-  if (i / kRecordBlock == record_blocks_.size()) record_blocks_.push_back(std::make_unique<BodyRec[]>(kRecordBlock));
-  ++records_used_;
-  return record_blocks_[i / kRecordBlock][i % kRecordBlock];
 }
 
 // Calls f on each listed body, then empties the list.
@@ -327,7 +304,7 @@ int32_t PhysicsWorld::create(int32_t m, int64_t user) {
   }
   cpSpaceAddBody(space_, body);
   int32_t h = next_body_++;
-  BodyRec& b = next_record();
+  BodyRec& b = records_.take();
   bodies_.push_back(&b);
   cpBodySetUserData(body, &b);
   b.body = body;
@@ -350,7 +327,7 @@ void PhysicsWorld::free(int32_t body) {
   if (b.forced) unlist(forced_, &b);
   remove_body(b);
   empty_record(b);
-  spare_records_.push_back(&b);
+  records_.give(b);
   bodies_[static_cast<size_t>(body - first_handle_)] = nullptr;
 }
 

@@ -3,7 +3,10 @@
 #pragma once
 
 #include <chipmunk/chipmunk.h>
+// The records themselves, for the size of the pieces that hold them.
+#include <chipmunk/chipmunk_structs.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <map>
@@ -42,15 +45,32 @@ struct BodyRec {
   bool merged = true;    // `contacts` holds one merged contact per other body
 };
 
-// Pieces of one size in blocks that stay put: Chipmunk's bodies and shapes live
-// here rather than one allocation each, so that a level's bodies go at its end
-// without a free apiece and the next level's reuse the memory. A piece given
-// back serves the next take; a reset makes every piece free again.
-class PieceStore {
+// Items of one type in blocks that stay put: the body records and the memory of
+// Chipmunk's bodies and shapes live here rather than one allocation each, so that
+// a level's bodies go at its end without a free apiece and the next level's
+// reuse what they left. take() hands out an item given back first, else the next
+// one not handed out since the last reset, as it was left; reset() makes every
+// item free again.
+template <class T>
+class BlockStore {
  public:
-  explicit PieceStore(size_t piece) : piece_((piece + 15) & ~size_t{15}) {}
-  void* take();  // zero-filled, as Chipmunk's own allocation is
-  void give(void* p) { spare_.push_back(p); }
+  T& take() {
+    if (!spare_.empty()) {
+      T& t = *spare_.back();
+      spare_.pop_back();
+      return t;
+    }
+    if (used_ / kPerBlock == blocks_.size()) blocks_.push_back(std::make_unique<T[]>(kPerBlock));
+    T& t = blocks_[used_ / kPerBlock][used_ % kPerBlock];
+    ++used_;
+    return t;
+  }
+  void give(T& t) { spare_.push_back(&t); }
+  // Every item handed out since the last reset, given back or not.
+  template <class F>
+  void each_taken(F&& f) {
+    for (size_t i = 0; i < used_; ++i) f(blocks_[i / kPerBlock][i % kPerBlock]);
+  }
   void reset() {
     used_ = 0;
     spare_.clear();
@@ -58,11 +78,17 @@ class PieceStore {
 
  private:
   static constexpr size_t kPerBlock = 256;
-  size_t piece_;
-  std::vector<std::unique_ptr<unsigned char[]>> blocks_;
+  std::vector<std::unique_ptr<T[]>> blocks_;
   size_t used_ = 0;
-  std::vector<void*> spare_;
+  std::vector<T*> spare_;
 };
+
+// Room for one Chipmunk record of up to N bytes.
+template <size_t N>
+struct alignas(16) Piece {
+  unsigned char bytes[N];
+};
+constexpr size_t kShapeBytes = std::max({sizeof(cpCircleShape), sizeof(cpSegmentShape), sizeof(cpPolyShape)});
 
 class PhysicsWorld {
  public:
@@ -139,16 +165,12 @@ class PhysicsWorld {
     if (i < 0 || i >= static_cast<int64_t>(bodies_.size())) return nullptr;
     return bodies_[static_cast<size_t>(i)];
   }
-  // The records, in blocks that stay put; a reset empties them for the next
-  // level's bodies, their lists keeping their room, so a level's bodies cost
-  // no allocation of ours once an earlier level had as many.
-  static constexpr size_t kRecordBlock = 256;
-  std::vector<std::unique_ptr<BodyRec[]>> record_blocks_;
-  size_t records_used_ = 0;  // handed out since the last reset
-  std::vector<BodyRec*> spare_records_;  // of bodies freed since, for the next ones
-  BodyRec& next_record();
-  PieceStore body_pieces_;
-  PieceStore shape_pieces_;
+  // A reset empties the records for the next level's bodies, their lists keeping
+  // their room, so a level's bodies cost no allocation of ours once an earlier
+  // level had as many.
+  BlockStore<BodyRec> records_;
+  BlockStore<Piece<sizeof(cpBody)>> body_pieces_;
+  BlockStore<Piece<kShapeBytes>> shape_pieces_;
   cpBody* new_body(cpFloat mass, cpFloat moment);
   template <class T>
   T* new_shape();

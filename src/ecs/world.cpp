@@ -55,9 +55,7 @@ void World::destroy(uint64_t id) {
   // A copy: each removal clears its bit, and the last one gives the row back.
   uint64_t row[Membership::kMaxWords];
   if (!members_.row(id, row)) return;
-  for (int32_t k = 0; k < Membership::kMaxWords; ++k)
-    for (uint64_t bits = row[k]; bits; bits &= bits - 1)
-      pools_[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->remove_entity(id);
+  Membership::each_pool(row, [&](int32_t p) { pools_[static_cast<size_t>(p)]->remove_entity(id); });
 }
 
 void World::destroy_holders(BasePool& holders) {
@@ -74,9 +72,7 @@ void World::destroy_holders(BasePool& holders) {
   std::array<size_t, kMaxPools> doomed{};
   uint64_t row[Membership::kMaxWords];
   for (const uint64_t id : ids) {
-    if (!members_.row(id, row)) continue;
-    for (int32_t k = 0; k < Membership::kMaxWords; ++k)
-      for (uint64_t bits = row[k]; bits; bits &= bits - 1) ++doomed[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))];
+    if (members_.row(id, row)) Membership::each_pool(row, [&](int32_t p) { ++doomed[static_cast<size_t>(p)]; });
   }
   // A pool that keeps entities, or that a walk is going over, has them taken
   // out one by one, in the same order as destroying them one by one; the
@@ -93,10 +89,10 @@ void World::destroy_holders(BasePool& holders) {
     }
   }
   for (const uint64_t id : ids) {
-    if (any_partial && members_.row(id, row))
-      for (int32_t k = 0; k < Membership::kMaxWords; ++k)
-        for (uint64_t bits = row[k] & partial[k]; bits; bits &= bits - 1)
-          pools_[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->remove_entity(id);
+    if (any_partial && members_.row(id, row)) {
+      for (int32_t k = 0; k < Membership::kMaxWords; ++k) row[k] &= partial[k];
+      Membership::each_pool(row, [&](int32_t p) { pools_[static_cast<size_t>(p)]->remove_entity(id); });
+    }
     members_.clear_row(id);
   }
   for (int32_t p = 0; p < n_pools; ++p)
@@ -124,11 +120,10 @@ void Entity::inspect(std::string& out) const {
   uint64_t row[ECS::Membership::kMaxWords];
   if (world->members().row(id, row)) {
     const auto pools = world->pools();
-    for (int32_t k = 0; k < ECS::Membership::kMaxWords; ++k)
-      for (uint64_t bits = row[k]; bits; bits &= bits - 1) {
-        out += pools[static_cast<size_t>(k * 64 + __builtin_ctzll(bits))]->name();
-        out += ",";
-      }
+    ECS::Membership::each_pool(row, [&](int32_t p) {
+      out += pools[static_cast<size_t>(p)]->name();
+      out += ",";
+    });
   }
   out += "]";
 }

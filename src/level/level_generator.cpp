@@ -155,15 +155,26 @@ bool LevelGenerator::overlaps(int32_t x, int32_t y, int32_t width, int32_t heigh
   return false;
 }
 
+namespace {
+// Rows y to y + h - 1 of a column of two words, as the masks of its low and high
+// word (h from 1 to 128).
+std::pair<uint64_t, uint64_t> row_masks(int32_t y, int32_t h) {
+  using Rows = unsigned __int128;
+  const Rows rows = (h >= 128 ? ~Rows{0} : (Rows{1} << h) - 1) << y;
+  return {static_cast<uint64_t>(rows), static_cast<uint64_t>(rows >> 64)};
+}
+}  // namespace
+
+bool LevelGenerator::occupancy_in_words() const {
+  return column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
+}
+
 bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) const {
   // TemplateInfo::fits, here where the occupancy is read in line.
   if (x < 1 || y < 1) return false;
   if (static_cast<int64_t>(x) + t.width >= size || static_cast<int64_t>(y) + t.height >= size) return false;
-  if (column_words_ == 2 && t.height > 0 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) {
-    // The square's usual size: a column's rows are one 128-bit word.
-    using Rows = unsigned __int128;
-    const Rows rows = (t.height >= 128 ? ~Rows{0} : (Rows{1} << t.height) - 1) << y;
-    const uint64_t lo = static_cast<uint64_t>(rows), hi = static_cast<uint64_t>(rows >> 64);
+  if (t.height > 0 && occupancy_in_words()) {
+    const auto [lo, hi] = row_masks(y, t.height);
     const uint64_t* col = &occupied_[static_cast<size_t>(x) * 2];
     for (int32_t c = 0; c < t.width; ++c, col += 2)
       if ((col[0] & lo) | (col[1] & hi)) return false;
@@ -175,9 +186,7 @@ bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) cons
 inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
   if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
     return false;
-  using Rows = unsigned __int128;
-  const Rows rows = ((Rows{1} << h) - 1) << y;
-  const uint64_t lo = static_cast<uint64_t>(rows), hi = static_cast<uint64_t>(rows >> 64);
+  const auto [lo, hi] = row_masks(y, h);
   const uint64_t* a = &occupied_[static_cast<size_t>(x) * 2];
   const uint64_t* b = &occupied_[static_cast<size_t>(x + w / 2) * 2];
   const uint64_t* c = &occupied_[static_cast<size_t>(x + w - 1) * 2];
@@ -417,7 +426,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     // is drawn again; else the attempts left are made one by one).
     uint32_t out[3 * kBlock];
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
+    const bool quick = occupancy_in_words();
     while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
       // The block's draws first, and which places are not seen to be taken
       // (most places drawn are taken: three of the room's columns tell that),

@@ -134,7 +134,8 @@ class Filter {
 
   // One pool's walk: cursor on each slot before the test, robust to removals.
   // Kept out of line so that the visit and the tests inline into a small loop.
-  template <class Skip, class F>
+  // kSinglePool: the walk is the filter's whole walk, not one pool of a group.
+  template <bool kSinglePool, class Skip, class F>
   __attribute__((noinline)) void walk_pool(BasePool& pool, Skip&& skip, F&& visit) const;
   // One loop per kind of test, each its own function, so that the step inlined
   // into one does not use up the inlining room of the others (measured: the walks
@@ -144,14 +145,8 @@ class Filter {
   __attribute__((noinline)) void run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const Test& test) const;
 };
 
-// The pre-test of a single-pool walk: nothing is skipped.
+// The pre-test of a walk that skips nothing: a single pool, or a group's first.
 struct NoSkip {
-  bool operator()(Entity) const { return false; }
-};
-
-// The pre-test of a group's first pool: nothing is skipped, as over a single pool,
-// but the walk keeps the plain loop, which measured faster for the drawing walks.
-struct NothingEarlier {
   bool operator()(Entity) const { return false; }
 };
 
@@ -236,7 +231,7 @@ void Filter::run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const T
   }
 }
 
-template <class Skip, class F>
+template <bool kSinglePool, class Skip, class F>
 void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   if (pool.singleton() || pool.count <= 0) return;
   PoolWalk w;
@@ -250,7 +245,7 @@ void Filter::walk_pool(BasePool& pool, Skip&& skip, F&& visit) const {
   const bool eager = !predicates.empty() || unresolved_;
   // Lazy over a single pool only: the any_of walks (drawing) visit nearly every
   // candidate, and there the plain loop measured faster.
-  constexpr bool kLazy = std::is_same_v<std::decay_t<Skip>, NoSkip>;
+  constexpr bool kLazy = kSinglePool;
   if (eager || !tests.usable) {
     run_loop<false>(pool, w, skip, visit, [&](Entity e) __attribute__((always_inline)) { return satisfy_beside(e, &pool); });
   } else if (!tests.rest) {
@@ -295,7 +290,7 @@ void Filter::each_entity(F&& visit) const {
     case WalkKind::None:
       return;
     case WalkKind::SinglePool:
-      walk_pool(world->pool_for(choice.pool_type), NoSkip{}, visit);
+      walk_pool<true>(world->pool_for(choice.pool_type), NoSkip{}, visit);
       return;
     case WalkKind::Group: {
       const std::vector<int32_t>& group = any_of_list[static_cast<size_t>(choice.group)];
@@ -303,10 +298,10 @@ void Filter::each_entity(F&& visit) const {
       const std::vector<const BasePool*>& pools = any_of_pools[static_cast<size_t>(choice.group)];
       // The first pool skips nothing and the second one pool: those two, the
       // usual groups, test without a loop of their own.
-      walk_pool(world->pool_for(group[0]), NothingEarlier{}, visit);
+      walk_pool<false>(world->pool_for(group[0]), NoSkip{}, visit);
       if (group.size() < 2) return;
       const BasePool* const first = pools[0];
-      walk_pool(world->pool_for(group[1]), [first](Entity e) __attribute__((always_inline)) { return first->has(e.id); },
+      walk_pool<false>(world->pool_for(group[1]), [first](Entity e) __attribute__((always_inline)) { return first->has(e.id); },
                 visit);
       for (size_t k = 2; k < group.size(); ++k) {
         auto seen_earlier = [&](Entity e) {
@@ -314,7 +309,7 @@ void Filter::each_entity(F&& visit) const {
             if (pools[j]->has(e.id)) return true;
           return false;
         };
-        walk_pool(world->pool_for(group[k]), seen_earlier, visit);
+        walk_pool<false>(world->pool_for(group[k]), seen_earlier, visit);
       }
       return;
     }
@@ -329,7 +324,7 @@ void Filter::each_entity(F&& visit) const {
         World& w;
         ~ClearVisited() { w.visited.clear(); }
       } clear_after{w};
-      for (BasePool* p : w.pools()) walk_pool(*p, seen, visit);
+      for (BasePool* p : w.pools()) walk_pool<false>(*p, seen, visit);
       return;
     }
   }

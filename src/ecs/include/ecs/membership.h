@@ -57,6 +57,14 @@ class Membership {
     return true;
   }
 
+  // Calls f with the index of every pool set in a copied row (kMaxWords words),
+  // in catalogue order.
+  template <class F>
+  static void each_pool(const uint64_t* row, F&& f) {
+    for (int32_t k = 0; k < kMaxWords; ++k)
+      for (uint64_t bits = row[k]; bits; bits &= bits - 1) f(k * 64 + __builtin_ctzll(bits));
+  }
+
   // Number of entities that hold something.
   size_t size() const { return live_; }
 

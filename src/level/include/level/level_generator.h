@@ -116,6 +116,9 @@ class LevelGenerator {
   void sync_occupancy();
   void occupy(const PlacedRoom& room);
   void place(const PlacedRoom& room);
+  // The occupancy is up to date and a column's rows are one 128-bit word (the
+  // square's usual size): the quick fit tests may read it.
+  bool occupancy_in_words() const;
   bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
   // True when the first, middle or last column of a w x h room at (x, y), inside
   // the border, is taken; only for an occupancy of two words per column.
