@@ -325,6 +325,25 @@ TEST(Systems, WalkInsideAWalkOfTheSamePool) {
   for (uint64_t id : outer) EXPECT_LT(id, es[4].id);
 }
 
+// Once an inner walk has reshuffled the pool, the outer one goes by the live
+// count: an entry appended below the count it read at the start is then met too,
+// as a walk over slots below that count meets whatever stands there.
+TEST(Systems, WalkAfterAnInnerWalkMeetsWhatIsAppendedBelowItsStartCount) {
+  TestWorld w;
+  for (int i = 0; i < 10; ++i) w.new_entity().add(Health{.hp = float(i)});
+  const ECS::Filter f = ECS::Filter(w).all_of<Health>();
+  std::vector<float> outer;
+  f.each_entity([&](Entity e) {
+    outer.push_back(e.get<Health>().hp);
+    if (outer.size() == 1)
+      f.each_entity([&](Entity x) {
+        if (x.get<Health>().hp >= 4) x.remove<Health>();
+      });
+    if (outer.size() == 2) w.new_entity().add(Health{.hp = 100});
+  });
+  EXPECT_EQ(outer, (std::vector<float>{0, 1, 2, 3, 100}));
+}
+
 TEST(Systems, WalkStaysSoundUnderRemovalMultiplePool) {
   // Entity i holds i % 3 + 1 entries; amounts are unique: 10 * i + k.
   auto setup = [](ECS::World& w, std::vector<Entity>& es, std::vector<float>& all) {

@@ -193,4 +193,59 @@ TEST(WalkOracle, SameVisitsCursorsAndValuesAsTheNaiveWalk) {
   EXPECT_GT(visited_total, 1200);  // the cases do reach visits, not only empty walks
 }
 
+// A walk whose tests read no cursor may leave the cursor off the candidates that
+// fail; a select procedure makes it set the cursor on every one. Under steps that
+// add, remove, destroy and walk the same pool again, both must visit the same
+// entries with the same cursor, values and pool state, and end with the same cursors.
+TEST(WalkOracle, CursorSavingWalkMatchesTheEagerOneUnderChangingSteps) {
+  for (uint32_t seed = 1; seed <= 600; ++seed) {
+    TestWorld worlds[2];
+    std::vector<std::string> logs[2];
+    for (int k = 0; k < 2; ++k) {
+      ECS::World& w = worlds[k];
+      std::mt19937 gen(seed);
+      auto pick = [&](uint32_t n) { return gen() % n; };
+      const int n = 8 + int(pick(40));
+      std::vector<Entity> es;
+      for (int i = 0; i < n; ++i) es.push_back(w.new_entity());
+      for (int i = 0; i < 3 * n; ++i) es[pick(uint32_t(n))].add(Tile{0, i});
+      // Few holders of Loot: the tile walk's other test fails for most candidates.
+      for (int i = 0; i < 1 + n / 10; ++i) es[pick(uint32_t(n))].set(Loot{i});
+      if (pick(2)) es[pick(uint32_t(n))].set(Health{1});
+      Filter f(w);
+      f.all_of<Tile, Loot>();
+      if (pick(2)) f.exclude<Health>();
+      if (k == 1) f.predicates.push_back([](Entity) { return true; });
+      const auto& tiles = w.pool<Tile>();
+      std::vector<std::string>& log = logs[k];
+      auto note = [&](const std::string& what, Entity e) {
+        log.push_back(what + " " + std::to_string(e.id) + " cursor " + std::to_string(tiles.cursor.entity) + ":" +
+                      std::to_string(tiles.cursor.slot) + " frame " + std::to_string(e.get<Tile>().frame) +
+                      " count " + std::to_string(tiles.count));
+      };
+      f.each_entity([&](Entity e) {
+        note("visit", e);
+        switch (pick(7)) {
+          case 0: e.remove<Tile>(); break;
+          case 1: es[pick(uint32_t(n))].remove_if_present<Loot>(); break;
+          case 2: es[pick(uint32_t(n))].add(Tile{1, 1000 + int32_t(log.size())}); break;
+          case 3: es[pick(uint32_t(n))].destroy(); break;
+          case 4:
+            // The same pool walked again inside the step, removing as it goes.
+            f.each_entity([&](Entity x) {
+              note("inner", x);
+              if (pick(3) == 0) x.remove<Tile>();
+            });
+            break;
+          default: break;
+        }
+      });
+      for (const ECS::BasePool* p : w.pools())
+        log.push_back(std::string(p->name()) + " " + std::to_string(p->count) + " " +
+                      std::to_string(p->cursor.entity) + ":" + std::to_string(p->cursor.entity ? p->cursor.slot : 0));
+    }
+    ASSERT_EQ(logs[0], logs[1]) << "seed " << seed;
+  }
+}
+
 }  // namespace
