@@ -47,7 +47,7 @@ void BasePool::clear() {
   drop_entries();
   for (PoolWalk* w = walk; w; w = w->outer) {
     w->visited = w->pending = 0;
-    w->note_moved();
+    w->changed = true;
   }
 }
 
@@ -106,11 +106,6 @@ void BasePool::move_entry(int32_t from, int32_t to) {
   if (cursor.entity == moved && cursor.slot == from) cursor.slot = to;
 }
 
-void BasePool::note_appended_in_walk() {
-  for (PoolWalk* w = walk; w; w = w->outer)
-    if (w->disturbed) w->note_moved();
-}
-
 void BasePool::remove_slot(int32_t slot) {
   if (walk && !walk->disturbed) {
     remove_slot_in_walk(slot);
@@ -128,7 +123,7 @@ void BasePool::remove_slot(int32_t slot) {
   for (PoolWalk* w = walk; w; w = w->outer) {
     w->pending = std::min(w->pending, count);
     w->visited = std::min(w->visited, w->pending);
-    w->note_moved();
+    w->changed = true;
   }
 }
 
@@ -146,7 +141,7 @@ void BasePool::remove_slot_in_walk(int32_t hole) {
   }
   walk->visited = bounds[0];
   walk->pending = bounds[1];
-  walk->note_moved();
+  walk->changed = true;
   count = bounds[2];
 }
 

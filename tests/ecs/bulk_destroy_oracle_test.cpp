@@ -137,7 +137,7 @@ TEST(BulkDestroy, DuringAWalkKeepsTheWalksRegions) {
       ASSERT_EQ(difference(one.world, bulk.world), "") << "seed " << seed;
       ASSERT_EQ(wa.visited, wb.visited) << "seed " << seed;
       ASSERT_EQ(wa.pending, wb.pending) << "seed " << seed;
-      ASSERT_EQ(wa.moved(), wb.moved()) << "seed " << seed;
+      ASSERT_EQ(wa.changed, wb.changed) << "seed " << seed;
     }
   }
 }

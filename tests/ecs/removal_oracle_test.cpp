@@ -172,7 +172,7 @@ void run(uint32_t seed, int32_t steps, std::string& fault) {
     for (size_t k = 0; k < walks.size() && fault.empty(); ++k) {
       const ECS::PoolWalk& w = *walks[k];
       const ScanModel::Walk& m = model.walks[k];
-      if (w.visited != m.visited || w.pending != m.pending || w.disturbed != m.disturbed || w.moved() != m.changed)
+      if (w.visited != m.visited || w.pending != m.pending || w.disturbed != m.disturbed || w.changed != m.changed)
         fault = at + "walk " + std::to_string(k);
     }
   }

@@ -155,10 +155,7 @@ class WalkGuard {
  public:
   WalkGuard(BasePool& pool, PoolWalk& walk) : pool_(pool), walk_(walk) {
     walk.outer = pool.walk;
-    if (walk.outer) {
-      walk.outer->disturbed = true;
-      walk.outer->note_moved();
-    }
+    if (walk.outer) walk.outer->disturbed = walk.outer->changed = true;
     pool.walk = &walk;
   }
   ~WalkGuard() { pool_.walk = walk_.outer; }
@@ -182,51 +179,56 @@ class WalkGuard {
 template <bool kLazy, class Skip, class F, class Test>
 void Filter::run_loop(BasePool& pool, PoolWalk& w, Skip& skip, F& visit, const Test& test) const {
   World* const over = world;
-  int32_t next = 0;
-  // Cursor and position on slot s; the walk's own test and pre-test; true when visited.
-  auto candidate = [&](int32_t s) __attribute__((always_inline)) {
-    const uint64_t id = pool.entities[static_cast<size_t>(s)];
-    const Entity e{id, over};
-    if constexpr (kLazy) {
-      if (skip(e) || !test(e)) return false;
-      w.visited = s + 1;
-      pool.cursor = {id, s};
-    } else {
-      w.visited = s + 1;
-      pool.cursor = {id, s};
-      if (skip(e) || !test(e)) return false;
-    }
-    visit(e);
-    return true;
-  };
-  int32_t passed = -1;  // lazy: last slot passed over since the last visit
-  // The fast run goes up to the walk's limit, which a change under it lowers to
-  // kMoved: one bound test per candidate then also watches for changes.
-  w.limit = w.pending;
-  for (;;) {
-    if constexpr (!kLazy) {
-      // A do-while inside, whose body opens with the first candidate's loads: the
-      // compiler may then take the loads of pool fields that come before the first
-      // possible exit out of the loop (the body of a while loop is not sure to run,
-      // and a load that might fault is not moved ahead of it). Measured: the walks
-      // over one, two and three pools lost a third of their time.
-      if (next < w.limit) do {
-          candidate(next++);
-        } while (next < w.limit);
-    } else {
-      while (next < w.limit) {
+  int32_t next = 0, end = w.pending;
+  if constexpr (!kLazy) {
+    // A do-while inside, whose body opens with the first candidate's loads: the
+    // compiler may then take the loads of pool fields that come before the first
+    // possible exit out of the loop (the body of a while loop is not sure to run,
+    // and a load that might fault is not moved ahead of it). Measured: the walks
+    // over one, two and three pools lost a third of their time.
+    while (next < end) {
+      do {
         const int32_t s = next++;
-        passed = candidate(s) ? -1 : s;
+        const uint64_t id = pool.entities[static_cast<size_t>(s)];
+        const Entity e{id, over};
+        w.visited = next;
+        pool.cursor = {id, s};
+        if (skip(e) || !test(e)) continue;
+        visit(e);
+        if (__builtin_expect(w.changed, 0)) break;
+      } while (next < end);
+      if (w.changed) {
+        w.changed = w.disturbed;  // once disturbed, the live count is read at every step
+        next = w.visited;
+        // An inner walk reshuffles the pool; this one then goes on by bounds only.
+        end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
       }
     }
-    if (!w.moved()) break;
-    next = w.visited;
-    // An inner walk reshuffled the pool: from then on the walk goes by bounds only,
-    // the live count included (every change to it then moves the walk).
-    w.limit = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
-  }
-  if constexpr (kLazy)
+  } else {
+    int32_t passed = -1;  // last slot passed over since the last visit
+    // One candidate; false when its visit moved the walk under this loop.
+    auto one = [&]() __attribute__((always_inline)) {
+      const int32_t s = next++;
+      const uint64_t id = pool.entities[static_cast<size_t>(s)];
+      const Entity e{id, over};
+      if (skip(e) || !test(e)) {
+        passed = s;
+        return true;
+      }
+      passed = -1;
+      w.visited = next;
+      pool.cursor = {id, s};
+      visit(e);
+      return !__builtin_expect(w.changed, 0);
+    };
+    while (next < end) {
+      if (one()) continue;
+      w.changed = w.disturbed;
+      next = w.visited;
+      end = w.disturbed ? std::min(w.pending, pool.count) : w.pending;
+    }
     if (passed >= 0) pool.cursor = {pool.entities[static_cast<size_t>(passed)], passed};
+  }
 }
 
 template <bool kSinglePool, class Skip, class F>

@@ -39,15 +39,9 @@ struct Cursor {
 struct PoolWalk {
   int32_t visited = 0;
   int32_t pending = 0;
-  // The loop's bound while nothing moves under it: pending, or kMoved once visited,
-  // pending or disturbed moved, which ends the loop's fast run at its next bound test.
-  int32_t limit = 0;
   bool disturbed = false;  // an inner walk changed the pool; fall back to bounds only
+  bool changed = false;    // visited, pending or disturbed moved under the walk
   PoolWalk* outer = nullptr;
-
-  static constexpr int32_t kMoved = INT32_MIN;
-  void note_moved() { limit = kMoved; }
-  bool moved() const { return limit == kMoved; }
 };
 
 class BasePool {
@@ -136,7 +130,6 @@ class BasePool {
     cursor = {id, s};
     entities[static_cast<size_t>(s)] = id;
     members_->add(id, bit_);
-    if (__builtin_expect(walk != nullptr, 0)) note_appended_in_walk();
   }
 
   virtual void move_value(int32_t from, int32_t to) = 0;
@@ -147,8 +140,6 @@ class BasePool {
   Membership* members_;  // the world's
   int32_t bit_;          // this pool's index in the catalogue
 
-  // A walk that goes by the live count sees the entry appended within its bounds.
-  void note_appended_in_walk();
   void remove_slot(int32_t slot);
   void remove_slot_in_walk(int32_t slot);
   void move_entry(int32_t from, int32_t to);
