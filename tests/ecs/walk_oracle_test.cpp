@@ -219,9 +219,7 @@ TEST(WalkOracle, CursorSavingWalkMatchesTheEagerOneUnderChangingSteps) {
       const auto& tiles = w.pool<Tile>();
       std::vector<std::string>& log = logs[k];
       auto note = [&](const std::string& what, Entity e) {
-        log.push_back(what + " " + std::to_string(e.id) + " cursor " + std::to_string(tiles.cursor.entity) + ":" +
-                      std::to_string(tiles.cursor.slot) + " frame " + std::to_string(e.get<Tile>().frame) +
-                      " count " + std::to_string(tiles.count));
+        log.push_back(what + " " + describe({record(e, &tiles)}) + " count " + std::to_string(tiles.count));
       };
       f.each_entity([&](Entity e) {
         note("visit", e);
