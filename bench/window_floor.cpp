@@ -8,11 +8,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 namespace {
 
-constexpr unsigned kW = 1280, kH = 720;  // the game's window
+constexpr unsigned kW = 1280, kH = 720;  // the game's window (the engine keeps its size private)
 
 struct Scene {
   sf::RenderWindow window{sf::VideoMode(kW, kH), "window floor", sf::Style::Titlebar | sf::Style::Close};
@@ -30,21 +29,23 @@ struct Scene {
   }
 };
 
+// One window for every case: opened on first use, after the display check in main.
 Scene& scene() {
-  static std::unique_ptr<Scene> s = std::make_unique<Scene>();
-  return *s;
+  static Scene s;
+  return s;
 }
 
-// layers: 0 an empty frame; 1 one textured quad, opaque; 2 the same, blended.
+enum Picture { kEmpty, kOpaqueQuad, kBlendedQuad };
+
 void BM_Frame(benchmark::State& state) {
   Scene& s = scene();
-  const int layers = int(state.range(0));
+  const Picture picture = Picture(state.range(0));
   sf::RenderStates opaque;
   opaque.blendMode = sf::BlendNone;
   for (auto _ : state) {
     s.window.clear();
-    if (layers == 1) s.window.draw(s.quad, opaque);
-    if (layers == 2) s.window.draw(s.quad);
+    if (picture == kOpaqueQuad) s.window.draw(s.quad, opaque);
+    if (picture == kBlendedQuad) s.window.draw(s.quad);
     s.window.display();
     sf::Event e;
     while (s.window.pollEvent(e)) {
@@ -52,7 +53,7 @@ void BM_Frame(benchmark::State& state) {
   }
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
+BENCHMARK(BM_Frame)->Arg(kEmpty)->Arg(kOpaqueQuad)->Arg(kBlendedQuad)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseRealTime();
 
 }  // namespace
 
