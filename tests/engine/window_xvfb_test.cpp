@@ -245,6 +245,17 @@ TEST(EngineWindow, TilesShowNoPixelOfTheirNeighbourFramesAtAnyCameraPositionOrZo
 }
 
 
+// The game on the virtual display without an audio device, through the welcome screens
+// and the first level to the quit request.
+ChildRun play_to_quit() {
+  const std::filesystem::path script =
+      std::filesystem::temp_directory_path() / ("qv-noaudio-script-" + std::to_string(getpid()) + ".txt");
+  std::ofstream(script) << "1 tap Enter\n3 tap Enter\n40 close\n";
+  const ChildRun r = run_without_audio({"./game"}, {"QV_INPUT_SCRIPT=" + script.string()});
+  std::filesystem::remove(script);
+  return r;
+}
+
 // The game itself on the window back end without an audio device: the welcome screens,
 // the first level, the quit request, and the end of main with the engine torn down
 // before the statics (under the sanitizers: no report).
@@ -252,13 +263,39 @@ TEST(EngineWindow, TheGameWithoutAnAudioDeviceEndsCleanlyAfterOneWarning) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(display_started()) << "Xvfb did not start";
   ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
-  const std::filesystem::path script =
-      std::filesystem::temp_directory_path() / ("qv-noaudio-script-" + std::to_string(getpid()) + ".txt");
-  std::ofstream(script) << "1 tap Enter\n3 tap Enter\n40 close\n";
-  const ChildRun r = run_without_audio({"./game"}, {"QV_INPUT_SCRIPT=" + script.string()});
-  std::filesystem::remove(script);
+  const ChildRun r = play_to_quit();
   EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
   EXPECT_EQ(error_lines(r.err), kOneWarning) << r.err.substr(0, 4000);
+}
+
+// Test programs run side by side, each with an X server of its own. Another program's
+// server, already up on the number this one's process id would suggest, must not be
+// taken for this program's: when that server goes away, this program's display stays.
+TEST(EngineWindow, TheTestDisplayOutlivesAnotherProgramsServer) {
+  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
+  ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
+  const std::string other = ":" + std::to_string(70 + getpid() % 200);
+  const pid_t server = fork();
+  if (server == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execlp("Xvfb", "Xvfb", other.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp", nullptr);
+    _exit(127);
+  }
+  ASSERT_GT(server, 0);
+  const std::filesystem::path socket = "/tmp/.X11-unix/X" + other.substr(1);
+  for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const bool other_up = std::filesystem::exists(socket);
+  const bool ours = display_started();
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  ASSERT_TRUE(other_up) << "the other server did not start on " << other;
+  ASSERT_TRUE(ours) << "Xvfb did not start";
+  EXPECT_NE(std::string(getenv("DISPLAY")), other);
+  const ChildRun r = play_to_quit();
+  EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <memory>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -40,34 +41,38 @@ void stop_xvfb() {
 
 class VirtualDisplay {
  public:
+  // Xvfb takes the first free display number itself (-displayfd) and writes it to a pipe
+  // once it serves it: test programs run side by side, and a number picked here could
+  // already be another server's, whose socket would then be taken for ours.
   bool start() {
-    display_ = 70 + static_cast<int>(getpid() % 200);
-    std::string d = std::to_string(display_);
-    d.insert(d.begin(), ':');
+    int fds[2];
+    if (pipe(fds) != 0) return false;
     pid_ = fork();
+    if (pid_ < 0) return false;
     if (pid_ == 0) {
+      close(fds[0]);
       int null_fd = open("/dev/null", O_WRONLY);
       dup2(null_fd, 1);
       dup2(null_fd, 2);
-      execlp("Xvfb", "Xvfb", d.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp", nullptr);
+      const std::string fd = std::to_string(fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
+             nullptr);
       _exit(127);
     }
+    close(fds[1]);
     xvfb_pid = pid_;
     std::atexit(stop_xvfb);
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(display_);
-    for (int i = 0; i < 100; ++i) {
-      if (std::filesystem::exists(socket)) {
-        setenv("DISPLAY", d.c_str(), 1);
-        return true;
-      }
-      int status = 0;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    std::string number;
+    pollfd ready{fds[0], POLLIN, 0};
+    char c = 0;
+    while (number.size() < 8 && poll(&ready, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+      number += c;
+    close(fds[0]);
+    if (number.empty() || c != '\n') return false;
+    setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
   }
  private:
-  int display_ = 0;
   pid_t pid_ = -1;
 };
 
