@@ -260,8 +260,7 @@ ChildRun play_to_quit() {
 // the first level, the quit request, and the end of main with the engine torn down
 // before the statics (under the sanitizers: no report).
 TEST(EngineWindow, TheGameWithoutAnAudioDeviceEndsCleanlyAfterOneWarning) {
-  if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
-  ASSERT_TRUE(display_started()) << "Xvfb did not start";
+  NEED_DISPLAY();
   ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
   const ChildRun r = play_to_quit();
   EXPECT_EQ(r.status, 0) << "-2: hung; -3: flooded the error stream; 139: crashed\n" << r.err.substr(0, 4000);
@@ -275,14 +274,7 @@ TEST(EngineWindow, TheTestDisplayOutlivesAnotherProgramsServer) {
   if (!have_xvfb()) GTEST_SKIP() << "Xvfb is not installed";
   ASSERT_TRUE(std::filesystem::exists("game")) << "run from the build folder";
   const std::string other = ":" + std::to_string(70 + getpid() % 200);
-  const pid_t server = fork();
-  if (server == 0) {
-    const int null_fd = open("/dev/null", O_WRONLY);
-    dup2(null_fd, 1);
-    dup2(null_fd, 2);
-    execlp("Xvfb", "Xvfb", other.c_str(), "-screen", "0", "64x64x24", "-nolisten", "tcp", nullptr);
-    _exit(127);
-  }
+  const pid_t server = spawn_xvfb({other});
   ASSERT_GT(server, 0);
   const std::filesystem::path socket = "/tmp/.X11-unix/X" + other.substr(1);
   for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)

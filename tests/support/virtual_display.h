@@ -39,6 +39,25 @@ void stop_xvfb() {
   }
 }
 
+// Starts an Xvfb of the game's window size with its output dropped; `where` is ":N" or
+// "-displayfd" and a descriptor. Returns its process id, or -1.
+pid_t spawn_xvfb(std::vector<std::string> where) {
+  where.insert(where.begin(), "Xvfb");
+  for (const char* a : {"-screen", "0", "1280x720x24", "-nolisten", "tcp"}) where.emplace_back(a);
+  std::vector<char*> argv;
+  for (auto& a : where) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    const int null_fd = open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
 class VirtualDisplay {
  public:
   // Xvfb takes the first free display number itself (-displayfd) and writes it to a pipe
@@ -47,19 +66,12 @@ class VirtualDisplay {
   bool start() {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-      close(fds[0]);
-      int null_fd = open("/dev/null", O_WRONLY);
-      dup2(null_fd, 1);
-      dup2(null_fd, 2);
-      const std::string fd = std::to_string(fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-             nullptr);
-      _exit(127);
-    }
+    pid_ = spawn_xvfb({"-displayfd", std::to_string(fds[1])});
     close(fds[1]);
+    if (pid_ < 0) {
+      close(fds[0]);
+      return false;
+    }
     xvfb_pid = pid_;
     std::atexit(stop_xvfb);
     std::string number;
