@@ -32,13 +32,15 @@ struct Container {
   std::map<int32_t, Picture> pictures;
   std::map<int32_t, Tileset> tilesets;
   std::map<int32_t, std::vector<char>> fonts;  // TTF bytes
+  std::map<int32_t, std::filesystem::path> font_files;  // where each font was read from
   std::map<int32_t, std::filesystem::path> music;
   std::map<int32_t, std::vector<char>> raw;
   std::map<int32_t, std::filesystem::path> raw_files;  // where each raw resource was read from
 };
 
 // Finds `name` (an absolute path, else beside the executable, else in the working
-// directory), reads its manifest and loads every entry. Throws naming what is missing.
+// directory), reads its manifest and loads every entry. Throws naming what is missing,
+// what is there but is not a regular file, and what is larger than its kind may be.
 Container open_container(const std::string& name);
 
 }  // namespace qv::eng

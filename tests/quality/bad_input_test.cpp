@@ -241,7 +241,7 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
        {}, {}, none,
        [](const Sandbox& s) {
          return "resource container: picture 12 file " + s.path("resources/pictures/12.png").string() +
-                " can't be read: Is a directory";
+                " is a folder, not a file";
        }},
       {"tuning record that is a folder",
        [](const Sandbox& s) {
@@ -251,7 +251,7 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
        {}, {}, none,
        [](const Sandbox& s) {
          return "resource container: raw resource 0 file " + s.path("resources/raw/0.json").string() +
-                " can't be read: Is a directory";
+                " is a folder, not a file";
        }},
       // 6
       {"input script that is a folder", [](const Sandbox& s) { std::filesystem::create_directory(s.path("script")); },
