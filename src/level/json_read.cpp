@@ -44,30 +44,29 @@ std::string not_regular(const std::string& path, mode_t mode) {
 
 std::string read_text_file(const std::string& path, uintmax_t limit) {
   const auto cant = [&](const std::string& why) { return ECS::Error("can't read file " + path + ": " + why); };
-  // Its kind is asked before it is opened: opening a FIFO waits for a writer, and
-  // a device may read on for ever.
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) throw cant(std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) throw cant(not_regular(path, status.st_mode));
   // Opened once and asked by its descriptor: the templates are read twice per
-  // build, and each look-up of the path costs as much as the read.
+  // build, and each look-up of the path costs as much as the read. Opened without
+  // waiting (a FIFO would wait for a writer) and never as a terminal; anything
+  // but a regular file is then turned away unread (a device may read on for ever).
   errno = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw cant(std::strerror(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
+  struct stat status {};
   if (::fstat(fd, &status) != 0) throw cant(std::strerror(errno));
-  if (!S_ISREG(status.st_mode)) throw cant(not_regular(path, status.st_mode));  // swapped meanwhile
+  if (!S_ISREG(status.st_mode)) throw cant(not_regular(path, status.st_mode));
   // The size is checked before reading: parsing a huge file would take long
   // only to be refused for its map size afterwards.
   const auto bytes = static_cast<uintmax_t>(status.st_size);
   if (bytes > limit)
     throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
                      std::to_string(limit) + " a level file may have");
-  // One read into a string one byte longer than the file (the end shows as a
-  // short read); a file that grows meanwhile is read on, but never past the limit.
+  // One read into a string one byte longer than the file, and one that finds the
+  // end; a file that grows meanwhile, or claims no size (as the kernel's files
+  // do), is read on, but never past the limit.
   const uintmax_t most = limit + 1;
   std::string text(static_cast<size_t>(bytes + 1), '\0');
   size_t used = 0;
