@@ -64,9 +64,9 @@ std::string read_text_file(const std::string& path, uintmax_t limit) {
   if (bytes > limit)
     throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
                      std::to_string(limit) + " a level file may have");
-  // One read into a string one byte longer than the file, and one that finds the
-  // end; a file that grows meanwhile, or claims no size (as the kernel's files
-  // do), is read on, but never past the limit.
+  // One read into a string one byte longer than the file (the end shows as a
+  // short read); a file that grows meanwhile, or claims no size (as the kernel's
+  // files do), is read on to its end, but never past the limit.
   const uintmax_t most = limit + 1;
   std::string text(static_cast<size_t>(bytes + 1), '\0');
   size_t used = 0;
@@ -84,6 +84,8 @@ std::string read_text_file(const std::string& path, uintmax_t limit) {
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
+    // A short read that reaches the size claimed is the end: no need to ask again.
+    if (bytes > 0 && used < text.size() && used >= bytes) break;
   }
   text.resize(used);
   return text;
