@@ -14,8 +14,8 @@ using qv::eng::engine;
 namespace {
 
 // The media library tells its own reason on standard error, before the game's
-// report: while it loads, it keeps quiet, so the message that names the file
-// comes first.
+// report: while it loads pictures and fonts, it keeps quiet, so the message that
+// names the file comes first.
 struct QuietMediaLibrary {
   std::streambuf* kept = sf::err().rdbuf(nullptr);
   ~QuietMediaLibrary() { sf::err().rdbuf(kept); }
@@ -51,7 +51,10 @@ void EngineInit(const char* folder) {
   e.record("EngineInit", {}, {}, folder ? folder : "");
   if (!folder) throw std::runtime_error("EngineInit: no resource container named");
   if (e.started) throw std::runtime_error("EngineInit: the engine is already started");
-  e.res = qv::eng::open_container(folder);
+  {
+    const QuietMediaLibrary quiet;  // pictures that are none are named by the container
+    e.res = qv::eng::open_container(folder);
+  }
   if (!e.headless) e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
   e.started = true;
 }

@@ -407,6 +407,8 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
        none, in_container("raw resource 0", "raw/0.json", "has 3221225472 bytes, more than the 1048576 a raw resource may have")},
       {"picture padded to 1 GiB", [](const Sandbox& s) { pad(s, "resources/pictures/12.png", 1u << 30); }, {}, {}, none,
        in_container("picture 12", "pictures/12.png", "has 1073741824 bytes, more than the 33554432 a picture may have")},
+      {"picture that is not a picture", [](const Sandbox& s) { s.write("resources/pictures/12.png", "not a picture"); },
+       {}, {}, none, in_container("picture 12", "pictures/12.png", "is not a readable picture")},
       {"picture that is a link to /dev/zero",
        [](const Sandbox& s) { link_to(s, "/dev/zero", "resources/pictures/12.png"); }, {}, {}, none,
        in_container("picture 12", "pictures/12.png", "is a link to /dev/zero, a character device, not a regular file")},
