@@ -39,8 +39,7 @@ struct Container {
 };
 
 // Finds `name` (an absolute path, else beside the executable, else in the working
-// directory), reads its manifest and loads every entry. Throws naming what is missing,
-// what is there but is not a regular file, and what is larger than its kind may be.
+// directory), reads its manifest and loads every entry. Throws naming what is missing.
 Container open_container(const std::string& name);
 
 }  // namespace qv::eng
