@@ -3,11 +3,25 @@
 #include "engine_state.h"
 #include "window_backend.h"
 
+#include <SFML/System/Err.hpp>
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
 
 using qv::eng::engine;
+
+namespace {
+
+// The media library tells its own reason on standard error, before the game's
+// report: while it loads pictures and fonts, it keeps quiet, so the message that
+// names the file comes first.
+struct QuietMediaLibrary {
+  std::streambuf* kept = sf::err().rdbuf(nullptr);
+  ~QuietMediaLibrary() { sf::err().rdbuf(kept); }
+};
+
+}  // namespace
 
 extern "C" {
 
@@ -37,7 +51,10 @@ void EngineInit(const char* folder) {
   e.record("EngineInit", {}, {}, folder ? folder : "");
   if (!folder) throw std::runtime_error("EngineInit: no resource container named");
   if (e.started) throw std::runtime_error("EngineInit: the engine is already started");
-  e.res = qv::eng::open_container(folder);
+  {
+    const QuietMediaLibrary quiet;  // pictures that are none are named by the container
+    e.res = qv::eng::open_container(folder);
+  }
   if (!e.headless) e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
   e.started = true;
 }
@@ -101,8 +118,10 @@ int32_t FontCreate(int32_t res, int32_t size, uint32_t colour, int32_t style, fl
   auto& loaded = e.font_files[res];
   if (!loaded) {
     auto f = std::make_shared<sf::Font>();
+    const QuietMediaLibrary quiet;
     if (!f->loadFromMemory(it->second.data(), it->second.size()))
-      throw std::runtime_error("font " + std::to_string(res) + " is not a readable font file");
+      throw std::runtime_error("resource container: font " + std::to_string(res) + " file " +
+                               e.container("FontCreate").font_files.at(res).string() + " is not a readable font file");
     loaded = f;
   }
   e.fonts.push_back({res, size, style, colour, sx, sy, loaded});

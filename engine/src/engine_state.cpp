@@ -1,18 +1,15 @@
 #include "engine_state.h"
 
+#include "file_read.h"
 #include "window_backend.h"
 #include "qv/shutdown.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace qv::eng {
@@ -53,23 +50,11 @@ int64_t env_number(const char* name) {
   return n;
 }
 
-// The whole script file. A folder opens like a file and reads as nothing, so it is
-// turned away by name rather than taken for an empty script.
+// The whole script file. Scripts of whole played games run to a few megabytes.
 std::string read_script(const char* file) {
-  const auto fail = [&](const std::string& why) {
-    return std::runtime_error(std::string("input script ") + file + " (QV_INPUT_SCRIPT) " + why);
-  };
-  std::error_code ec;
-  const auto status = std::filesystem::status(file, ec);
-  if (!std::filesystem::exists(status)) throw fail("not found");
-  if (std::filesystem::is_directory(status)) throw fail("is a folder, not a file");
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw fail(std::string("can't be read: ") + std::strerror(errno));
-  std::stringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw fail(std::string("can't be read: ") + std::strerror(errno));
-  return text.str();
+  const std::vector<char> bytes =
+      read_whole_file(file, FileLimit{64 << 20, "an input script"}, std::string("input script ") + file + " (QV_INPUT_SCRIPT)");
+  return std::string(bytes.begin(), bytes.end());
 }
 
 bool is_drawing(const char* fn) {

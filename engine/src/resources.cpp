@@ -1,12 +1,11 @@
 #include "resources.h"
 
+#include "file_read.h"
+
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <climits>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace qv::eng {
 namespace fs = std::filesystem;
@@ -20,41 +19,53 @@ fs::path executable_dir() {
   return ec ? fs::path() : exe.parent_path();
 }
 
+// Every byte the game reads is bounded by what its kind may need: a huge or
+// endless entry is refused by name instead of filling the memory.
+constexpr FileLimit kManifestLimit{1 << 20, "a manifest"};
+constexpr FileLimit kPictureLimit{32 << 20, "a picture"};
+constexpr FileLimit kFontLimit{32 << 20, "a font"};
+constexpr FileLimit kMusicLimit{64 << 20, "a music track"};
+constexpr FileLimit kRawLimit{1 << 20, "a raw resource"};
+// RawResource gives the size as 32 bits.
+static_assert(kRawLimit.bytes <= static_cast<uint64_t>(INT32_MAX));
+
+// What is at `p` when it is no folder, for the message: "an empty file", "a
+// file of 12 bytes", "a FIFO", "a device"; empty when nothing is there.
+std::string what_is_at(const fs::path& p) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(p, ec);
+  if (!fs::exists(status)) return "";
+  if (fs::is_regular_file(status)) {
+    const uintmax_t size = fs::file_size(p, ec);
+    return ec ? "a file" : size == 0 ? "an empty file" : "a file of " + std::to_string(size) + " bytes";
+  }
+  if (fs::is_fifo(status)) return "a FIFO";
+  return fs::is_character_file(status) || fs::is_block_file(status) ? "a device" : "a socket";
+}
+
 fs::path find_folder(const std::string& name) {
   fs::path p(name);
+  std::vector<fs::path> places;
   if (p.is_absolute()) {
-    if (fs::is_directory(p)) return p;
-    fail("resource container \"" + name + "\" not found");
+    places.push_back(p);
+  } else {
+    places.push_back(executable_dir() / p);
+    std::error_code ec;
+    const fs::path here = fs::current_path(ec) / p;
+    if (!ec && here != places.front()) places.push_back(here);
   }
-  fs::path beside = executable_dir() / p;
-  if (fs::is_directory(beside)) return beside;
-  fs::path here = fs::current_path() / p;
-  if (fs::is_directory(here)) return here;
-  fail("resource container \"" + name + "\" not found (looked in " + beside.string() + " and " +
-       here.string() + ")");
+  for (const fs::path& place : places)
+    if (fs::is_directory(place)) return place;
+  for (const fs::path& place : places)
+    if (const std::string what = what_is_at(place); !what.empty())
+      fail("resource container \"" + name + "\" at " + place.string() + " is " + what + ", not a folder");
+  std::string looked;
+  for (const fs::path& place : places) looked += (looked.empty() ? "" : " and ") + place.string();
+  fail("resource container \"" + name + "\" not found" + (p.is_absolute() ? "" : " (looked in " + looked + ")"));
 }
 
-// What keeps a file from being read, worded for the message after its name: a
-// missing file is "not found"; one that is there but can't be read (no
-// permission, a folder) says so with the system's reason. Empty when it opens.
-std::string file_problem(const fs::path& file) {
-  std::error_code ec;
-  const fs::file_status status = fs::status(file, ec);
-  if (ec && ec != std::errc::no_such_file_or_directory) return " can't be read: " + ec.message();
-  if (!fs::exists(status)) return " not found";
-  if (fs::is_directory(status)) return std::string(" can't be read: ") + std::strerror(EISDIR);
-  errno = 0;
-  if (!std::ifstream(file, std::ios::binary)) return std::string(" can't be read: ") + std::strerror(errno);
-  return "";
-}
-
-std::vector<char> read_bytes(const fs::path& file, const std::string& what) {
-  const std::string head = "resource container: " + what + " file " + file.string();
-  if (const std::string problem = file_problem(file); !problem.empty()) fail(head + problem);
-  std::ifstream in(file, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) fail(head + " can't be read: " + std::strerror(errno));
-  return bytes;
+std::vector<char> read_bytes(const fs::path& file, const std::string& what, FileLimit limit) {
+  return read_whole_file(file, limit, "resource container: " + what + " file " + file.string());
 }
 
 struct Entry {
@@ -80,7 +91,7 @@ std::vector<Entry> entries(const nlohmann::json& manifest, const char* section, 
 
 sf::Image load_image(const Entry& e, const char* what) {
   std::string label = std::string(what) + " " + std::to_string(e.id);
-  std::vector<char> bytes = read_bytes(e.file, label);
+  std::vector<char> bytes = read_bytes(e.file, label, kPictureLimit);
   sf::Image img;
   if (bytes.empty() || !img.loadFromMemory(bytes.data(), bytes.size()))
     fail("resource container: " + label + " file " + e.file.string() + " is not a readable picture");
@@ -93,12 +104,10 @@ Container open_container(const std::string& name) {
   Container c;
   c.root = find_folder(name);
   fs::path manifest_file = c.root / "manifest.json";
-  if (const std::string problem = file_problem(manifest_file); !problem.empty())
-    fail("resource container: " + manifest_file.string() + problem);
-  std::ifstream in(manifest_file);
+  const std::vector<char> text = read_whole_file(manifest_file, kManifestLimit, "resource container: " + manifest_file.string());
   nlohmann::json manifest;
   try {
-    manifest = nlohmann::json::parse(in);
+    manifest = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
     fail("resource container: " + manifest_file.string() + " is not valid JSON: " + e.what());
   }
@@ -128,15 +137,18 @@ Container open_container(const std::string& name) {
       fail("resource container: tileset " + std::to_string(e.id) + " picture is smaller than one frame");
     c.tilesets[e.id] = std::move(t);
   }
-  for (const Entry& e : entries(manifest, "fonts", c.root))
-    c.fonts[e.id] = read_bytes(e.file, "font " + std::to_string(e.id));
+  for (const Entry& e : entries(manifest, "fonts", c.root)) {
+    c.fonts[e.id] = read_bytes(e.file, "font " + std::to_string(e.id), kFontLimit);
+    c.font_files[e.id] = e.file;
+  }
   for (const Entry& e : entries(manifest, "music", c.root)) {
-    if (const std::string problem = file_problem(e.file); !problem.empty())
-      fail("resource container: music " + std::to_string(e.id) + " file " + e.file.string() + problem);
+    // Streamed while it plays, so only looked at here.
+    if (const std::string problem = file_problem(e.file, kMusicLimit); !problem.empty())
+      fail("resource container: music " + std::to_string(e.id) + " file " + e.file.string() + " " + problem);
     c.music[e.id] = e.file;
   }
   for (const Entry& e : entries(manifest, "raw", c.root)) {
-    c.raw[e.id] = read_bytes(e.file, "raw resource " + std::to_string(e.id));
+    c.raw[e.id] = read_bytes(e.file, "raw resource " + std::to_string(e.id), kRawLimit);
     c.raw_files[e.id] = e.file;
   }
   return c;

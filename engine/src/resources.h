@@ -32,6 +32,7 @@ struct Container {
   std::map<int32_t, Picture> pictures;
   std::map<int32_t, Tileset> tilesets;
   std::map<int32_t, std::vector<char>> fonts;  // TTF bytes
+  std::map<int32_t, std::filesystem::path> font_files;  // where each font was read from
   std::map<int32_t, std::filesystem::path> music;
   std::map<int32_t, std::vector<char>> raw;
   std::map<int32_t, std::filesystem::path> raw_files;  // where each raw resource was read from

@@ -35,12 +35,13 @@ void start_engine() {
   const std::string text(bytes, bytes + (size > 0 ? size : 0));
   GameConfig config;
   try {
-    config = GameConfig::from_json_text(text);
-    config.damage_show_color = parse_uint32_text(config.damage_show_color_s);
+    config = read_tuning_record(text);
   } catch (const ECS::Error& e) {
-    // The record's messages give line and column only: name the file they are in.
+    // The record's messages give line and column only, the colour's not even
+    // those: name the file they are in, and the key when the message can't.
+    const std::string key = e.context().empty() ? "" : ", " + e.context();
     throw ECS::Error(e.what(), "in the tuning record, raw resource " + std::to_string(res::kTuningRecord) + " (" +
-                                   RawResourceFile(res::kTuningRecord) + "):");
+                                   RawResourceFile(res::kTuningRecord) + ")" + key + ":");
   }
   set_game_config(config);
 

@@ -160,20 +160,22 @@ std::optional<size_t> field_index(const std::string& key) {
   return std::nullopt;
 }
 
-}  // namespace
+using KeyPositions = std::array<json::Position, kFields.size()>;
 
-GameConfig GameConfig::from_json(PullParser& p) {
+// The record, and where the key of each value that counts stands.
+GameConfig read_record(PullParser& p, KeyPositions& key_positions) {
+  const char* const class_name = GameConfig::class_name();
   const json::Position start = p.position();
-  if (p.kind() != Kind::BeginObject) throw ECS::Error(p.mismatch_message(Kind::BeginObject) + parsing(class_name(), start));
+  if (p.kind() != Kind::BeginObject) throw ECS::Error(p.mismatch_message(Kind::BeginObject) + parsing(class_name, start));
   try {
     p.next();
   } catch (const json::ParseError& e) {
-    throw ECS::Error(e.what() + parsing(class_name(), start));
+    throw ECS::Error(e.what() + parsing(class_name, start));
   }
 
   GameConfig config;
   std::array<bool, kFields.size()> seen{};
-  std::array<json::Position, kFields.size()> value_positions{}, key_positions{};
+  std::array<json::Position, kFields.size()> value_positions{};
   while (p.kind() != Kind::EndObject) {
     if (p.kind() != Kind::String) throw ECS::Error(p.mismatch_message(Kind::String));
     const std::string key = p.text();
@@ -189,7 +191,7 @@ GameConfig GameConfig::from_json(PullParser& p) {
     } catch (const json::SyntaxError&) {
       throw;
     } catch (const json::ParseError& e) {
-      throw ECS::Error(e.what() + parsing(std::string(class_name()) + "#" + key, key_pos));
+      throw ECS::Error(e.what() + parsing(std::string(class_name) + "#" + key, key_pos));
     }
     value_positions[*index] = p.position();
     key_positions[*index] = key_pos;
@@ -200,7 +202,7 @@ GameConfig GameConfig::from_json(PullParser& p) {
 
   for (size_t i = 0; i < kFields.size(); ++i) {
     if (kFields[i].reader == Reader::U) continue;  // the one optional key
-    if (!seen[i]) throw ECS::Error(std::string("Missing JSON attribute: ") + kFields[i].key + parsing(class_name(), start));
+    if (!seen[i]) throw ECS::Error(std::string("Missing JSON attribute: ") + kFields[i].key + parsing(class_name, start));
   }
   // The value that counts is the last one given for a key.
   for (size_t i = 0; i < kFields.size(); ++i)
@@ -208,9 +210,29 @@ GameConfig GameConfig::from_json(PullParser& p) {
   return config;
 }
 
+}  // namespace
+
+GameConfig GameConfig::from_json(PullParser& p) {
+  KeyPositions key_positions{};
+  return read_record(p, key_positions);
+}
+
 GameConfig GameConfig::from_json_text(const std::string& text) {
   PullParser parser(text);
   return from_json(parser);
+}
+
+GameConfig read_tuning_record(const std::string& text) {
+  PullParser parser(text);
+  KeyPositions key_positions{};
+  GameConfig config = read_record(parser, key_positions);
+  try {
+    config.damage_show_color = parse_uint32_text(config.damage_show_color_s);
+  } catch (const ECS::Error& e) {
+    const char* const key = "damage_show_color_s";
+    throw ECS::Error(e.what(), std::string("key ") + key + json::at(key_positions[*field_index(key)]));
+  }
+  return config;
 }
 
 uint32_t parse_uint32_text(const std::string& text) {

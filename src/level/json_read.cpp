@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -19,12 +20,36 @@ namespace level {
 
 using nlohmann::json;
 
-std::string read_text_file(const std::string& path) {
+namespace {
+
+std::string kind_of(mode_t mode) {
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "no regular file";
+}
+
+// Why a file that is no regular file (after links) is not read, for the message.
+std::string not_regular(const std::string& path, mode_t mode) {
+  std::error_code ec;
+  std::string link;
+  if (std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec)))
+    link = "a link to " + std::filesystem::weakly_canonical(path, ec).string() + ", ";
+  if (S_ISDIR(mode)) return link.empty() ? "it is a folder, not a file" : "it is " + link + "a folder, not a file";
+  return "it is " + link + kind_of(mode) + ", not a regular file";
+}
+
+}  // namespace
+
+std::string read_text_file(const std::string& path, uintmax_t limit) {
   const auto cant = [&](const std::string& why) { return ECS::Error("can't read file " + path + ": " + why); };
   // Opened once and asked by its descriptor: the templates are read twice per
-  // build, and each look-up of the path costs as much as the read.
+  // build, and each look-up of the path costs as much as the read. Opened without
+  // waiting (a FIFO would wait for a writer) and never as a terminal; anything
+  // but a regular file is then turned away unread (a device may read on for ever).
   errno = 0;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) throw cant(std::strerror(errno));
   struct Closer {
     int fd;
@@ -32,24 +57,26 @@ std::string read_text_file(const std::string& path) {
   } closer{fd};
   struct stat status {};
   if (::fstat(fd, &status) != 0) throw cant(std::strerror(errno));
-  // A folder opens like a file and reads as nothing: say what it is.
-  if (S_ISDIR(status.st_mode)) throw cant("it is a folder, not a file");
+  if (!S_ISREG(status.st_mode)) throw cant(not_regular(path, status.st_mode));
   // The size is checked before reading: parsing a huge file would take long
   // only to be refused for its map size afterwards.
-  size_t expected = 4096;
-  if (S_ISREG(status.st_mode)) {
-    const auto bytes = static_cast<uintmax_t>(status.st_size);
-    if (bytes > kMaxFileBytes)
-      throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
-                       std::to_string(kMaxFileBytes) + " a level file may have");
-    expected = static_cast<size_t>(bytes) + 1;  // the end shows as a short read
-  }
-  // One read into a string of the file's size; files that grow meanwhile, or
-  // have no size (a pipe), are read on to their end.
-  std::string text(expected, '\0');
+  const auto bytes = static_cast<uintmax_t>(status.st_size);
+  if (bytes > limit)
+    throw ECS::Error("file " + path + " has " + std::to_string(bytes) + " bytes, more than the " +
+                     std::to_string(limit) + " a level file may have");
+  // One read into a string one byte longer than the file (the end shows as a
+  // short read); a file that grows meanwhile, or claims no size (as the kernel's
+  // files do), is read on to its end, but never past the limit.
+  const uintmax_t most = limit + 1;
+  std::string text(static_cast<size_t>(bytes + 1), '\0');
   size_t used = 0;
   for (;;) {
-    if (used == text.size()) text.resize(text.size() * 2);
+    if (used == text.size()) {
+      if (used == most)
+        throw ECS::Error("file " + path + " has more than the " + std::to_string(limit) +
+                         " bytes a level file may have");
+      text.resize(static_cast<size_t>(std::min<uintmax_t>(text.size() * 2, most)));
+    }
     const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
     if (got < 0) {
       if (errno == EINTR) continue;
@@ -57,8 +84,8 @@ std::string read_text_file(const std::string& path) {
     }
     if (got == 0) break;
     used += static_cast<size_t>(got);
-    // A regular file reads short only at its end: no need to ask again.
-    if (S_ISREG(status.st_mode) && used < text.size()) break;
+    // A short read that reaches the size claimed is the end: no need to ask again.
+    if (bytes > 0 && used < text.size() && used >= bytes) break;
   }
   text.resize(used);
   return text;

@@ -27,7 +27,14 @@ namespace {
 // relative to the working folder, so a game started elsewhere finds none.
 std::string folder_note(const std::string& folder) {
   namespace fs = std::filesystem;
+  const char* const advice = "the game must be started from its own folder, as ./play does";
   std::error_code ec;
+  const fs::path here = fs::current_path(ec);
+  if (ec)
+    return "level folder " + folder + " can't be looked for: " +
+           (ec == std::errc::no_such_file_or_directory ? std::string("the working folder has been deleted")
+                                                       : "the working folder can't be named: " + ec.message()) +
+           " (" + advice + ")";
   std::string name = folder;
   while (name.size() > 1 && name.back() == '/') name.pop_back();  // "levels/" of a plain file is ENOTDIR
   const fs::path where = fs::absolute(name, ec).lexically_normal();
@@ -44,9 +51,7 @@ std::string folder_note(const std::string& folder) {
   } else {
     state = "holds no room template a route can start in";
   }
-  const fs::path here = fs::current_path(ec);
-  return "level folder " + where.string() + " " + state + " (working folder " + here.string() +
-         "; the game must be started from its own folder, as ./play does)";
+  return "level folder " + where.string() + " " + state + " (working folder " + here.string() + "; " + advice + ")";
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ void LevelGenerator::load_template_file(const std::string& path) {
     try {
       return read_text_file(path);
     } catch (const ECS::Error& e) {
-      throw ECS::Error(path + ": " + e.what());
+      const std::string what = e.what();
+      if (what.find(path) != std::string::npos) throw;  // already names the file
+      throw ECS::Error(path + ": " + what);
     }
   }();
   // Our files are read straight from the text; anything else goes through the

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "ecs/error.h"
 #include "game/config.h"
 
 namespace {
@@ -226,6 +227,22 @@ TEST(GameConfig, ColourTexts) {
       EXPECT_EQ(std::string(e.what()), "Invalid UInt32: " + text);
     }
   }
+}
+
+// The colour text's message is fixed and has no position: the key and where it
+// stands go into the error's context, for the line before the report.
+TEST(GameConfig, ColourTextFaultNamesItsKeyInTheContext) {
+  for (const std::string text : {"-5", "4294967296"}) {
+    try {
+      read_tuning_record(doc({{"player_speed", "1"}, {"damage_show_color_s", "\"" + text + "\""}}));
+      ADD_FAILURE() << "accepted " << text;
+    } catch (const ECS::Error& e) {
+      EXPECT_EQ(std::string(e.what()), "Invalid UInt32: " + text);
+      EXPECT_EQ(e.context(), "key damage_show_color_s at line 3, column 3");
+    }
+  }
+  const GameConfig c = read_tuning_record(doc({{"damage_show_color_s", "\" 0x10 \""}}));
+  EXPECT_EQ(c.damage_show_color, 16u);
 }
 
 TEST(GameConfig, GlobalRecordMustBeLoadedFirst) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ecs/error.h"
+#include "level/json_read.h"
 #include "level/level_template.h"
 #include "level_fixture.h"
 
@@ -117,4 +118,18 @@ TEST(TemplateReader, EachReadSeesTheFileAsItIsNow) {
   EXPECT_THAT(load_error(path), HasSubstr(path));
   dir.write("room.json", first);
   EXPECT_EQ(LevelTemplate::load(path).start_x, 0);
+}
+
+// The limit counts the bytes read: a file that claims no size (as the kernel's
+// files do) is read whole, and refused once it passes the limit.
+TEST(TemplateReader, ByteLimitCountsTheBytesRead) {
+  const std::string status = level::read_text_file("/proc/self/status");
+  EXPECT_THAT(status, HasSubstr("Name:"));
+  ASSERT_GT(status.size(), 100u);
+  try {
+    level::read_text_file("/proc/self/status", 100);
+    ADD_FAILURE() << "read past the limit";
+  } catch (const ECS::Error& e) {
+    EXPECT_STREQ(e.what(), "file /proc/self/status has more than the 100 bytes a level file may have");
+  }
 }

@@ -2,6 +2,7 @@
 // exit status 1 and nothing else; or, for a faulty room template, one warning
 // line and a game that goes on.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -163,6 +164,24 @@ void remove_templates(const Sandbox& s) {
     if (e.path().filename() != "intro.json") std::filesystem::remove(e.path());
 }
 
+void make_fifo(const Sandbox& s, const std::string& relative) {
+  std::filesystem::remove(s.path(relative));
+  ASSERT_EQ(mkfifo(s.path(relative).c_str(), 0644), 0) << relative;
+}
+
+void link_to(const Sandbox& s, const std::filesystem::path& target, const std::string& relative) {
+  std::filesystem::remove(s.path(relative));
+  std::filesystem::create_symlink(target, s.path(relative));
+}
+
+// Made larger without writing (and without using the disk): the rest reads as zeros.
+void pad(const Sandbox& s, const std::string& relative, uintmax_t bytes) {
+  std::filesystem::resize_file(s.path(relative), bytes);
+}
+
+// Far below what reading any of the huge files below would take.
+constexpr long kMostMemoryKb = 512 << 10;
+
 // Faults met late, or named vaguely, or never: each now ends the program early
 // with exit status 1 and a first line that names the file, setting or key and the
 // cause; where the message's wording is fixed, a line before the report says
@@ -195,6 +214,23 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
   };
   const std::string tuning = quality::tuning_text();
   const std::string long_line = "1 " + std::string(5 << 20, 'x');
+  const auto with_colour_text = [&](const std::string& colour) {
+    const size_t key = tuning.find("\"damage_show_color_s\"");
+    const size_t from = tuning.find('"', tuning.find(':', key)) + 1;
+    std::string t = tuning;
+    t.replace(from, tuning.find('"', from) - from, colour);
+    return t;
+  };
+  const auto colour_line = [&](const Sandbox& s) {
+    return "in the tuning record, raw resource 0 (" + s.path("resources/raw/0.json").string() +
+           "), key damage_show_color_s" + position_of(tuning, "\"damage_show_color_s\"") + ":";
+  };
+  const auto in_container = [](const std::string& entry, const std::string& file, const std::string& problem) {
+    return [=](const Sandbox& s) {
+      return "resource container: " + entry + " file " + s.path("resources/" + file).string() + " " + problem;
+    };
+  };
+  const Changes fifo_script{{{"QV_INPUT_SCRIPT", "script"}}, ""};
   const std::vector<Case> cases = {
       // 1
       {"frame limit beyond 64 bits", [](const Sandbox&) {}, {}, {{{"QV_FRAME_LIMIT", "99999999999999999999"}}, ""},
@@ -241,7 +277,7 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
        {}, {}, none,
        [](const Sandbox& s) {
          return "resource container: picture 12 file " + s.path("resources/pictures/12.png").string() +
-                " can't be read: Is a directory";
+                " is a folder, not a file";
        }},
       {"tuning record that is a folder",
        [](const Sandbox& s) {
@@ -251,7 +287,7 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
        {}, {}, none,
        [](const Sandbox& s) {
          return "resource container: raw resource 0 file " + s.path("resources/raw/0.json").string() +
-                " can't be read: Is a directory";
+                " is a folder, not a file";
        }},
       // 6
       {"input script that is a folder", [](const Sandbox& s) { std::filesystem::create_directory(s.path("script")); },
@@ -330,6 +366,81 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
          return "camera must be from 0.01 to 100 but was 0" + position_of(tuning, "\"camera\"", 10) +
                 "\n  parsing GameConfig#camera" + position_of(tuning, "\"camera\"");
        }},
+      // 14
+      {"template that is a link to /dev/zero", [](const Sandbox& s) { link_to(s, "/dev/zero", "levels/zero.json"); },
+       {}, {}, none,
+       text("can't read file ./levels/zero.json: it is a link to /dev/zero, a character device, not a regular file")},
+      {"template that is a FIFO", [](const Sandbox& s) { make_fifo(s, "levels/pipe.json"); }, {}, {}, none,
+       text("can't read file ./levels/pipe.json: it is a FIFO, not a regular file")},
+      {"level file that is a link to a FIFO",
+       [](const Sandbox& s) {
+         make_fifo(s, "pipe");
+         link_to(s, s.path("pipe"), "levels/room.json");
+       },
+       {"room"}, {}, none,
+       [](const Sandbox& s) {
+         return "can't read file ./levels/room.json: it is a link to " +
+                std::filesystem::canonical(s.path("pipe")).string() + ", a FIFO, not a regular file";
+       }},
+      {"level file of 3 GiB",
+       [](const Sandbox& s) {
+         s.write("levels/room.json", level_json(4, 2, {}, {}));
+         pad(s, "levels/room.json", 3ull << 30);
+       },
+       {"room"}, {}, none, text("file ./levels/room.json has 3221225472 bytes, more than the 4194304 a level file may have")},
+      // 15
+      {"input script that is a link to /dev/zero", [](const Sandbox& s) { link_to(s, "/dev/zero", "script"); }, {},
+       fifo_script, none,
+       text("input script script (QV_INPUT_SCRIPT) is a link to /dev/zero, a character device, not a regular file")},
+      {"input script that is a FIFO", [](const Sandbox& s) { make_fifo(s, "script"); }, {}, fifo_script, none,
+       text("input script script (QV_INPUT_SCRIPT) is a FIFO, not a regular file")},
+      {"input script of 1 GiB",
+       [](const Sandbox& s) {
+         s.write("script", "1 close\n");
+         pad(s, "script", 1u << 30);
+       },
+       {}, fifo_script, none,
+       text("input script script (QV_INPUT_SCRIPT) has 1073741824 bytes, more than the 67108864 an input script may "
+            "have")},
+      // 16
+      {"tuning record padded to 3 GiB", [](const Sandbox& s) { pad(s, "resources/raw/0.json", 3ull << 30); }, {}, {},
+       none, in_container("raw resource 0", "raw/0.json", "has 3221225472 bytes, more than the 1048576 a raw resource may have")},
+      {"picture padded to 1 GiB", [](const Sandbox& s) { pad(s, "resources/pictures/12.png", 1u << 30); }, {}, {}, none,
+       in_container("picture 12", "pictures/12.png", "has 1073741824 bytes, more than the 33554432 a picture may have")},
+      {"picture that is not a picture", [](const Sandbox& s) { s.write("resources/pictures/12.png", "not a picture"); },
+       {}, {}, none, in_container("picture 12", "pictures/12.png", "is not a readable picture")},
+      {"picture that is a link to /dev/zero",
+       [](const Sandbox& s) { link_to(s, "/dev/zero", "resources/pictures/12.png"); }, {}, {}, none,
+       in_container("picture 12", "pictures/12.png", "is a link to /dev/zero, a character device, not a regular file")},
+      {"music track that is a FIFO", [](const Sandbox& s) { make_fifo(s, "resources/music/0.ogg"); }, {}, {}, none,
+       in_container("music 0", "music/0.ogg", "is a FIFO, not a regular file")},
+      {"manifest that is a FIFO", [](const Sandbox& s) { make_fifo(s, "resources/manifest.json"); }, {}, {}, none,
+       [](const Sandbox& s) {
+         return "resource container: " + s.path("resources/manifest.json").string() + " is a FIFO, not a regular file";
+       }},
+      {"font that is not a font", [](const Sandbox& s) { s.write("resources/fonts/DejaVuSans.ttf", "not a font"); },
+       {}, {}, none, in_container("font 0", "fonts/DejaVuSans.ttf", "is not a readable font file")},
+      {"resource container that is an empty file",
+       [](const Sandbox& s) {
+         std::filesystem::remove_all(s.path("resources"));
+         s.write("resources", "");
+       },
+       {}, {}, none,
+       [](const Sandbox& s) {
+         return "resource container \"resources\" at " + s.path("resources").string() + " is an empty file, not a folder";
+       }},
+      // 17
+      {"tuning colour text of -5", [&](const Sandbox& s) { s.write("resources/raw/0.json", with_colour_text("-5")); },
+       {}, {}, colour_line, text("Invalid UInt32: -5")},
+      {"tuning colour text of 4294967296",
+       [&](const Sandbox& s) { s.write("resources/raw/0.json", with_colour_text("4294967296")); }, {}, {}, colour_line,
+       text("Invalid UInt32: 4294967296")},
+      // 18
+      {"working folder deleted", [](const Sandbox& s) { std::filesystem::create_directory(s.path("gone")); }, {},
+       {{}, "gone", true},
+       text("level folder ./levels/ can't be looked for: the working folder has been deleted (the game must be "
+            "started from its own folder, as ./play does)"),
+       text("no startable templates")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -342,6 +453,7 @@ TEST(BadInput, EachFaultIsNamedEarlyAndNothingHangs) {
     head += "Unhandled exception: " + c.message(box) + " (";
     EXPECT_EQ(r.err.substr(0, head.size()), head) << r.err.substr(0, 2000);
     EXPECT_NE(r.err.find("0# "), std::string::npos) << "call trace\n" << r.err.substr(0, 2000);
+    EXPECT_LT(r.max_rss_kb, kMostMemoryKb);
     if (!c.warnings) {
       EXPECT_EQ(r.out, "");
     }

@@ -1,6 +1,7 @@
 #include "quality/child_run.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,6 +68,7 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, int frames, co
     const int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (!changes.folder.empty() && chdir(changes.folder.c_str()) != 0) _exit(126);
+    if (changes.folder_deleted && rmdir((dir_ / changes.folder).c_str()) != 0) _exit(126);
     if (out < 0 || err < 0) _exit(126);
     dup2(out, 1);
     dup2(err, 2);
@@ -90,8 +92,10 @@ RunResult Sandbox::run(const std::vector<std::string>& arguments, int frames, co
     _exit(127);
   }
   int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  struct rusage usage {};
+  wait4(pid, &wstatus, 0, &usage);
   RunResult r;
+  r.max_rss_kb = usage.ru_maxrss;
   r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
   r.out = read("stdout.txt");
   r.err = read("stderr.txt");

@@ -13,6 +13,7 @@ struct RunResult {
   int status = -1;  // exit status; 128 + signal when killed by one
   std::string out;  // standard output
   std::string err;  // standard error
+  long max_rss_kb = 0;  // the most memory it held at once, in KiB
 };
 
 class Sandbox {
@@ -34,10 +35,12 @@ class Sandbox {
 
   // The same with engine settings changed after those (an empty value unsets the
   // variable) and started in `folder` (relative to the sandbox) instead of the
-  // sandbox itself. A run that has not ended after a minute is killed (SIGALRM).
+  // sandbox itself, which is deleted before the game starts when `folder_deleted`.
+  // A run that has not ended after a minute is killed (SIGALRM).
   struct Changes {
     std::vector<std::pair<std::string, std::string>> environment;
     std::string folder;
+    bool folder_deleted = false;
   };
   RunResult run(const std::vector<std::string>& arguments, int frames, const Changes& changes) const;
 

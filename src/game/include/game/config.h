@@ -84,6 +84,11 @@ constexpr int game_config_field_count() {
 // an optional "+", and the prefixes 0x, 0o and 0b. Raises "Invalid UInt32: " + text.
 uint32_t parse_uint32_text(const std::string& text);
 
+// The record as start-up reads it from its text: from_json_text, then the colour
+// text made the colour. A faulty colour text raises "Invalid UInt32: " + text with
+// the key and its position as the error's context.
+GameConfig read_tuning_record(const std::string& text);
+
 // The loaded record. Reading it before it is loaded raises "Nil assertion failed".
 const GameConfig& game_config();
 void set_game_config(const GameConfig& config);

@@ -14,9 +14,11 @@ namespace level {
 // A 100 x 100 level takes well under a tenth of this even written out loosely.
 constexpr uintmax_t kMaxFileBytes = 4u << 20;
 
-// The whole file; a missing, unreadable or oversized file, or a folder, raises an
-// error naming the path and the cause.
-std::string read_text_file(const std::string& path);
+// The whole file; a missing, unreadable or oversized file, or one that is no
+// regular file after links (a folder, a device, a FIFO), raises an error naming
+// the path and the cause. The limit counts the bytes read, whatever size the
+// file claims.
+std::string read_text_file(const std::string& path, uintmax_t limit = kMaxFileBytes);
 nlohmann::json parse_json(const std::string& text);
 const nlohmann::json& json_member(const nlohmann::json& object, const char* key);
 const nlohmann::json& json_element(const nlohmann::json& array, size_t index);
