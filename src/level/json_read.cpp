@@ -14,6 +14,7 @@
 #include <simdjson.h>
 
 #include "ecs/error.h"
+#include "level/json_value.h"
 
 namespace level {
 
