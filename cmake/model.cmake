@@ -1,8 +1,15 @@
 # The layers that need neither the engine nor the world of a running game: the
 # ECS framework, the game model and the level maps (files, templates, generator,
 # route model). The main build and the fuzz build both take them from here.
-# Expects PCG_INCLUDE_DIR and nlohmann_json; finds simdjson, the level files' fast parser.
+# Expects PCG_INCLUDE_DIR and nlohmann_json; finds simdjson, the level files' fast parser,
+# and Boost, whose call trace the fatal report prints.
 get_filename_component(QV_ROOT ${CMAKE_CURRENT_LIST_DIR} DIRECTORY)
+
+# The random source's generator is a header-only library without a CMake
+# package of its own; a target names it where it is used.
+add_library(pcg::pcg INTERFACE IMPORTED)
+target_include_directories(pcg::pcg INTERFACE ${PCG_INCLUDE_DIR})
+find_package(Boost REQUIRED)
 
 # One library per layer, each linking only the layers below it. A layer's
 # headers live in its include/ folder (the only folder others see); its
@@ -21,8 +28,7 @@ qv_layer(qv_ecs ${QV_ROOT}/src/ecs)
 # the random source, the resource numbers, the program-wide lists and the
 # fatal report.
 qv_layer(qv_game ${QV_ROOT}/src/game)
-target_include_directories(qv_game PRIVATE ${PCG_INCLUDE_DIR})
-target_link_libraries(qv_game PUBLIC qv_ecs PRIVATE ${CMAKE_DL_LIBS})
+target_link_libraries(qv_game PUBLIC qv_ecs PRIVATE pcg::pcg Boost::headers ${CMAKE_DL_LIBS})
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Function names in the call trace of the fatal-error report.
   target_link_libraries(qv_game PRIVATE backtrace)

@@ -8,7 +8,7 @@
 
 #include "ecs/error.h"
 #include "fuzz_support.h"
-#include "level/json_read.h"
+#include "level/json_value.h"
 #include "level/level_generator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

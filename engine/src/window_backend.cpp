@@ -32,7 +32,8 @@ bool all_opaque(const sf::Image& img) {
   return px != nullptr;
 }
 
-// Rotates (dx, dy) by `deg` degrees, counter-clockwise on a y-down screen.
+// Rotates (dx, dy) by the angle whose cosine is c and sine is s, counter-clockwise on a
+// y-down screen.
 sf::Vector2f turn(float dx, float dy, float c, float s) { return {dx * c + dy * s, -dx * s + dy * c}; }
 
 // Whether an audio device can be opened, found out once per process. The sound

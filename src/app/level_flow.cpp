@@ -5,7 +5,7 @@
 #include "ecs/checked.h"
 #include "game/globals.h"
 #include "gameplay/rope.h"
-#include "level/level_build.h"
+#include "level_build/level_build.h"
 #include "story/modal.h"
 #include "story/music.h"
 

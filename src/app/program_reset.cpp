@@ -2,7 +2,7 @@
 
 #include "game/config.h"
 #include "game/globals.h"
-#include "level/level_ahead.h"
+#include "level_build/level_ahead.h"
 #include "story/gui_panel.h"
 #include "story/modal.h"
 

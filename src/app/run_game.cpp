@@ -6,7 +6,7 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game/random.h"
-#include "level/level_ahead.h"
+#include "level_build/level_ahead.h"
 #include "story/modal.h"
 
 Game start_game(const StartOptions& options) {

@@ -1,6 +1,7 @@
 #include "game/components.h"
 
 #include <string>
+#include <type_traits>
 
 #include "ecs/catalogue_of.h"
 #include "ecs/error.h"
@@ -29,20 +30,24 @@ AnyComponent make_event(const Collision& c) {
   return AnyComponent(T{c});
 }
 using EventMaker = AnyComponent (*)(const Collision&);
-constexpr int32_t kFirstEvent = ECS::component_index<PlayerHitLootEvent>;
-constexpr EventMaker kEventMakers[] = {
-    make_event<PlayerHitLootEvent>,    make_event<PlayerOnFloorEvent>,    make_event<PlayerOnCrashingFloorEvent>,
-    make_event<PlayerOnMovingFloorEvent>, make_event<PlayerOnSpikesEvent>, make_event<PlayerHitByEnemyEvent>,
-    make_event<EnemyOnWaypoint>,       make_event<EnemyHitByFlower>,      make_event<JumpToPortal>,
-    make_event<BrotherTouch>,          make_event<HookCatchWall>,
-};
-static_assert(std::size(kEventMakers) == 11);
-static_assert(ECS::component_index<HookCatchWall> == kFirstEvent + 10);
+template <class T>
+constexpr EventMaker maker_of() {
+  if constexpr (std::is_same_v<T, CollisionComponent>)
+    return nullptr;  // the base is no event
+  else
+    return make_event<T>;
+}
+// The collision records in catalogue order, the base first.
+#define QV_MAKER(I, N, K) maker_of<N>(),
+#define QV_NO_MAKER(I, N, K, F)
+constexpr EventMaker kCollisionMakers[] = {QV_COMPONENTS(QV_NO_MAKER, QV_MAKER)};
+#undef QV_MAKER
+#undef QV_NO_MAKER
 }  // namespace
 
 AnyComponent make_collision_event(int32_t event_type_id, const Collision& record) {
-  const int32_t i = event_type_id - kComponentIdBase - kFirstEvent;
-  if (i < 0 || i >= 11)
+  const int32_t i = event_type_id - kComponentIdBase - kCollisionBaseIndex;
+  if (i < 1 || i > kCollisionEventCount)
     throw ECS::Error("unregistered component type: " + std::string(game_catalogue().name(event_type_id)));
-  return kEventMakers[i](record);
+  return kCollisionMakers[i](record);
 }

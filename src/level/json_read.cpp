@@ -15,6 +15,7 @@
 #include <simdjson.h>
 
 #include "ecs/error.h"
+#include "level/json_value.h"
 
 namespace level {
 

@@ -3,6 +3,7 @@
 #include "ecs/checked.h"
 #include "ecs/error.h"
 #include "level/json_read.h"
+#include "level/json_value.h"
 
 namespace level {
 

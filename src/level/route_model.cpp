@@ -396,8 +396,8 @@ struct RouteModel::Impl {
 };
 
 RouteModel::RouteModel(const LevelMap& map, const JumpEnvelope& envelope, RouteRules rules)
-    : impl_(new Impl(map, envelope, rules)) {}
-RouteModel::~RouteModel() { delete impl_; }
+    : impl_(std::make_unique<Impl>(map, envelope, rules)) {}
+RouteModel::~RouteModel() = default;
 
 std::vector<uint8_t> RouteModel::reachable(Cell from) const {
   const Impl& m = *impl_;

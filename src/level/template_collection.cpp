@@ -5,6 +5,7 @@
 
 #include "ecs/error.h"
 #include "level/json_read.h"
+#include "level/json_value.h"
 #include "level/level_generator.h"
 
 namespace level {

@@ -9,7 +9,7 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game_helpers.h"
-#include "level/level_ahead.h"
+#include "level_build/level_ahead.h"
 
 using qv::headless::Call;
 

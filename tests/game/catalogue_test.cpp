@@ -69,4 +69,31 @@ TEST(Entity, AnyTypeSetMatchesTypedSet) {
   EXPECT_EQ(AnyComponent(MovePlayerEvent{}).type_id(), ECS::type_id<MovePlayerEvent>);
 }
 
+// The events are made by their own type, and no other type of the catalogue
+// (the collision base and the records beside the events included) is one.
+TEST(Entity, CollisionEventsByTypeId) {
+  Collision c;
+  c.value5 = 3;
+  std::vector<std::string> events;
+  for (int32_t id = kBaseComponentTypeId; id <= kComponentIdBase + kComponentCount; ++id) {
+    const std::string name(game_catalogue().name(id));
+    const std::string error = error_of([&] {
+      const AnyComponent event = make_collision_event(id, c);
+      EXPECT_EQ(event.type_id(), id) << name;
+      std::visit([&](const auto& v) {
+        if constexpr (std::is_base_of_v<Collision, std::decay_t<decltype(v)>>) {
+          EXPECT_EQ(v.value5, 3) << name;
+        }
+      }, event.value);
+      events.push_back(name);
+    });
+    if (error == "<no error>") continue;
+    EXPECT_EQ(error, "unregistered component type: " + name);
+  }
+  EXPECT_EQ(events, (std::vector<std::string>{"PlayerHitLootEvent", "PlayerOnFloorEvent", "PlayerOnCrashingFloorEvent",
+                                              "PlayerOnMovingFloorEvent", "PlayerOnSpikesEvent", "PlayerHitByEnemyEvent",
+                                              "EnemyOnWaypoint", "EnemyHitByFlower", "JumpToPortal", "BrotherTouch",
+                                              "HookCatchWall"}));
+}
+
 }  // namespace

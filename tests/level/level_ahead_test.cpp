@@ -15,8 +15,8 @@
 
 #include "engine/engine.h"
 #include "game/random.h"
-#include "level/level_ahead.h"
-#include "level/level_build.h"
+#include "level_build/level_ahead.h"
+#include "level_build/level_build.h"
 #include "level_fixture.h"
 #include "level_world.h"
 #include "qv/headless.h"

@@ -9,8 +9,8 @@
 #include "engine/engine.h"
 #include "qv/headless.h"
 #include "game/random.h"
-#include "level/level_build.h"
-#include "level/level_entities.h"
+#include "level_build/level_build.h"
+#include "level_build/level_entities.h"
 #include "level_fixture.h"
 #include "level_world.h"
 

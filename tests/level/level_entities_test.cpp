@@ -5,7 +5,7 @@
 
 #include "ecs/error.h"
 #include "game/random.h"
-#include "level/level_entities.h"
+#include "level_build/level_entities.h"
 #include "level/level_template.h"
 #include "level_fixture.h"
 #include "level_world.h"

@@ -10,7 +10,7 @@
 #include "level/level_generation.h"
 #include "level/level_generator.h"
 #include "level/level_template.h"
-#include "level/level_entities.h"
+#include "level_build/level_entities.h"
 #include "level_world.h"
 #include "reach_model.h"
 #include "level_fixture.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "level/json_read.h"
+#include "level/json_value.h"
 
 using namespace level;
 

@@ -6,6 +6,7 @@
 #include <map>
 
 #include "level/json_read.h"
+#include "level/json_value.h"
 #include "level/route_model.h"
 
 namespace level_test {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/random.h"
-#include "level/level_entities.h"
+#include "level_build/level_entities.h"
 #include "level/level_generation.h"
 #include "level/level_generator.h"
 #include "level/route_model.h"

@@ -2,8 +2,8 @@
 // the restart of the next pass. The frames run meanwhile, and every input that acts
 // on the player must then do nothing, whether the player list is empty or still
 // names the previous level's player, already destroyed.
-#include "level/level_build.h"
-#include "level/level_entities.h"
+#include "level_build/level_build.h"
+#include "level_build/level_entities.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/engine.h"
 #include "game/player.h"
 #include "gameplay/rope.h"
-#include "level/level_entities.h"
+#include "level_build/level_entities.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/engine.h"
 #include "game/config.h"
 #include "game/globals.h"
-#include "level/level_build.h"
+#include "level_build/level_build.h"
 #include "qv/headless.h"
 #include "story/modal.h"
 #include "support/room_writer.h"

@@ -94,7 +94,7 @@ float MouseGet(int32_t axis);
 // radius > 0 gives each new body of it a solid disc of that radius at its centre.
 void Material(int32_t material, double density, double friction, double elasticity, int32_t kind,
               double radius);
-// Contact rule for a pair of materials (either order): bit 1 solid, bit 2 reported.
+// Contact rule for a pair of materials (either order): bit 0 solid, bit 1 reported.
 // Pairs without a rule never touch.
 void MaterialCollisions(int32_t a, int32_t b, int32_t kind);
 // Removes every body (handles are not reused); materials, rules and settings stay.

@@ -1,4 +1,4 @@
-#include "level/level_ahead.h"
+#include "level_build/level_ahead.h"
 
 #include <atomic>
 #include <condition_variable>

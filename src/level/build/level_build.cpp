@@ -1,10 +1,10 @@
-#include "level/level_build.h"
+#include "level_build/level_build.h"
 
 #include "ecs/error.h"
 #include "engine/engine.h"
 #include "game/globals.h"
-#include "level/level_ahead.h"
-#include "level/level_entities.h"
+#include "level_build/level_ahead.h"
+#include "level_build/level_entities.h"
 
 namespace level {
 

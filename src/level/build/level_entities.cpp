@@ -1,4 +1,4 @@
-#include "level/level_entities.h"
+#include "level_build/level_entities.h"
 
 #include <cmath>
 #include <cstdlib>

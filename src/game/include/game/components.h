@@ -211,7 +211,19 @@ QV_COMPONENTS(QV_DECLARE_RECORD, QV_DECLARE_COLLISION)
 #undef QV_DECLARE_RECORD
 #undef QV_DECLARE_COLLISION
 
-inline constexpr int32_t kComponentCount = 88;
+// Counted from the list itself; the figures the game is built around stay fixed.
+#define QV_COUNT_ONE(I, N, K) +1
+#define QV_COUNT_ONE_RECORD(I, N, K, F) +1
+#define QV_COUNT_NONE_RECORD(I, N, K, F)
+inline constexpr int32_t kComponentCount = 0 QV_COMPONENTS(QV_COUNT_ONE_RECORD, QV_COUNT_ONE);
+// The collision base and the events that share its value record.
+inline constexpr int32_t kCollisionRecordCount = 0 QV_COMPONENTS(QV_COUNT_NONE_RECORD, QV_COUNT_ONE);
+#undef QV_COUNT_ONE
+#undef QV_COUNT_ONE_RECORD
+#undef QV_COUNT_NONE_RECORD
+inline constexpr int32_t kCollisionEventCount = kCollisionRecordCount - 1;
+static_assert(kComponentCount == 88, "the game knows exactly 88 component types");
+static_assert(kCollisionEventCount == 11, "CollisionComponent is the base of eleven collision events");
 // Type ids are consecutive in catalogue order; the id just below the first
 // belongs to the base type of all components and names no pool.
 inline constexpr int32_t kComponentIdBase = 1000;
@@ -236,6 +248,11 @@ struct ComponentAt;
 QV_COMPONENTS(QV_TRAITS_RECORD, QV_TRAITS)
 #undef QV_TRAITS_RECORD
 #undef QV_TRAITS
+
+// The collision records lie together, the base first.
+inline constexpr int32_t kCollisionBaseIndex = ECS::ComponentTraits<CollisionComponent>::index;
+static_assert(kCollisionBaseIndex == 60, "CollisionComponent is component 60");
+static_assert(ECS::ComponentTraits<HookCatchWall>::index == kCollisionBaseIndex + kCollisionEventCount);
 
 #define QV_NAME_ENTRY(I, N, K) std::string_view(#N),
 #define QV_NAME_ENTRY_RECORD(I, N, K, F) QV_NAME_ENTRY(I, N, K)
@@ -266,13 +283,15 @@ namespace catalogue_detail {
 // Every catalogue index except the collision base, which never stands alone as a value.
 template <size_t... Is>
 auto any_variant(std::index_sequence<Is...>)
-    -> std::variant<typename ComponentAt<(static_cast<int32_t>(Is) < 60 ? static_cast<int32_t>(Is)
-                                                                          : static_cast<int32_t>(Is) + 1)>::type...>;
+    -> std::variant<typename ComponentAt<(static_cast<int32_t>(Is) < kCollisionBaseIndex
+                                              ? static_cast<int32_t>(Is)
+                                              : static_cast<int32_t>(Is) + 1)>::type...>;
 }  // namespace catalogue_detail
 
 using AnyComponentVariant = decltype(catalogue_detail::any_variant(std::make_index_sequence<kComponentCount - 1>{}));
+static_assert(std::variant_size_v<AnyComponentVariant> == 87, "87 component types can be set by value");
 
-// Holds one value of any of the 87 settable types, in place.
+// Holds one value of any settable type, in place.
 struct AnyComponent {
   AnyComponentVariant value;
 

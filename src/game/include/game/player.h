@@ -1,7 +1,9 @@
 #pragma once
-// The one way every system finds the player. Between a rejected level build and
+// Finding the player where he may be gone. Between a rejected level build and
 // its restart the player list may be empty, or name the previous level's player,
-// which that build already destroyed; both read as "no player" here.
+// which that build already destroyed; both read as "no player" here. Code that
+// runs only while a level stands takes player() (game/globals.h), which fails
+// on an empty list.
 #include <optional>
 
 #include "ecs/ecs.h"

@@ -1,13 +1,10 @@
 #pragma once
-// Strict reading of level files: whole-file text, one JSON document with nothing
-// but white space after it, members and elements that must exist, and integers that
-// must be whole and fit in 32 bits. Every fault raises ECS::Error.
+// Reading level files: the whole file's text, and the fast reader of the plain
+// form our files have. The general reader of any JSON text is level/json_value.h.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace level {
 
@@ -19,11 +16,6 @@ constexpr uintmax_t kMaxFileBytes = 4u << 20;
 // the path and the cause. The limit counts the bytes read, whatever size the
 // file claims.
 std::string read_text_file(const std::string& path, uintmax_t limit = kMaxFileBytes);
-nlohmann::json parse_json(const std::string& text);
-const nlohmann::json& json_member(const nlohmann::json& object, const char* key);
-const nlohmann::json& json_element(const nlohmann::json& array, size_t index);
-const nlohmann::json& json_array(const nlohmann::json& value);
-int32_t json_i32(const nlohmann::json& value);
 
 }  // namespace level
 
@@ -34,7 +26,7 @@ namespace level {
 // "height" and "layers" appear once each, the width and height 32-bit integers,
 // at least two layers whose first two are objects with one "name" string and one
 // "data" array of 32-bit integers. Any other text (a fault included) gives
-// nullopt, and the general reader above decides and names the fault.
+// nullopt, and the general reader (level/json_value.h) decides and names the fault.
 struct PlainLevelFile {
   struct Layer {
     std::string name;

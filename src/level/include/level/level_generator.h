@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+// The layer check takes a parsed document; its users include the whole library.
+#include <nlohmann/json_fwd.hpp>
 
 #include "game/random.h"
 #include "level/cell.h"

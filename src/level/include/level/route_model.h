@@ -5,6 +5,7 @@
 // also keep the brother: no fall deeper than he follows, no portal (he does not
 // travel through them).
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,7 +93,7 @@ class RouteModel {
   const Impl& impl() const { return *impl_; }
 
  private:
-  Impl* impl_;
+  std::unique_ptr<Impl> impl_;
 };
 
 // Kinds of the cells of one map, for the quality figures and the map print.
