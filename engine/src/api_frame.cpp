@@ -69,12 +69,13 @@ void EngineProcess() {
                              ", but the input script (QV_INPUT_SCRIPT) has run out and no QV_FRAME_LIMIT is set; "
                              "end the script with a close line (\"<frame> close\") or set QV_FRAME_LIMIT");
   ++e.frame;
+  const bool whole = e.whole_frame_queued();
   if (e.window) {
-    e.window->present(e.input, e.frame == e.screenshot_frame, e.screenshot_file);
+    e.window->present(e.input, whole, e.frame == e.screenshot_frame, e.screenshot_file);
   } else {
     e.input.begin_frame();
   }
-  e.close_presented_frame();
+  e.close_presented_frame(whole);
   // A script drives the window too (on top of the real keyboard), so screenshots of
   // scripted play can be taken under a virtual display.
   e.script.apply(e.frame, e.input);

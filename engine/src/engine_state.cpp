@@ -160,13 +160,31 @@ void Engine::drop_queued() {
   if (window) window->drop_queued();
 }
 
-void Engine::close_presented_frame() {
+// A frame of the game begins with its frame step, so what is queued at a step is one
+// whole frame: everything drawn since the step before. A story screen breaks the rule:
+// it runs frame steps of its own from inside a frame, with the world standing still,
+// and draws each of its frames whole. The first step after it (the world moving again)
+// finds only what the interrupted frame drew after the screen closed: nothing after a
+// level change or a rescue, the rest of the frame after a pickup. That is no whole
+// picture, so the last whole one, the screen's, is shown once more; the step after it
+// has a whole frame of the level again.
+bool Engine::whole_frame_queued() {
+  const bool on_screen = setting(9, 1000) == 0;
+  const bool whole = on_screen || !last_step_on_screen;
+  last_step_on_screen = on_screen;
+  return whole;
+}
+
+void Engine::close_presented_frame(bool whole) {
   if (!keep_presented) return;
-  // The window back end draws the backgrounds first, then the layers in rising order.
-  auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
-  std::stable_sort(queued.begin(), queued.end(),
-                   [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
-  presented.push_back(std::move(queued));
+  if (whole) {
+    // The window back end draws the backgrounds first, then the layers in rising order.
+    auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
+    std::stable_sort(queued.begin(), queued.end(),
+                     [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
+    shown.swap(queued);
+  }
+  presented.push_back(shown);
   queued.clear();
 }
 

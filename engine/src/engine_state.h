@@ -87,6 +87,10 @@ struct Engine {
   bool keep_presented = false;
   std::vector<qv::headless::Call> queued;
   std::vector<std::vector<qv::headless::Call>> presented;
+  std::vector<qv::headless::Call> shown;  // the last whole frame presented
+
+  // Whether the last frame step was a story screen's (the world standing still).
+  bool last_step_on_screen = false;
 
   int32_t setting(int32_t id, int32_t fallback) const;
   bool screen_space(int32_t at_layer) const { return at_layer >= 100 || setting(9, 1000) == 0; }
@@ -106,8 +110,11 @@ struct Engine {
   // A story screen's picture starts afresh: what the interrupted frame queued before it
   // (the level, the HUD) is not shown with the screen.
   void drop_queued();
-  // The frame step's presentation, as the record of presented frames sees it.
-  void close_presented_frame();
+  // Whether the drawing queued for this frame step is a whole frame; notes the step.
+  bool whole_frame_queued();
+  // The frame step's presentation, as the record of presented frames sees it: the
+  // queue when it is a whole frame, else the last whole frame again.
+  void close_presented_frame(bool whole);
 
   // The last tileset DrawTiled looked up; the container does not change once loaded.
   int32_t last_tileset_id = 0;

@@ -63,6 +63,7 @@ void set_presented_record(bool on) {
   auto& e = qv::eng::engine();
   e.keep_presented = on;
   e.queued.clear();
+  e.shown.clear();
 }
 
 std::vector<std::vector<Call>> take_presented() {

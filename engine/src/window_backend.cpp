@@ -200,7 +200,7 @@ bool WindowBackend::picture_opaque(int32_t res) const {
 WindowBackend::Layer& WindowBackend::layer(int32_t id) {
   // Drawing comes in runs on one layer: the last one is kept at hand. Map entries stay put.
   if (!last_layer_ || last_layer_id_ != id) {
-    last_layer_ = &layers_[id];
+    last_layer_ = &queued_.layers[id];
     last_layer_id_ = id;
   }
   return *last_layer_;
@@ -283,8 +283,9 @@ void WindowBackend::tile(int32_t tileset, int32_t frame, float x, float y, float
 void WindowBackend::background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32_t colour) {
   const sf::Texture& t = pictures_.at(res);
   sf::Vector2f size(t.getSize());
-  if (backgrounds_.used == backgrounds_.batches.size()) backgrounds_.batches.emplace_back();
-  Batch& b = backgrounds_.batches[backgrounds_.used++];
+  Layer& backgrounds = queued_.backgrounds;
+  if (backgrounds.used == backgrounds.batches.size()) backgrounds.batches.emplace_back();
+  Batch& b = backgrounds.batches[backgrounds.used++];
   b.tex = &t;
   b.screen = true;
   // Only a picture laid texel for texel on the pixels: the renderer's path without
@@ -417,26 +418,46 @@ void WindowBackend::physics_outlines(const PhysicsWorld& world, int32_t layer, b
 }
 
 void WindowBackend::drop_queued() {
-  backgrounds_.used = 0;
-  for (auto& [id, l] : layers_) l.used = 0;
+  queued_.backgrounds.used = 0;
+  for (auto& [id, l] : queued_.layers) l.used = 0;
+  last_layer_ = nullptr;
 }
 
-void WindowBackend::present(InputState& input, bool save, const std::string& file) {
-  sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
+void WindowBackend::present(InputState& input, bool whole, bool save, const std::string& file) {
+  if (whole) {
+    // The new frame is shown and kept; the next one is drawn into the storage of the last.
+    std::swap(queued_, shown_);
+    shown_.world_view = world_view_;
+  }
+  drop_queued();
+  draw(shown_);
+  if (save) {
+    sf::Texture shot;
+    shot.create(window_.getSize().x, window_.getSize().y);
+    shot.update(window_);
+    if (!shot.copyToImage().saveToFile(file)) throw std::runtime_error("screenshot " + file + " not saved");
+  }
+  window_.display();
+  read_events(input);
+}
+
+void WindowBackend::draw(const FrameDrawing& f) {
+  const sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
   // Cleared even under a background that fills the screen: the software renderer then
   // starts each tile afresh instead of reading the last frame's pixels back.
   // A copied background writes every pixel: the clear would be undone at once.
-  const bool covered = backgrounds_.used > 0 && backgrounds_.batches[0].copy >= 0 && copy_source(backgrounds_.batches[0].copy) != 0;
+  const Layer& bg = f.backgrounds;
+  const bool covered = bg.used > 0 && bg.batches[0].copy >= 0 && copy_source(bg.batches[0].copy) != 0;
   if (!covered) window_.clear(sf::Color::Black);
   // The view is handed over only when it changes: each change costs the renderer a new
   // set-up at the next drawing.
   int current_view = -1;  // none yet, 0 world, 1 screen
-  auto draw_layer = [&](Layer& l) {
+  auto draw_layer = [&](const Layer& l) {
     for (size_t i = 0; i < l.used; ++i) {
-      Batch& b = l.batches[i];
+      const Batch& b = l.batches[i];
       if (current_view != (b.screen ? 1 : 0)) {
         current_view = b.screen ? 1 : 0;
-        window_.setView(b.screen ? screen_view : world_view_);
+        window_.setView(b.screen ? screen_view : f.world_view);
       }
       if (b.is_text) {
         window_.draw(*b.text);
@@ -452,18 +473,13 @@ void WindowBackend::present(InputState& input, bool save, const std::string& fil
         if (b.opaque) glEnable(GL_BLEND);
       }
     }
-    l.used = 0;
   };
-  draw_layer(backgrounds_);
-  for (auto& [id, l] : layers_) draw_layer(l);
-  if (save) {
-    sf::Texture shot;
-    shot.create(window_.getSize().x, window_.getSize().y);
-    shot.update(window_);
-    if (!shot.copyToImage().saveToFile(file)) throw std::runtime_error("screenshot " + file + " not saved");
-  }
-  window_.display();
+  draw_layer(bg);
+  for (const auto& [id, l] : f.layers) draw_layer(l);
+}
 
+void WindowBackend::read_events(InputState& input) {
+  const sf::View screen_view(sf::FloatRect(0, 0, kScreenW, kScreenH));
   input.begin_frame();
   sf::Event ev;
   while (window_.pollEvent(ev)) {

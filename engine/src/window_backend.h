@@ -39,8 +39,9 @@ class WindowBackend {
   // Forgets the drawing collected since the last presentation.
   void drop_queued();
   void set_view(const View& v);
-  // Draws the frame, saves it when asked, shows it and reads the window's events.
-  void present(InputState& input, bool save, const std::string& file);
+  // Draws the frame collected (`whole`) or else the last one shown again, saves it when
+  // asked, shows it and reads the window's events.
+  void present(InputState& input, bool whole, bool save, const std::string& file);
   // Starts the track (-1 stops the music); the engine asks only when the track changes.
   // Without an audio device nothing is played.
   void music(int32_t track, float volume, const Container& res);
@@ -65,6 +66,15 @@ class WindowBackend {
     std::vector<Batch> batches;
     size_t used = 0;
   };
+  // The drawing of one frame: the backgrounds, then the layers in rising order, and the
+  // camera's view of it.
+  struct FrameDrawing {
+    Layer backgrounds;
+    std::map<int32_t, Layer> layers;
+    sf::View world_view;
+  };
+  void draw(const FrameDrawing& f);
+  void read_events(InputState& input);
   Layer& layer(int32_t id);
   Batch& batch(int32_t layer, const sf::Texture* tex, bool screen);
   // Whether every texel of the picture is opaque.
@@ -85,10 +95,11 @@ class WindowBackend {
   const Container* res_;
   std::map<int32_t, sf::Texture> pictures_, tilesets_;
   std::map<int32_t, bool> opaque_pictures_;
-  std::map<int32_t, Layer> layers_;
+  // The frame being drawn, and the last whole one shown, kept to be shown again while
+  // the frame step has no whole frame (see Engine::whole_frame_queued).
+  FrameDrawing queued_, shown_;
   Layer* last_layer_ = nullptr;
   int32_t last_layer_id_ = 0;
-  Layer backgrounds_;
   sf::View world_view_;
   sf::FloatRect world_rect_;
   // Made at the first track, and only with an audio device: without one every audio

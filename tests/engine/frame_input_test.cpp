@@ -328,45 +328,63 @@ std::vector<std::string> shown(const std::vector<qv::headless::Call>& frame) {
   return out;
 }
 
-TEST_F(EngineFrame, AStoryScreenOpenedInAFrameShowsOnlyItselfInItsFirstFrame) {
+// What the frame steps show around story screens, from the steps and drawing made:
+// L a whole level frame drawn, H only the rest of one (the HUD), A and B a pass of one
+// screen or another (the world standing still, the screen drawn, a frame step), E the
+// screen left (the world moving again), P the main loop's frame step.
+TEST_F(EngineFrame, AStoryScreenShowsOnlyItselfAndStaysUntilAWholeFrameOfTheLevel) {
   TestContainer c;
   EngineInit(c.path().c_str());
   int32_t font = FontCreate(0, 24, 255, 0, 1, 1);
   qv::headless::set_presented_record(true);
-  auto level_frame = [&] {
-    SetLayer(1);
-    DrawTiled(2, 0, 32, 32, 1, 1, 0, 0xFFFFFFFF);
-    Background(0, 1, 1, 0, 0, 0xFFFFFFFF);  // the level's backdrop comes after its tiles
-    SetLayer(100);
-    DrawText(font, "1", 0, 50);  // HUD
-  };
-  auto screen_pass = [&] {
-    Background(1, 1, 1, 0, 0, 0xFFFFFFFF);
-    Sprite(0, 640, 360, 1, 1, 0, 0xFFFFFFFF);
-    DrawTextBoxed(font, "line", 160, 105, 960, 25, 0, 0);
-    EngineProcess();
+  auto draw = [&](char step) {
+    switch (step) {
+      case 'L':
+        SetLayer(1);
+        DrawTiled(2, 0, 32, 32, 1, 1, 0, 0xFFFFFFFF);
+        Background(0, 1, 1, 0, 0, 0xFFFFFFFF);  // the level's backdrop comes after its tiles
+        [[fallthrough]];
+      case 'H':
+        SetLayer(100);
+        DrawText(font, "1", 0, 50);
+        break;
+      case 'A':
+      case 'B':
+        EngineSet(9, 0);
+        Background(step == 'A' ? 1 : 0, 1, 1, 0, 0, 0xFFFFFFFF);
+        Sprite(0, 640, 360, 1, 1, 0, 0xFFFFFFFF);
+        DrawTextBoxed(font, step == 'A' ? "a" : "b", 160, 105, 960, 25, 0, 0);
+        EngineProcess();
+        break;
+      case 'E': EngineSet(9, 1000); break;
+      case 'P': EngineProcess(); break;
+    }
   };
   const std::vector<std::string> level = {"Background:0", "DrawTiled:2", "DrawText:1"};
-  const std::vector<std::string> screen = {"Background:1", "Sprite:0", "DrawTextBoxed:1"};
-
-  level_frame();
-  EngineProcess();
-  level_frame();  // the frame a screen interrupts: its drawing is queued, not yet shown
-  EngineSet(9, 0);
-  screen_pass();
-  screen_pass();
-  EngineSet(9, 1000);
-  level_frame();
-  EngineProcess();
-  const auto frames = qv::headless::take_presented();
-  ASSERT_EQ(frames.size(), 4u);
-  EXPECT_EQ(shown(frames[0]), level) << "backgrounds first, then layer by layer";
-  EXPECT_EQ(shown(frames[1]), screen) << "the screen's first frame";
-  EXPECT_EQ(shown(frames[2]), screen);
-  EXPECT_EQ(shown(frames[3]), level) << "a level's backdrop keeps the tiles drawn before it";
+  const std::vector<std::string> a = {"Background:1", "Sprite:0", "DrawTextBoxed:1"};
+  const std::vector<std::string> b = {"Background:0", "Sprite:0", "DrawTextBoxed:1"};
+  const std::vector<std::string> none;
+  const struct {
+    const char* what;
+    const char* steps;
+    std::vector<std::vector<std::string>> shown;
+  } cases[] = {
+      {"level frames", "LPLP", {level, level}},
+      {"a screen left at the end of its frame (a level change, a rescue)", "LPLAAEPLP", {level, a, a, a, level}},
+      {"a screen left in the middle of its frame (a pickup)", "LPLAEHPLP", {level, a, a, level}},
+      {"two screens one after the other (the welcome screens)", "AEBEPLP", {a, b, b, level}},
+      {"two screens in one frame", "LPLAEHBEHPLP", {level, a, b, b, level}},
+      {"a frame step with nothing drawn, away from screens", "LPPLP", {level, none, level}},
+  };
+  for (const auto& k : cases) {
+    for (const char* step = k.steps; *step; ++step) draw(*step);
+    std::vector<std::vector<std::string>> frames;
+    for (const auto& f : qv::headless::take_presented()) frames.push_back(shown(f));
+    EXPECT_EQ(frames, k.shown) << k.what << " (" << k.steps << ")";
+  }
   int tiles = 0;
   for (const auto& call : qv::headless::take_calls()) tiles += call.is("DrawTiled");
-  EXPECT_EQ(tiles, 3) << "the call record keeps the dropped drawing";
+  EXPECT_EQ(tiles, 14) << "the call record keeps the drawing no frame showed";
 }
 
 TEST_F(EngineFrame, PanelsCoverTheScreenAndLinePanelsStackDownwards) {

@@ -110,7 +110,7 @@ std::string head_of(const std::filesystem::path& p, size_t limit) {
 }
 
 // The lines of an error stream, SFML's display notice left out.
-std::vector<std::string> error_lines(const std::string& text) {
+[[maybe_unused]] std::vector<std::string> error_lines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   std::string line;
@@ -129,7 +129,8 @@ constexpr uintmax_t kFlood = 1 << 20;  // bytes of standard error that no clean 
 // Runs `argv` on the virtual display without any audio device: OpenAL is told to use
 // a back end that does not exist. Standard error is kept; a child still running after
 // four minutes has hung, and one that has written a megabyte floods: both are killed.
-ChildRun run_without_audio(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+[[maybe_unused]] ChildRun run_without_audio(const std::vector<std::string>& argv,
+                                            const std::vector<std::string>& env) {
   static int runs = 0;
   const std::filesystem::path err_file = std::filesystem::temp_directory_path() /
                                          ("qv-noaudio-" + std::to_string(getpid()) + "-" + std::to_string(++runs) + ".txt");

@@ -80,7 +80,8 @@ std::vector<Call> take_calls();
 // The record of presented frames (off after reset(); needs recording on): every
 // EngineProcess closes one frame, holding the drawing calls whose pictures that frame
 // shows, bottom to top as the window back end draws them (backgrounds, then layer by
-// layer, each in call order).
+// layer, each in call order). The first step after a story screen shows the screen's
+// last frame again (README, "Engine behaviour in brief").
 void set_presented_record(bool on);
 std::vector<std::vector<Call>> take_presented();
 
