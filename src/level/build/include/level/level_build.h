@@ -21,19 +21,13 @@ namespace level {
 constexpr int32_t kLastLevel = 5;
 
 // What the last generated build went through.
-struct GeneratedBuild {
-  GenerationStats stats;
-  bool prepared = false;  // its map was made ahead in the background
-};
-const GeneratedBuild& last_generated_build();
+const GenerationStats& last_generation_stats();
 
 // Destroys every entity of the level, empties the player and brother lists and the
 // physics world: the first step of every build.
 void clear_previous_level(ECS::World& world);
 
-// The same build from a given folder and argument list. After a generated
-// build the maps of the same and of the next level number are made ahead
-// (level_ahead.h).
+// The same build from a given folder and argument list.
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations = kMaxGenerations);
 
