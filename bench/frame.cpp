@@ -194,24 +194,28 @@ struct Rebuild {
   int32_t level;
   uint64_t seed;
   double ms, cpu_ms, next_ms;
-  int32_t generations;
+  int64_t generations, builds;
 };
 
 void print_rebuilds(const char* kind, std::vector<Rebuild> done) {
   std::sort(done.begin(), done.end(), [](const Rebuild& a, const Rebuild& b) { return a.ms > b.ms; });
-  std::printf("%s: slowest rebuild frames (level built, seed: ms, processor ms, generations):", kind);
-  for (size_t i = 0; i < done.size() && i < 8; ++i)
-    std::printf("%s %d, %llu: %.2f, %.2f, %d", i ? ";" : "", done[i].level,
-                static_cast<unsigned long long>(done[i].seed), done[i].ms, done[i].cpu_ms, done[i].generations);
+  std::printf("%s: slowest rebuild frames (level built, seed: ms, processor ms, generations [in builds]):", kind);
+  for (size_t i = 0; i < done.size() && i < 8; ++i) {
+    std::printf("%s %d, %llu: %.2f, %.2f, %lld", i ? ";" : "", done[i].level,
+                static_cast<unsigned long long>(done[i].seed), done[i].ms, done[i].cpu_ms,
+                static_cast<long long>(done[i].generations));
+    if (done[i].builds != 1) std::printf(" in %lld", static_cast<long long>(done[i].builds));
+  }
   std::printf("\n");
-  std::map<int32_t, std::pair<int, double>> by_generations;
+  std::map<int64_t, std::pair<int, double>> by_generations;
   for (const auto& r : done) {
     auto& [n, sum] = by_generations[r.generations];
     ++n;
     sum += r.cpu_ms;
   }
   std::printf("%s: rebuild frame by generations (generations: rebuilds, mean processor ms):", kind);
-  for (const auto& [gens, v] : by_generations) std::printf(" %d: %d, %.2f;", gens, v.first, v.second / v.first);
+  for (const auto& [gens, v] : by_generations)
+    std::printf(" %lld: %d, %.2f;", static_cast<long long>(gens), v.first, v.second / v.first);
   std::printf("\n");
 }
 
@@ -222,7 +226,8 @@ void print_rebuilds(const char* kind, std::vector<Rebuild> done) {
 // change: the player wins the level, the next level's screen is passed and the
 // next level is built, 50 seeds on each of levels 2 to 5. Each seed seeds the
 // build of the level played and a few frames of play follow before the timed
-// frame; the slowest frames are listed with their build's generations.
+// frame; the slowest frames are listed with the generations of their builds
+// (two when the level built is rejected and built again after its rescue screen).
 void BM_RebuildFrame(benchmark::State& state) {
   const Rebuilt kind = state.range(0) == 0 ? Rebuilt::Death : Rebuilt::LevelChange;
   const char* name = kind == Rebuilt::Death ? "death" : "level change";
@@ -252,18 +257,19 @@ void BM_RebuildFrame(benchmark::State& state) {
     } else {
       g.world->new_entity().add(NextLevel{});
     }
+    const level::GeneratedTotals before = level::generated_totals();
     state.ResumeTiming();
     const auto t0 = Clock::now();
     const double c0 = thread_cpu_ms();
     run_frame(g);
     const double t = ms_since(t0);
     const double cpu = thread_cpu_ms() - c0;
-    const int32_t generations = level::last_generation_stats().generations;
+    const level::GeneratedTotals after = level::generated_totals();
     const auto t1 = Clock::now();
     run_frame(g);
     const double next = ms_since(t1);
     state.SetIterationTime(t / 1000.0);
-    done.push_back({built, seed, t, cpu, next, generations});
+    done.push_back({built, seed, t, cpu, next, after.generations - before.generations, after.builds - before.builds});
   }
   std::vector<double> ms, cpu, next;
   for (const auto& r : done) {

@@ -27,11 +27,11 @@ std::string level_file_path(const std::string& folder, const std::string& name) 
 
 namespace {
 
-GenerationStats last_stats;
+GeneratedTotals totals;
 
 }  // namespace
 
-const GenerationStats& last_generation_stats() { return last_stats; }
+const GeneratedTotals& generated_totals() { return totals; }
 
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations) {
@@ -46,8 +46,10 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
     create_level_entities(world, map, path);
     return;
   }
-  last_stats = {};
-  LevelMap map = generate_level_map(folder, max_generations, &last_stats, number, tiles);
+  GenerationStats stats;
+  LevelMap map = generate_level_map(folder, max_generations, &stats, number, tiles);
+  ++totals.builds;
+  totals.generations += stats.generations;
   create_level_entities(world, map);
 }
 

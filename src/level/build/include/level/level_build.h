@@ -20,8 +20,14 @@ namespace level {
 // The level number whose win ends the game.
 constexpr int32_t kLastLevel = 5;
 
-// What the last generated build went through.
-const GenerationStats& last_generation_stats();
+// The generated builds of this run so far and the generations they took, for
+// measurements: a frame may build twice (a rejected level is built again
+// after its rescue screen).
+struct GeneratedTotals {
+  int64_t builds = 0;
+  int64_t generations = 0;
+};
+const GeneratedTotals& generated_totals();
 
 // Destroys every entity of the level, empties the player and brother lists and the
 // physics world: the first step of every build.
