@@ -19,7 +19,6 @@
 #include "game/components.h"
 #include "game/globals.h"
 #include "game/random.h"
-#include "level_build/level_ahead.h"
 #include "level_build/level_build.h"
 #include "level/level_generation.h"
 #include "qv/headless.h"
@@ -92,13 +91,9 @@ void report(benchmark::State& state, std::vector<double>& ms, const std::string&
 
 // One frame; a game that ends (a death) is started again outside the timing, and its
 // last pass, the final screen's frames, is not a frame of play and is left out.
-// Timed once the next level has been made ahead, as in play, where that job
-// takes tens of milliseconds of a level's seconds: on a machine with one free
-// core it would otherwise share the frame's.
 void BM_Frame(benchmark::State& state) {
   const int32_t level = static_cast<int32_t>(state.range(0));
   Game g = started_at_level(level, 1 << 20);
-  level::wait_level_ahead();
   std::vector<double> ms;
   for (auto _ : state) {
     const auto t0 = Clock::now();
@@ -109,7 +104,6 @@ void BM_Frame(benchmark::State& state) {
     if (!running) {
       state.PauseTiming();
       g = started_at_level(level, 1 << 20);
-      level::wait_level_ahead();
       state.ResumeTiming();
     }
   }
@@ -171,33 +165,11 @@ void BM_StartUp(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUp)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Whether a build finds the map made ahead for it ready: as played (a player
-// spends seconds on a level, the job tens of milliseconds) or cold (nothing
-// made ahead, the generation inline as in the first build of a run).
-bool as_played(benchmark::State& state, int64_t arg) {
-  const bool ahead = state.range(arg) != 0;
-  state.SetLabel(ahead ? "as played" : "cold");
-  return ahead;
-}
-
-void wait_or_drop_ahead(bool ahead) {
-  if (ahead)
-    level::wait_level_ahead();
-  else
-    level::cancel_level_ahead();
-}
-
-// One generated level build: templates read and checked, generation (or the
-// map made ahead taken), entities. Args: level number, as played.
+// One generated level build: templates read and checked, generation, entities.
 void BM_LevelBuild(benchmark::State& state) {
   Game g = started_at_level(static_cast<int32_t>(state.range(0)), 100);
-  const bool ahead = as_played(state, 1);
   std::vector<double> ms, cpu;
-  int64_t prepared = 0;
   for (auto _ : state) {
-    state.PauseTiming();
-    wait_or_drop_ahead(ahead);
-    state.ResumeTiming();
     const auto t0 = Clock::now();
     const double c0 = thread_cpu_ms();
     load_level(*g.world);
@@ -206,100 +178,112 @@ void BM_LevelBuild(benchmark::State& state) {
     ms.push_back(t);
     state.SetIterationTime(t / 1000.0);
     state.PauseTiming();
-    prepared += level::last_generated_build().prepared;
     timed_pass(g);  // the bodies of the build reach the engine
     state.ResumeTiming();
   }
   report(state, ms);
   report(state, cpu, "cpu_");
-  state.counters["prepared"] = static_cast<double>(prepared) / static_cast<double>(ms.size());
 }
-BENCHMARK(BM_LevelBuild)
-    ->ArgsProduct({{1, 5}, {1, 0}})
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelBuild)->Arg(1)->Arg(5)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// A death on a generated level, with a statuette in hand: the frame in which
-// the player dies, the rescue screen is passed and the level is built again,
-// and the frame after it, which makes the new level's bodies. 40 seeds on each
-// level number: each seeds the build of the level played, a few frames of play
-// follow, then the death. As played, the map made ahead is ready by then: a
-// player spends seconds on a level before dying, the job tens of milliseconds.
-// Cold, nothing is made ahead. Each rebuild's number of generations (the
-// map's, made ahead or not) is kept; the slowest rebuilds are listed with it.
-void BM_DeathRebuild(benchmark::State& state) {
-  struct Rebuild {
-    int32_t level;
-    uint64_t seed;
-    double ms, cpu_ms, next_ms;
-    int32_t generations;
-    bool prepared;
-  };
-  const bool ahead = as_played(state, 0);
+// The frames in which the game builds a level between two frames of play.
+enum class Rebuilt { Death, LevelChange };
+
+// What one seed's rebuild frame took, and the generations its build made.
+struct Rebuild {
+  int32_t level;
+  uint64_t seed;
+  double ms, cpu_ms, next_ms;
+  int64_t generations, builds;
+};
+
+void print_rebuilds(const char* kind, std::vector<Rebuild> done) {
+  std::sort(done.begin(), done.end(), [](const Rebuild& a, const Rebuild& b) { return a.ms > b.ms; });
+  std::printf("%s: slowest rebuild frames (level built, seed: ms, processor ms, generations [in builds]):", kind);
+  for (size_t i = 0; i < done.size() && i < 8; ++i) {
+    std::printf("%s %d, %llu: %.2f, %.2f, %lld", i ? ";" : "", done[i].level,
+                static_cast<unsigned long long>(done[i].seed), done[i].ms, done[i].cpu_ms,
+                static_cast<long long>(done[i].generations));
+    if (done[i].builds != 1) std::printf(" in %lld", static_cast<long long>(done[i].builds));
+  }
+  std::printf("\n");
+  std::map<int64_t, std::pair<int, double>> by_generations;
+  for (const auto& r : done) {
+    auto& [n, sum] = by_generations[r.generations];
+    ++n;
+    sum += r.cpu_ms;
+  }
+  std::printf("%s: rebuild frame by generations (generations: rebuilds, mean processor ms):", kind);
+  for (const auto& [gens, v] : by_generations)
+    std::printf(" %lld: %d, %.2f;", static_cast<long long>(gens), v.first, v.second / v.first);
+  std::printf("\n");
+}
+
+// The frame in which a level is built again, and the frame after it, which
+// makes the new level's bodies; the generation runs inline, in that frame.
+// Death: the player dies with a statuette in hand, the rescue screen is passed
+// and the same level is built again, 40 seeds on each level number. Level
+// change: the player wins the level, the next level's screen is passed and the
+// next level is built, 50 seeds on each of levels 2 to 5. Each seed seeds the
+// build of the level played and a few frames of play follow before the timed
+// frame; the slowest frames are listed with the generations of their builds
+// (two when the level built is rejected and built again after its rescue screen).
+void BM_RebuildFrame(benchmark::State& state) {
+  const Rebuilt kind = state.range(0) == 0 ? Rebuilt::Death : Rebuilt::LevelChange;
+  const char* name = kind == Rebuilt::Death ? "death" : "level change";
+  state.SetLabel(name);
+  const int32_t per_level = kind == Rebuilt::Death ? 40 : 50, first = kind == Rebuilt::Death ? 1 : 2;
+  const int32_t levels = kind == Rebuilt::Death ? 5 : 4;
   std::vector<Rebuild> done;
-  int32_t level = 1;
+  int32_t level = 0;
   uint64_t seed = 0;
-  Game g = started_at_level(level, 1 << 20);
+  Game g;
   for (auto _ : state) {
     ++seed;
     state.PauseTiming();
-    const int32_t wanted = static_cast<int32_t>(1 + (seed - 1) / 40 % 5);
-    if (wanted != level) {
-      level = wanted;
-      g = started_at_level(level, 1 << 20);
+    const int32_t built = first + static_cast<int32_t>((seed - 1) / per_level % levels);
+    const int32_t played = kind == Rebuilt::Death ? built : built - 1;
+    if (built != level) {
+      level = built;
+      g = started_at_level(played, 1 << 20);
     }
-    rng::seed(seed, static_cast<uint64_t>(level));
+    g.world->created_singleton<GameLevel>().level = played;
+    rng::seed(seed, static_cast<uint64_t>(built));
     load_level(*g.world);
     for (int i = 0; i < 3; ++i) run_frame(g);  // a level that is being played
-    wait_or_drop_ahead(ahead);
-    g.world->created_singleton<Inventory>().statues = 1;
-    player().add<Damage>({1.0e9f});
+    if (kind == Rebuilt::Death) {
+      g.world->created_singleton<Inventory>().statues = 1;
+      player().add<Damage>({1.0e9f});
+    } else {
+      g.world->new_entity().add(NextLevel{});
+    }
+    const level::GeneratedTotals before = level::generated_totals();
     state.ResumeTiming();
     const auto t0 = Clock::now();
     const double c0 = thread_cpu_ms();
     run_frame(g);
     const double t = ms_since(t0);
     const double cpu = thread_cpu_ms() - c0;
-    const level::GeneratedBuild rebuilt = level::last_generated_build();
+    const level::GeneratedTotals after = level::generated_totals();
     const auto t1 = Clock::now();
     run_frame(g);
     const double next = ms_since(t1);
     state.SetIterationTime(t / 1000.0);
-    done.push_back({level, seed, t, cpu, next, rebuilt.stats.generations, rebuilt.prepared});
+    done.push_back({built, seed, t, cpu, next, after.generations - before.generations, after.builds - before.builds});
   }
   std::vector<double> ms, cpu, next;
-  int64_t prepared = 0;
   for (const auto& r : done) {
     ms.push_back(r.ms);
     cpu.push_back(r.cpu_ms);
     next.push_back(r.next_ms);
-    prepared += r.prepared;
   }
   report(state, ms);
   report(state, cpu, "cpu_");
-  state.counters["prepared"] = static_cast<double>(prepared) / static_cast<double>(std::max<size_t>(done.size(), 1));
   std::sort(next.begin(), next.end());
   if (!next.empty()) state.counters["next_frame_p99_ms"] = next[std::min(next.size() - 1, next.size() * 99 / 100)];
-  std::sort(done.begin(), done.end(), [](const Rebuild& a, const Rebuild& b) { return a.ms > b.ms; });
-  std::printf("%s: slowest rebuild frames (level, seed: ms, processor ms, generations, made ahead):",
-              ahead ? "as played" : "cold");
-  for (size_t i = 0; i < done.size() && i < 8; ++i)
-    std::printf("%s %d, %llu: %.2f, %.2f, %d, %s", i ? ";" : "", done[i].level,
-                static_cast<unsigned long long>(done[i].seed), done[i].ms, done[i].cpu_ms, done[i].generations,
-                done[i].prepared ? "yes" : "no");
-  std::printf("\n");
-  std::map<int32_t, std::pair<int, double>> by_generations;
-  for (const auto& r : done) {
-    auto& [n, sum] = by_generations[r.generations];
-    ++n;
-    sum += r.cpu_ms;
-  }
-  std::printf("rebuild frame by generations (generations: rebuilds, mean processor ms):");
-  for (const auto& [gens, v] : by_generations) std::printf(" %d: %d, %.2f;", gens, v.first, v.second / v.first);
-  std::printf("\n");
+  print_rebuilds(name, std::move(done));
 }
-BENCHMARK(BM_DeathRebuild)->Arg(1)->Arg(0)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildFrame)->Arg(0)->Arg(1)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

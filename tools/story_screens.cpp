@@ -1,7 +1,8 @@
 // Pictures for people checking what the player sees (run by tools/screenshots, on a display):
 //
 //   story_screens <folder>             every story screen's first frame as story-NN.png (NN its
-//                                      number), and all of them on story-sheet.png at half size
+//                                      number), and all of them on story-sheet.png at half size;
+//                                      each file is printed with its text's contrast
 //   story_screens closeup <in> <out>   the HUD corner and the middle of a level screenshot,
 //                                      three times as large, side by side
 //
@@ -9,6 +10,8 @@
 // back end; each is left by a close request after its first frame.
 #include <SFML/Graphics/Image.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -67,6 +70,44 @@ sf::Image halved(const sf::Image& img) {
   return out;
 }
 
+// WCAG relative luminance of a pixel's colour, 0 for black to 1 for white.
+double luminance(sf::Color p) {
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(p.r / 255.0) + 0.7152 * linear(p.g / 255.0) + 0.0722 * linear(p.b / 255.0);
+}
+
+// The contrast of a screen's text against what lies behind it, as the WCAG ratio (L1 + 0.05)
+// / (L2 + 0.05): the ink is every black pixel where the text runs, the background every pixel
+// 3 or 4 pixels from the nearest ink, past the letters' soft edges. The least and the median.
+std::pair<double, double> text_contrast(const sf::Image& shot) {
+  const int w = int(shot.getSize().x), h = int(shot.getSize().y), reach = 4;
+  std::vector<int> near(size_t(w) * size_t(h), reach + 1);
+  double ink = 0;
+  int inked = 0;
+  for (int y = 95; y < std::min(h, 650); ++y)
+    for (int x = 140; x < std::min(w, 1145); ++x) {
+      const sf::Color p = shot.getPixel(unsigned(x), unsigned(y));
+      if (p.r + p.g + p.b > 15) continue;
+      ink += luminance(p), ++inked;
+      for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+          const int nx = x + dx, ny = y + dy;
+          if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+          int& d = near[size_t(ny) * size_t(w) + size_t(nx)];
+          d = std::min(d, std::max(std::abs(dx), std::abs(dy)));
+        }
+    }
+  const double text = inked ? ink / inked : 0;
+  std::vector<double> ratios;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (const int d = near[size_t(y) * size_t(w) + size_t(x)]; d >= 3 && d <= reach)
+        ratios.push_back((luminance(shot.getPixel(unsigned(x), unsigned(y))) + 0.05) / (text + 0.05));
+  if (ratios.empty()) return {0, 0};
+  std::sort(ratios.begin(), ratios.end());
+  return {ratios.front(), ratios[ratios.size() / 2]};
+}
+
 fs::path shoot(int32_t id, const fs::path& folder) {
   char name[32];
   std::snprintf(name, sizeof name, "story-%02d.png", static_cast<int>(id));
@@ -92,8 +133,10 @@ void story_sheet(const fs::path& folder) {
   std::vector<sf::Image> small;
   for (const int32_t id : modal_text_ids()) {
     const fs::path file = shoot(id, folder);
-    std::printf("%s\n", file.string().c_str());
-    small.push_back(halved(load(file)));
+    const sf::Image shot = load(file);
+    const auto [least, median] = text_contrast(shot);
+    std::printf("%s (text contrast: least %.1f, median %.1f)\n", file.string().c_str(), least, median);
+    small.push_back(halved(shot));
   }
   const int columns = 4, w = int(small[0].getSize().x), h = int(small[0].getSize().y), gap = 8;
   const int rows = (int(small.size()) + columns - 1) / columns;

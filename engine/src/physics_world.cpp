@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -31,10 +30,10 @@ void check_finite(const char* fn, const char* what, double v) {
 // Debian's Chipmunk is a debug build that greets on standard output when the first space
 // is made; the game's standard output is reserved for its own warnings. It greets once
 // per process, so later spaces (one per level) need no silencing.
-std::atomic<bool> chipmunk_greeted{false};
+bool chipmunk_greeted = false;
 
 cpSpace* quiet_space_new() {
-  if (chipmunk_greeted.load()) return cpSpaceNew();
+  if (chipmunk_greeted) return cpSpaceNew();
   std::fflush(stdout);
   int saved = dup(1);
   int null_fd = open("/dev/null", O_WRONLY);
@@ -46,7 +45,7 @@ cpSpace* quiet_space_new() {
     close(saved);
   }
   if (null_fd >= 0) close(null_fd);
-  chipmunk_greeted.store(true);
+  chipmunk_greeted = true;
   return s;
 }
 

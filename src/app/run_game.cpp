@@ -6,7 +6,6 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game/random.h"
-#include "level_build/level_ahead.h"
 #include "story/modal.h"
 
 Game start_game(const StartOptions& options) {
@@ -52,8 +51,6 @@ bool finish_frame(Game& g) {
   // Quit requests are never removed; the test comes last, so the frame that
   // made one has run whole.
   if (world.count<QuitEvent>() > 0) {
-    // No level follows: the job making one ahead ends with the game.
-    level::cancel_level_ahead();
     g.root->teardown();
     return false;
   }

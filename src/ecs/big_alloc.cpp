@@ -2,14 +2,13 @@
 
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstdint>
 
 namespace ECS::big_alloc {
 
 size_t stagger() {
-  static std::atomic<size_t> n{0};
-  return (n.fetch_add(1, std::memory_order_relaxed) % 61 + 1) * 64;
+  static size_t n = 0;
+  return (n++ % 61 + 1) * 64;
 }
 
 void* allocate(size_t bytes) {

@@ -10,8 +10,8 @@ namespace detail {
 
 // pcg32's own default: its default stream and seed, seeded as pcg32 seeds.
 constexpr uint64_t kDefaultIncrement = 1442695040888963407ULL;
-constinit thread_local uint64_t increment = kDefaultIncrement;
-constinit thread_local uint64_t state = (0xcafef00dd15ea5e5ULL + kDefaultIncrement) * kMultiplier + kDefaultIncrement;
+uint64_t increment = kDefaultIncrement;
+uint64_t state = (0xcafef00dd15ea5e5ULL + kDefaultIncrement) * kMultiplier + kDefaultIncrement;
 
 // An output at or above 2^32 - t, t = 2^32 mod n, is drawn again (t < n, so
 // the caller has already kept every output below 2^32 - n).
@@ -41,13 +41,6 @@ void seed(uint64_t initial_state, uint64_t sequence) {
   const Seeded g(initial_state, sequence);
   detail::state = g.state();
   detail::increment = g.step();
-}
-
-State saved_state() { return {detail::state, detail::increment}; }
-
-void restore_state(const State& s) {
-  detail::state = s.state;
-  detail::increment = s.increment;
 }
 
 void seed_from_os() {

@@ -209,8 +209,8 @@ bool plain_top(simdjson::dom::element doc, PlainLevelFile& out) {
 namespace {
 
 std::optional<PlainLevelFile> parse_plain_level_file(const std::string& text) {
-  // One parser per thread: it keeps its buffers from file to file.
-  thread_local simdjson::dom::parser parser;
+  // One parser for every file: it keeps its buffers from file to file.
+  static simdjson::dom::parser parser;
   simdjson::dom::element doc;
   if (parser.parse(text.data(), text.size(), true).get(doc) != simdjson::SUCCESS) return std::nullopt;
   PlainLevelFile out;
@@ -228,8 +228,8 @@ std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
     std::string text;
     std::optional<PlainLevelFile> file;
   };
-  thread_local std::unordered_map<size_t, std::vector<Parsed>> parsed;
-  thread_local size_t kept = 0;
+  static std::unordered_map<size_t, std::vector<Parsed>> parsed;
+  static size_t kept = 0;
   constexpr size_t kMostKept = 256;
   const size_t key = std::hash<std::string>{}(text);
   auto& same_hash = parsed[key];

@@ -1,6 +1,5 @@
 #include "level/level_generation.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <utility>
 #include <vector>
@@ -27,10 +26,8 @@ void clear_generation(LevelGenerator& g) {
 }  // namespace
 
 // Chains rooms until a generation passes; the generator then holds it.
-void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationStats* stats,
-                       const std::atomic<bool>* cancel) {
+void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationStats* stats) {
   for (int32_t generation = 1;; ++generation) {
-    if (cancel && cancel->load(std::memory_order_relaxed)) throw GenerationCancelled{};
     if (generation > max_generations)
       throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
                        std::to_string(max_generations) + " generations");
@@ -152,11 +149,6 @@ LevelMap generate_level_map(const std::string& folder, int32_t max_generations, 
                             int32_t level, const LevelTiles& tiles) {
   LevelGenerator g = load_checked_templates(folder);
   const TemplateCopies copies = load_template_copies(g, tiles);
-  return generate_from(g, copies, max_generations, stats, level);
-}
-
-LevelMap generate_from(LevelGenerator& g, const TemplateCopies& copies, int32_t max_generations,
-                       GenerationStats* stats, int32_t level, const std::atomic<bool>* cancel) {
   GenerationStats local;
   GenerationStats& st = stats ? *stats : local;
   int32_t used = 0, unplayable = 0;
@@ -167,7 +159,7 @@ LevelMap generate_from(LevelGenerator& g, const TemplateCopies& copies, int32_t 
     if (used >= max_generations)
       throw ECS::Error("no acceptable level from the templates in " + g.folder + " after " +
                        std::to_string(max_generations) + " generations");
-    generate_accepted(g, max_generations - used, &st, cancel);
+    generate_accepted(g, max_generations - used, &st);
     used += st.generations;
     finish_into(map, g, copies);
     if (level <= 0 || playable_map(map, level)) {

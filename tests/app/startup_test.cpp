@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,6 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game_helpers.h"
-#include "level_build/level_ahead.h"
 
 using qv::headless::Call;
 
@@ -197,16 +197,34 @@ TEST(StartUp, EscapeEndsTheGameAfterItsFrame) {
   EXPECT_TRUE(g.world->has_component(keys_input(g), ECS::type_id<QuitEvent>));
 }
 
-TEST(StartUp, TheLevelMadeAheadEndsWithTheGameOrARestart) {
-  for (const bool by_quit : {true, false}) {
-    qv::headless::reset();
-    qv::headless::set_script("1 close\n");
-    Game g = start_game(seeded());
-    EXPECT_TRUE(level::level_ahead_started()) << "the first build starts making the next";
-    if (by_quit)
-      EXPECT_FALSE(run_frame(g));
-    else
-      reset_program_globals();
-    EXPECT_FALSE(level::level_ahead_started()) << (by_quit ? "quit" : "restart") << " leaves no thread running";
-  }
+// The threads of this process, by the kernel's list of its tasks.
+size_t thread_count() {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& task : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// The game runs in one thread: every build makes its map inline, and none
+// leaves work running behind it, the first level's, a level change's, a
+// death's rebuild or a new game's.
+TEST(StartUp, LevelBuildsLeaveNoThreadRunning) {
+  qv::headless::reset();
+  qv::headless::set_script(test_game::enter_taps());
+  const size_t before = thread_count();
+  Game g = start_game(seeded());
+  EXPECT_EQ(thread_count(), before) << "the first level";
+  g.world->new_entity().add(NextLevel{});
+  ASSERT_TRUE(run_frame(g));
+  ASSERT_EQ(g.world->get_singleton<GameLevel>().level, 2);
+  EXPECT_EQ(thread_count(), before) << "a level change";
+  g.world->created_singleton<Inventory>().statues = 1;
+  player().add<Damage>({1.0e9f});
+  ASSERT_TRUE(run_frame(g));
+  ASSERT_EQ(g.world->created_singleton<Inventory>().statues, 0) << "the statuette was spent on a rebuild";
+  EXPECT_EQ(thread_count(), before) << "a death's rebuild";
+  reset_program_globals();
+  qv::headless::reset();
+  qv::headless::set_script(test_game::enter_taps());
+  Game again = start_game(seeded());
+  EXPECT_EQ(thread_count(), before) << "a new game";
 }

@@ -6,6 +6,7 @@
 #include <SFML/Graphics/Font.hpp>
 #include <SFML/Graphics/Image.hpp>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -84,7 +85,7 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
       {6, {40, 4, 200, 200}},                                                // needle
       {9, {178, 20, 320, 240}},  {10, {178, 20, 240, 48}},                    // HP bar plate and trough
       {11, {178, 20, 1024, 64}},                                             // HP fill texture
-      {15, {300, 200, 1280, 720}}, {3, {64, 64, 1280, 720}},                 // story panel, lady (she stands at its right end)
+      {15, {300, 200, 1280, 720}}, {3, {64, 64, 1280, 720}},                 // story panel, lady (she stands on its lower right)
   };
   for (const auto& [id, size] : expected) {
     sf::Vector2u s = image_of(pictures[id]).getSize();
@@ -117,6 +118,52 @@ TEST(ResourceContainer, PicturesExistWithSaneSizes) {
   sf::Image fill = image_of(pictures[11]);
   for (unsigned y = 0; y < 20; ++y)
     for (unsigned x = 0; x < 178; ++x) ASSERT_EQ(fill.getPixel(x, y).a, 255) << x << "," << y;
+}
+
+// WCAG relative luminance of a pixel's colour, 0 for black to 1 for white.
+double relative_luminance(sf::Color p) {
+  auto linear = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+  return 0.2126 * linear(p.r / 255.0) + 0.7152 * linear(p.g / 255.0) + 0.0722 * linear(p.b / 255.0);
+}
+
+// The screens without the paper (the last screens, 18 and 21 to 23) draw their black lines
+// straight on picture 17, the full-screen background, from (160, 105), 35 px apart and up to
+// x 1100: every pixel a line can cover gives black text a contrast of 4.5 or more.
+TEST(ResourceContainer, BlackTextReadsOnTheStoryBackgroundWithoutThePaper) {
+  const sf::Image back = image_of(section("pictures")[17]);
+  ASSERT_GE(back.getSize().x, 1280u);
+  ASSERT_GE(back.getSize().y, 720u);
+  double worst = 21;
+  int wx = 0, wy = 0;
+  for (int y = 105; y < 105 + 14 * 35; ++y)
+    for (int x = 150; x < 1110; ++x) {
+      const double contrast = (relative_luminance(back.getPixel(unsigned(x), unsigned(y))) + 0.05) / 0.05;
+      if (contrast < worst) worst = contrast, wx = x, wy = y;
+    }
+  EXPECT_GE(worst, 4.5) << "at (" << wx << ", " << wy << ")";
+}
+
+// The lady of the dead (picture 3, centred at (850, 450)) stands on the story paper (picture
+// 15, centred at (640, 360), inside its 15 px frame): no pixel of her lies on the frame or
+// beyond it.
+TEST(ResourceContainer, TheLadyStandsOnThePaper) {
+  auto pictures = section("pictures");
+  const sf::Image lady = image_of(pictures[3]), paper = image_of(pictures[15]);
+  const int lx = 850 - int(lady.getSize().x) / 2, ly = 450 - int(lady.getSize().y) / 2;
+  const int px = 640 - int(paper.getSize().x) / 2, py = 360 - int(paper.getSize().y) / 2;
+  const int frame = 15;
+  int shown = 0, off = 0;
+  for (unsigned y = 0; y < lady.getSize().y; ++y)
+    for (unsigned x = 0; x < lady.getSize().x; ++x) {
+      if (lady.getPixel(x, y).a == 0) continue;
+      ++shown;
+      const int sx = lx + int(x) - px, sy = ly + int(y) - py;  // in the paper's picture
+      const bool inside = sx >= frame && sy >= frame && sx < int(paper.getSize().x) - frame &&
+                          sy < int(paper.getSize().y) - frame;
+      if (!inside && off++ == 0) ADD_FAILURE() << "first pixel off the paper at screen (" << lx + int(x) << ", " << ly + int(y) << ")";
+    }
+  EXPECT_GT(shown, 5000) << "she is there to be seen";
+  EXPECT_EQ(off, 0) << "pixels of her off the paper";
 }
 
 // The HUD draws the rope icon centred at (73, 108) at scale 1 and the rope count's text

@@ -1,4 +1,5 @@
 // Full-screen pictures (1280x720): the level backdrops and the story-screen backgrounds.
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -163,6 +164,13 @@ Canvas deep_world() {
   return c;
 }
 
+// How far (x, y) lies from the story text's area, x 140..1145 and y 95..610 on the screen, in
+// units of that area's half size: up to 1 inside it, a rounded square around its middle.
+float from_text_area(int x, int y) {
+  const float dx = (x - 642.0f) / 560.0f, dy = (y - 352.0f) / 290.0f;
+  return std::pow(std::pow(std::fabs(dx), 4.0f) + std::pow(std::fabs(dy), 4.0f), 0.25f);
+}
+
 Canvas story_back() {
   Canvas c(W, H);
   // Dusk rather than deep night: the story panel sits on it and the frame around it stays lively.
@@ -171,6 +179,15 @@ Canvas story_back() {
     for (int x = 0; x < W; ++x) {
       float dx = (x - W / 2.0f) / (W / 2.0f), dy = (y - H / 2.0f) / (H / 2.0f);
       c.blend(x, y, with_alpha(hex("2a1640"), std::min(1.0f, (dx * dx + dy * dy) * 0.3f)));
+    }
+  // The dawn the endings wake into, lavender above and rose below: the screens without the
+  // paper put their black text straight on it, so it is light wherever a line can run and
+  // fades into the dusk beyond. The paper covers it on the other screens.
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) {
+      const float d = from_text_area(x, y), t = std::clamp((1.35f - d) / 0.35f, 0.0f, 1.0f);
+      const Rgba dawn = mix(hex("c69cd9"), hex("eaa8ae"), float(y) / H);
+      c.blend(x, y, with_alpha(dawn, t * t * (3 - 2 * t)));
     }
   // Papel picado: a string of cut paper flags along the top.
   const Rgba colours[] = {hex("e2559b"), hex("ff9a1f"), hex("2ec4b6"), hex("ffd23f"), hex("6a3d9a")};

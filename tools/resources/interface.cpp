@@ -236,13 +236,40 @@ Canvas lady_figure() {
   return c;
 }
 
-// Her screen centres this picture at (850, 450), and its fourteen lines of text, from x 158,
-// reach x 1100 at most. So the picture is wide and mostly clear: she stands at its right end,
-// x 1108..1268 and y 300..608 on the screen, beside the text at the panel's right edge.
+// `src` at `factor` (below 1) times its size: each pixel the mean of 4 x 4 samples of the area
+// it covers, weighted by their opacity, so that the drawing's soft edges stay soft.
+sf::Image shrunk(const sf::Image& src, float factor) {
+  const int sw = int(src.getSize().x), sh = int(src.getSize().y);
+  const int w = int(std::ceil(sw * factor)), h = int(std::ceil(sh * factor));
+  sf::Image out;
+  out.create(unsigned(w), unsigned(h), sf::Color::Transparent);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float r = 0, g = 0, b = 0, a = 0;
+      for (int k = 0; k < 16; ++k) {
+        const int sx = int((x + (k % 4 + 0.5f) / 4) / factor), sy = int((y + (k / 4 + 0.5f) / 4) / factor);
+        if (sx >= sw || sy >= sh) continue;
+        const sf::Color p = src.getPixel(unsigned(sx), unsigned(sy));
+        r += p.r * p.a, g += p.g * p.a, b += p.b * p.a, a += p.a;
+      }
+      if (a > 0)
+        out.setPixel(unsigned(x), unsigned(y),
+                     sf::Color(sf::Uint8(r / a), sf::Uint8(g / a), sf::Uint8(b / a), sf::Uint8(a / 16)));
+    }
+  return out;
+}
+
+// Her screen centres this picture at (850, 450) on the paper, whose inside runs to x 1145 and
+// y 645 (the flags along its bottom edge reach up to y 622 left of x 1095). The fourteen lines
+// of text, from x 158, reach x 1100 in the upper half but only x 1025 from y 428 down and
+// x 980 from y 463. So she stands in the paper's lower right corner at 0.7 of her size,
+// x 1032..1144 and y 393..609 on the screen, the brim of her hat above the line at y 428 and
+// all of her right of the shorter lines below it.
 Canvas lady() {
-  constexpr int W = 880, H = 330;  // on the screen: x 410..1290, y 285..615
+  constexpr int W = 600, H = 340;  // on the screen: x 550..1150, y 280..620
+  constexpr float kSize = 0.7f;
   Canvas c(W, H);
-  c.paste(lady_figure().image(), 678, 5);
+  c.paste(shrunk(lady_figure().image(), kSize), 1018 - 550, 386 - 280);
   return c;
 }
 

@@ -3,7 +3,6 @@
 #include "ecs/error.h"
 #include "engine/engine.h"
 #include "game/globals.h"
-#include "level_build/level_ahead.h"
 #include "level_build/level_entities.h"
 
 namespace level {
@@ -28,11 +27,11 @@ std::string level_file_path(const std::string& folder, const std::string& name) 
 
 namespace {
 
-GeneratedBuild last_build;
+GeneratedTotals totals;
 
 }  // namespace
 
-const GeneratedBuild& last_generated_build() { return last_build; }
+const GeneratedTotals& generated_totals() { return totals; }
 
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations) {
@@ -42,37 +41,16 @@ void load_level_from(ECS::World& world, const std::string& folder, const std::ve
   tiles.tileset = level_tileset(number);
   tiles.frames = TilesetFrames(tiles.tileset);
   if (!arguments.empty()) {
-    cancel_level_ahead();
     const std::string path = level_file_path(folder, arguments.front());
     LevelMap map = level_file_map(path, tiles);
     create_level_entities(world, map, path);
     return;
   }
-  // The templates are read and checked anew, with their warnings, whether or
-  // not a map was made ahead: only an unchanged set may use it.
-  LevelGenerator g = load_checked_templates(folder);
-  TemplateCopies copies = load_template_copies(g, tiles);
   GenerationStats stats;
-  std::optional<PreparedMap> prepared =
-      take_level_ahead(g, copies, rng::saved_state(), max_generations, number, tiles.tileset);
-  last_build = {};
-  if (prepared) {
-    rng::restore_state(prepared->after);
-    stats = prepared->stats;
-    create_level_entities(world, prepared->map);
-  } else {
-    LevelMap map = generate_from(g, copies, max_generations, &stats, number);
-    create_level_entities(world, map);
-  }
-  last_build = {stats, prepared.has_value()};
-  // Until the next build only a skull draws from the generator, and a draw
-  // makes the maps made from this state useless, which the next build sees.
-  // The next level's frames are not asked of the engine here: that would be a
-  // call the game never made. The generation reads no tiles; its build checks
-  // the templates against the frames itself.
-  std::vector<AheadLevel> ahead{{number, tiles.tileset}};
-  if (number < kLastLevel) ahead.push_back({number + 1, level_tileset(number + 1)});
-  start_level_ahead(folder, std::move(g.templates), std::move(copies), rng::saved_state(), max_generations, ahead);
+  LevelMap map = generate_level_map(folder, max_generations, &stats, number, tiles);
+  ++totals.builds;
+  totals.generations += stats.generations;
+  create_level_entities(world, map);
 }
 
 }  // namespace level

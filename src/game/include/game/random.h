@@ -1,8 +1,6 @@
 #pragma once
 // The game's one PCG32 generator. Every random choice of the game draws from it,
-// in a fixed order, so that a seeded run can be replayed. Each thread has its
-// own state: a level made ahead in the background draws from a copy and
-// leaves the game's draws alone.
+// in a fixed order, so that a seeded run can be replayed.
 #include <cstdint>
 #include <vector>
 
@@ -15,22 +13,12 @@ void seed(uint64_t initial_state, uint64_t sequence);
 // Seeds from the operating system's random source; fails with an error when it cannot read it.
 void seed_from_os();
 
-// The whole generator: what its next draws depend on.
-struct State {
-  uint64_t state = 0;
-  uint64_t increment = 0;
-  friend bool operator==(const State&, const State&) = default;
-};
-State saved_state();
-void restore_state(const State& s);
-
 namespace detail {
 // PCG32 (64-bit state, XSH RR output of the state before each step), kept
 // here so that a draw is a few instructions inline: the level generator makes
-// tens of thousands per generation. Constant-initialised, so that a draw
-// reads the thread's copy directly.
-extern constinit thread_local uint64_t state;
-extern constinit thread_local uint64_t increment;
+// tens of thousands per generation.
+extern uint64_t state;
+extern uint64_t increment;
 constexpr uint64_t kMultiplier = 6364136223846793005ULL;
 inline uint32_t output(uint64_t s) {
   const uint32_t x = static_cast<uint32_t>(((s >> 18) ^ s) >> 27);

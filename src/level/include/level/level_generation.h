@@ -1,7 +1,6 @@
 #pragma once
 // Filling a level map: from one level file, or generated from the room templates
 // until a generation passes the acceptance rules.
-#include <atomic>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -37,10 +36,7 @@ using TemplateCopies = std::vector<std::pair<LevelTemplate, LevelTemplate>>;
 // finished from the rooms and routes.
 LevelGenerator load_checked_templates(const std::string& folder);
 TemplateCopies load_template_copies(const LevelGenerator& generator, const LevelTiles& tiles = {});
-// A raised `cancel` ends the chaining at the next generation with GenerationCancelled.
-struct GenerationCancelled {};
-void generate_accepted(LevelGenerator& generator, int32_t max_generations, GenerationStats* stats = nullptr,
-                       const std::atomic<bool>* cancel = nullptr);
+void generate_accepted(LevelGenerator& generator, int32_t max_generations, GenerationStats* stats = nullptr);
 LevelMap finish_generated_map(const LevelGenerator& generator, const TemplateCopies& copies);
 
 // The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
@@ -58,9 +54,5 @@ bool playable_map(const LevelMap& map, int32_t level);
 LevelMap generate_level_map(const std::string& folder = "./levels/", int32_t max_generations = kMaxGenerations,
                             GenerationStats* stats = nullptr, int32_t level = 0,
                             const LevelTiles& tiles = {});
-// The same from templates already loaded and checked; the generator must hold
-// no generation yet.
-LevelMap generate_from(LevelGenerator& generator, const TemplateCopies& copies, int32_t max_generations,
-                       GenerationStats* stats = nullptr, int32_t level = 0, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace level

@@ -33,8 +33,6 @@ struct LevelTemplate {
   int32_t exit_x = 0, exit_y = 0;
   std::string name;
 
-  friend bool operator==(const LevelTemplate&, const LevelTemplate&) = default;
-
   // Reads and decodes one file; every fault raises an error naming the file.
   static LevelTemplate load(const std::string& path);
 

@@ -31,11 +31,6 @@ struct TemplateInfo {
   std::array<std::vector<TemplateMarker>, 4> markers;  // indexed by Side
   mutable std::optional<bool> startable;
 
-  // The same file indexed the same way; `startable` is only a cache of the rest.
-  friend bool operator==(const TemplateInfo& a, const TemplateInfo& b) {
-    return a.width == b.width && a.height == b.height && a.path == b.path && a.markers == b.markers;
-  }
-
   // At least 2 x 2 cells with a NormalEnter on some side; computed once.
   bool is_startable() const;
   bool offers(int32_t side, int32_t kind) const;

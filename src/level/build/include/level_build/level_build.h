@@ -20,20 +20,20 @@ namespace level {
 // The level number whose win ends the game.
 constexpr int32_t kLastLevel = 5;
 
-// What the last generated build went through.
-struct GeneratedBuild {
-  GenerationStats stats;
-  bool prepared = false;  // its map was made ahead in the background
+// The generated builds of this run so far and the generations they took, for
+// measurements: a frame may build twice (a rejected level is built again
+// after its rescue screen).
+struct GeneratedTotals {
+  int64_t builds = 0;
+  int64_t generations = 0;
 };
-const GeneratedBuild& last_generated_build();
+const GeneratedTotals& generated_totals();
 
 // Destroys every entity of the level, empties the player and brother lists and the
 // physics world: the first step of every build.
 void clear_previous_level(ECS::World& world);
 
-// The same build from a given folder and argument list. After a generated
-// build the maps of the same and of the next level number are made ahead
-// (level_ahead.h).
+// The same build from a given folder and argument list.
 void load_level_from(ECS::World& world, const std::string& folder, const std::vector<std::string>& arguments,
                      int32_t max_generations = kMaxGenerations);
 
