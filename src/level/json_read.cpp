@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <limits>
 #include <string_view>
-#include <unordered_map>
 
 #include <simdjson.h>
 
@@ -206,9 +205,7 @@ bool plain_top(simdjson::dom::element doc, PlainLevelFile& out) {
 
 }  // namespace
 
-namespace {
-
-std::optional<PlainLevelFile> parse_plain_level_file(const std::string& text) {
+std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
   // One parser for every file: it keeps its buffers from file to file.
   static simdjson::dom::parser parser;
   simdjson::dom::element doc;
@@ -216,33 +213,6 @@ std::optional<PlainLevelFile> parse_plain_level_file(const std::string& text) {
   PlainLevelFile out;
   if (!plain_top(doc, out)) return std::nullopt;
   return out;
-}
-
-}  // namespace
-
-std::optional<PlainLevelFile> read_plain_level_file(const std::string& text) {
-  // Every build reads each template twice and every later build again, nearly
-  // always finding the same text: the answer for a text already parsed is
-  // given again. The files are still read each time; only equal texts share.
-  struct Parsed {
-    std::string text;
-    std::optional<PlainLevelFile> file;
-  };
-  static std::unordered_map<size_t, std::vector<Parsed>> parsed;
-  static size_t kept = 0;
-  constexpr size_t kMostKept = 256;
-  const size_t key = std::hash<std::string>{}(text);
-  auto& same_hash = parsed[key];
-  for (const Parsed& p : same_hash)
-    if (p.text == text) return p.file;
-  std::optional<PlainLevelFile> file = parse_plain_level_file(text);
-  if (kept >= kMostKept) {
-    parsed.clear();
-    kept = 0;
-  }
-  parsed[key].push_back({text, file});
-  ++kept;
-  return file;
 }
 
 }  // namespace level

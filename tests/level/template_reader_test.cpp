@@ -102,8 +102,8 @@ TEST(TemplateReader, WidthZeroWithoutStartOrExitIsAccepted) {
 }
 
 TEST(TemplateReader, EachReadSeesTheFileAsItIsNow) {
-  // Reads of an unchanged file may share their parsing; a changed file, one
-  // changed back, or one broken in between is read for what it holds.
+  // A changed file, one changed back, or one broken in between is read for
+  // what it holds, and the same text under another name for its own path.
   TempDir dir;
   const std::string first = level_test::map_document({"S.E"}).dump();
   const std::string second = level_test::map_document({"E.S"}).dump();
