@@ -183,13 +183,13 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
     rows.insert(rows.end(), pocket.begin(), pocket.end());
     return rows;
   };
-  // In the floor left of the start, under a cell he can walk to.
+  // In the floor of his way: he jumps over it, or walks onto it.
   const auto floor = with_pocket({
       "##############",  //
       "#............#",  //
       "#............#",  //
       "#..S.......E.#",  //
-      "#Q############"});
+      "######Q#######"});
   // In the wall at his side.
   const auto wall = with_pocket({
       "##############",  //
