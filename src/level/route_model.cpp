@@ -632,10 +632,9 @@ std::optional<Route> RouteModel::route(Cell from, Cell goal) const {
 
 namespace {
 
-// Buffers of the checks on this thread, reused from one check to the next.
+// Buffers of the checks, reused from one check to the next (the game checks
+// its maps in its one thread).
 struct Scratch {
-  // Allocating here first makes sure the heap knows this thread before the
-  // buffers exist, so they are given back before it lets the thread go.
   Scratch() { edges.reserve(1 << 12); }
   RouteModel::Impl::Grids grids;
   std::vector<uint8_t> seen, reached, to_exit, to_death;
@@ -644,7 +643,7 @@ struct Scratch {
   std::vector<std::pair<uint32_t, uint32_t>> edges;  // (to, from)
 };
 Scratch& scratch() {
-  thread_local Scratch s;
+  static Scratch s;
   return s;
 }
 

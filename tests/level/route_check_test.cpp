@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <random>
 #include <string>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -100,10 +99,11 @@ TEST(RouteCheck, AgreesWithThePlainSearchesOnUncheckedMaps) {
   EXPECT_GT(playable_maps, 0);
 }
 
-// The check keeps its buffers from one map to the next on a thread: its answers
-// on maps of other sizes, platforms and portals, taken one after another, are
-// those of a thread that checks each map first.
-TEST(RouteCheck, AnswersAlikeAfterOtherMapsAsOnAFreshThread) {
+// The check keeps its buffers from one map to the next: its answer on a map is
+// the same whichever map of another size, with other platforms and portals, it
+// checked just before (the first answers of a test run, one process each under
+// ctest, are taken with buffers no other map has used).
+TEST(RouteCheck, AnswersAlikeWhateverMapWasCheckedBefore) {
   const JumpEnvelope env = tuned_envelope();
   std::vector<std::pair<LevelMap, int32_t>> maps;  // with the level number
   {
@@ -131,11 +131,13 @@ TEST(RouteCheck, AnswersAlikeAfterOtherMapsAsOnAFreshThread) {
     return std::make_tuple(a.winnable, a.reached, a.exit_lost, a.traps, a.kinds,
                            playable(m.first, m.second, env));
   };
-  for (size_t i = 0; i < maps.size(); ++i) {
-    decltype(answers(maps[i])) fresh;
-    std::thread([&] { fresh = answers(maps[i]); }).join();
-    EXPECT_EQ(answers(maps[i]), fresh) << "map " << i;
-  }
+  std::vector<decltype(answers(maps.front()))> first;
+  for (const auto& m : maps) first.push_back(answers(m));
+  for (size_t before = 0; before < maps.size(); ++before)
+    for (size_t i = 0; i < maps.size(); ++i) {
+      answers(maps[before]);
+      EXPECT_EQ(answers(maps[i]), first[i]) << "map " << i << " after map " << before;
+    }
 }
 
 // The quick answer is that of the whole assessment on every map the game
