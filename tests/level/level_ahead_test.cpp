@@ -138,12 +138,12 @@ TEST_F(LevelAhead, AnEditedTemplateIsReadAgainWithItsWarnings) {
   build(dir.folder());
   wait_level_ahead();
   const rng::State built = rng::saved_state();
-  edit("fork.json");
+  edit("passage.json");
   testing::internal::CaptureStdout();
   const Built edited = build(dir.folder());
   out = testing::internal::GetCapturedStdout();
   EXPECT_FALSE(edited.prepared);
-  EXPECT_NE(out.find(dir.folder() + "fork.json: wrong layer2 name: Backdrop"), std::string::npos) << out;
+  EXPECT_NE(out.find(dir.folder() + "passage.json: wrong layer2 name: Backdrop"), std::string::npos) << out;
   EXPECT_NE(edited, before) << "the edit shows in the level";
   rng::restore_state(built);
   cancel_level_ahead();
