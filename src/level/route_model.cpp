@@ -82,8 +82,9 @@ struct RouteModel::Impl {
   // The grids of an earlier model, kept so that the next one reuses their memory:
   // the generator checks a few maps per level build, and allocation is dear here.
   struct Grids {
-    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here, sensor, near;
-    std::vector<int32_t> ride, swept, falls, open_run, near_run;
+    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here, sensor;
+    std::vector<int32_t> ride, swept, falls, open_run;
+    std::vector<uint64_t> near, jump_near;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
     std::vector<std::pair<int64_t, Cell>> links;
@@ -96,7 +97,7 @@ struct RouteModel::Impl {
     portal_here.swap(g.portal_here);
     sensor.swap(g.sensor);
     near.swap(g.near);
-    near_run.swap(g.near_run);
+    jump_near.swap(g.jump_near);
     ride.swap(g.ride);
     swept.swap(g.swept);
     falls.swap(g.falls);
@@ -122,7 +123,9 @@ struct RouteModel::Impl {
     linked.assign(n, 0);
     portal_here.assign(n, 0);
     sensor.assign(n, 0);
-    near.assign(n, 0);
+    words = (static_cast<size_t>(h) + 63) / 64;
+    near.assign(static_cast<size_t>(w) * words, 0);
+    jump_near.assign(static_cast<size_t>(w) * words, 0);
     portal_target.resize(n);  // read only where portal_here or sensor is set below
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
@@ -162,6 +165,7 @@ struct RouteModel::Impl {
     level_wide = across_up.empty() ? 0 : across_up[0];
     for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
       level_wide = std::max(level_wide, env.across(-d));
+    mark_jump_reach();
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
@@ -182,7 +186,7 @@ struct RouteModel::Impl {
         falls[i] = below;
       }
     }
-    open_run.assign(n, 0);
+    open_run.resize(n);
     for (int32_t x = 0; x < w; ++x)
       for (int32_t y = 0, run = 0; y < h; ++y) {
         const size_t i = idx(x, y);
@@ -216,16 +220,47 @@ struct RouteModel::Impl {
           portal_target[idx(c.x, c.y - 1)] = portal_target[idx(c)];
         }
         for (int32_t dx = -1; dx <= 1; ++dx)
-          for (int32_t dy = -1; dy <= 1; ++dy) mark(near, c.x + dx, c.y + dy, 1);
+          for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
       }
-    near_run.resize(cells());
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0, run = 0; y < h; ++y) near_run[idx(x, y)] = run += near[idx(x, y)];
     // The rows above his standing row that his centre rises into in a held
     // jump, and whether his head then gets into the row above the highest.
     const double t = env.body.tile, r = env.body.radius, centre = t - r - env.body.rise;
     rise_rows = centre < 0 ? static_cast<int32_t>(std::ceil(-centre / t)) : 0;
     head_above_rise = t - 2 * r - env.body.rise < -rise_rows * t;
+  }
+
+  // Column bit sets, a bit per row: few cells are near a portal, and a fall's
+  // or a jump's column is tested for any of them in a word or two.
+  void set_bit(std::vector<uint64_t>& bits, int32_t x, int32_t y) const {
+    if (inside(x, y)) bits[static_cast<size_t>(x) * words + static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63);
+  }
+  bool bit(const std::vector<uint64_t>& bits, int32_t x, int32_t y) const {
+    return (bits[static_cast<size_t>(x) * words + static_cast<size_t>(y >> 6)] >> (y & 63)) & 1;
+  }
+  // Whether a bit is set in rows y0..y1 (inside) of column x.
+  bool any_bit(const std::vector<uint64_t>& bits, int32_t x, int32_t y0, int32_t y1) const {
+    const uint64_t* column = &bits[static_cast<size_t>(x) * words];
+    for (int32_t y = y0; y <= y1;) {
+      const int32_t lo = y & 63, n = std::min(64 - lo, y1 - y + 1);
+      const uint64_t span = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << lo;
+      if (column[y >> 6] & span) return true;
+      y += n;
+    }
+    return false;
+  }
+  // Jumps fly over columns up to level_wide away, rows up to max_up + 1 above
+  // the standing row: a sensor within one cell more of that box may be touched.
+  void mark_jump_reach() {
+    int32_t across = level_wide;
+    for (const int32_t a : across_up) across = std::max(across, a);
+    ++across;
+    const int32_t above = std::max(env.max_up(), rise_rows) + 2;
+    for (const auto& l : map.portals)
+      for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
+        if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
+        for (int32_t x = std::max(0, c.x - across); x <= std::min(w - 1, c.x + across); ++x)
+          for (int32_t y = std::max(0, c.y - 1); y <= std::min(h - 1, c.y + above); ++y) set_bit(jump_near, x, y);
+      }
   }
 
   size_t cells() const { return static_cast<size_t>(w) * static_cast<size_t>(h); }
@@ -261,11 +296,6 @@ struct RouteModel::Impl {
     return p >= 0 && p != ride[idx(from)];
   }
   bool is_exit(Cell c) const { return exit && c == *exit; }
-  // The portal's far end at an inside cell, or nullptr.
-  const Cell* portal_at(Cell c) const {
-    const size_t i = idx(c);
-    return portal_here[i] ? &portal_target[i] : nullptr;
-  }
   // A fall through the open cell (x, y) ends in it: he dies, a portal takes him,
   // he reaches the exit or something holds him.
   bool stops_fall(int32_t x, int32_t y, bool arriving) const {
@@ -306,38 +336,42 @@ struct RouteModel::Impl {
   // the portal it ends in; each is a way out of that cell of its own.
   struct Touches {
     static constexpr int32_t kMax = 16;  // far more portals than fit around one cell's moves
-    Cell at[kMax];
+    size_t at[kMax];  // cell indices, left unfilled: most cells touch none
     int32_t n = 0;
-    void add(Cell c) {
+    void add(size_t i) {
       for (int32_t k = 0; k < n; ++k)
-        if (at[k] == c) return;
-      if (n < kMax) at[n++] = c;
+        if (at[k] == i) return;
+      if (n < kMax) at[n++] = i;
     }
   };
-  // A body centred anywhere in the open cell c, rows dy_min..dy_max around it.
+  // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
+  // (the callers have found c `near`: this is the rare way).
   void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t) const {
-    if (!inside(c.x, c.y) || !near[idx(c)]) return;
     for (int32_t dx = -1; dx <= 1; ++dx)
       for (int32_t dy = dy_min; dy <= dy_max; ++dy)
-        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add({c.x + dx, c.y + dy});
+        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add(idx(c.x + dx, c.y + dy));
   }
-  // Falling down column x from row y0 to row y1.
+  void touch_if_near(int32_t x, int32_t y, Touches& t) const {
+    if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
+  }
+  // Falling down column x from row y0 to row y1 (both inside).
   void touch_falling(int32_t x, int32_t y0, int32_t y1, Touches& t) const {
-    if (y1 < y0 || !inside(x, y0) || !inside(x, y1)) return;
-    const int32_t before = y0 > 0 ? near_run[idx(x, y0 - 1)] : 0;
-    if (near_run[idx(x, y1)] == before) return;
-    for (int32_t y = y0; y <= y1; ++y) touch_around({x, y}, -1, 1, t);
+    if (!any_bit(near, x, y0, y1)) return;
+    for (int32_t y = y0; y <= y1; ++y) touch_if_near(x, y, t);
   }
   // Standing in c: pressed against ground beside him, and jumping in place as
   // high as he can, drifting within his column (his feet stay above the floor).
+  // Every sensor either touches lies in the `near` block of a cell of his column.
   void touch_from_stand(Cell c, Touches& t) const {
+    if (!any_bit(near, c.x, std::max(0, c.y - rise_rows), c.y)) return;
     for (int32_t s : {-1, 1})
-      if (blocked(c.x + s, c.y) && inside(c.x + s, c.y) && sensor[idx(c.x + s, c.y)]) t.add({c.x + s, c.y});
+      if (blocked(c.x + s, c.y) && inside(c.x + s, c.y) && sensor[idx(c.x + s, c.y)]) t.add(idx(c.x + s, c.y));
     int32_t k = 0;
     while (k < rise_rows && open(c.x, c.y - k - 1) && !lift_in_way(c.x, c.y - k - 1, c)) ++k;
     for (int32_t i = 0; i <= k; ++i) {
       const bool top = i == k;
-      touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t);
+      if (bit(near, c.x, c.y - i))
+        touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t);
     }
   }
 
@@ -351,17 +385,22 @@ struct RouteModel::Impl {
   template <class Out>
   void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
     if (!f.ok) return;
+    const int32_t up = step.from.y - f.at.y;
+    if (-up > rules.max_drop) return;
     if (f.rows > 0) touch_falling(f.at.x, step.to.y, f.at.y, t);
     Succ s;
-    step.to = f.at;
-    step.up = step.from.y - f.at.y;
-    step.across = f.at.x - step.from.x;
-    if (step.move == Move::Walk && f.rows > 0) step.move = Move::Drop;
+    // Field by field: this runs for every move of every cell searched, and a
+    // whole-step copy here reads back what was just written in parts.
+    RouteStep& st = s.steps[s.n_steps++];
+    st.move = step.move == Move::Walk && f.rows > 0 ? Move::Drop : step.move;
+    st.from = step.from;
+    st.to = f.at;
+    st.up = up;
+    st.across = f.at.x - step.from.x;
+    st.platform = step.platform;
     s.exit = exit_on_way || f.exit;
     s.death = f.death;
     s.cost = cost + 0.05 * f.rows;
-    if (-step.up > rules.max_drop) return;
-    s.steps[s.n_steps++] = step;
     s.to = f.at;
     if (f.portal && !s.exit && !s.death) {
       if (!through_portal(s, f.at)) return;
@@ -388,6 +427,7 @@ struct RouteModel::Impl {
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
     Touches t;
+    const bool jumps_near = bit(jump_near, c.x, c.y);
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
     // An open portal right above him takes every jump: the lowest hop reaches it.
@@ -409,10 +449,13 @@ struct RouteModel::Impl {
         for (int32_t d = 1; d <= wide; ++d) {
           const int32_t x = c.x + s * d;
           if (blocked(x, y)) break;
-          touch_around({x, y}, -1, 1, t);
-          if (up == 0) touch_around({x, y - 1}, -1, 1, t);
-          if (portal_at({x, y}) && !(up == 0 && d == 1)) {
-            // Flying into a portal cell ends the flight there.
+          if (jumps_near) {
+            touch_if_near(x, y, t);
+            if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+          }
+          if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
+            // Flying into a portal cell ends the flight there (over a portal in
+            // the floor he may pass: a touch, found below).
             if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
             break;
           }
@@ -437,7 +480,7 @@ struct RouteModel::Impl {
     if (const int32_t p = ride[idx(c)]; p >= 0)
       for (const Cell& r : ride_cells[static_cast<size_t>(p)])
         if (!(r == c) && open(r.x, r.y)) {
-          touch_around(r, -1, 1, t);
+          touch_if_near(r.x, r.y, t);
           Succ s;
           s.steps[s.n_steps++] = {Move::Ride, c, r, c.y - r.y, r.x - c.x, p};
           s.to = r;
@@ -451,12 +494,12 @@ struct RouteModel::Impl {
       for (auto it = std::lower_bound(links.begin(), links.end(), k, below); it != links.end() && it->first == k; ++it)
         if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1, t);
     }
-    touch_from_stand(c, t);
+    if (jumps_near) touch_from_stand(c, t);
     // Reaching a portal is a way of its own, taken by a route only where no
     // plain move will do; the portal he stands in after a journey does not
     // take him back from here.
     for (int32_t k = 0; k < t.n; ++k) {
-      const Cell p = t.at[k];
+      const Cell p = cell(t.at[k]);
       if (p == c) continue;
       Succ s;
       s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
@@ -489,8 +532,10 @@ struct RouteModel::Impl {
   int32_t w, h;
   std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
   std::vector<uint8_t> sensor;  // the cell holds a portal's sensor (target in portal_target)
-  std::vector<uint8_t> near;    // a body in the cell can touch a sensor
-  std::vector<int32_t> near_run;  // `near` cells from row 0 down to this one, by column
+  // By column, a bit per row: a body in the cell can touch a sensor (`near`),
+  // or some jump from the cell, standing there, flies near one (`jump_near`).
+  std::vector<uint64_t> near, jump_near;
+  size_t words = 0;  // words per column
   int32_t rise_rows = 0;
   bool head_above_rise = false;
   std::vector<int32_t> ride;

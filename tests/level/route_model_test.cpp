@@ -40,6 +40,14 @@ LevelMap sketch(const std::vector<std::string>& rows) {
   return map;
 }
 
+// The start's shelf holds a two-way portal whose far end lies beside the exit.
+const std::vector<std::string> kPortalShelf = {
+    "##############",  //
+    "#S..A..#.....#",  //
+    "########.....#",  //
+    "#.......B...E#",  //
+    "##############"};
+
 JumpEnvelope envelope() {
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
@@ -113,12 +121,7 @@ TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
       "##############"};
   std::vector<std::string> drop5 = drop6;
   drop5.erase(drop5.begin() + 4);
-  const std::vector<std::string> portal = {
-      "##############",  //
-      "#S..A..#.....#",  //
-      "########.....#",  //
-      "#.......B...E#",  //
-      "##############"};
+  const std::vector<std::string>& portal = kPortalShelf;
   const JumpEnvelope e = envelope();
   struct Case {
     const std::vector<std::string>* rows;
@@ -183,13 +186,13 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
     rows.insert(rows.end(), pocket.begin(), pocket.end());
     return rows;
   };
-  // In the floor left of the start, under a cell he can walk to.
+  // In the floor of his way: he jumps over it, or walks onto it.
   const auto floor = with_pocket({
       "##############",  //
       "#............#",  //
       "#............#",  //
       "#..S.......E.#",  //
-      "#Q############"});
+      "######Q#######"});
   // In the wall at his side.
   const auto wall = with_pocket({
       "##############",  //
@@ -247,13 +250,7 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
 // A route starts from the far end of a two-way portal, where the player stands
 // after coming through, and can lead back through it.
 TEST(RouteModel, RoutesLeadFromAPortalsFarEnd) {
-  const std::vector<std::string> rows = {
-      "##############",  //
-      "#S..A..#.....#",  //
-      "########.....#",  //
-      "#.......B...E#",  //
-      "##############"};
-  const LevelMap map = sketch(rows);
+  const LevelMap map = sketch(kPortalShelf);
   const JumpEnvelope e = envelope();
   const RouteModel model(map, e);
   const auto r = model.route({8, 3}, *exit_cell(map));
