@@ -977,7 +977,7 @@ Controls ScriptedPlayer::steer(const View& v) {
         if (step_ + 1 < route_.steps.size()) {
           const RouteStep& n = route_.steps[step_ + 1];
           pass = (n.move == Move::Walk || n.move == Move::Ramp) && sign(n.across) == sign(s.across) &&
-                 sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x) && !(level_ > 3);
+                 sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x);
           // At full speed he needs more than a cell to stop: no running on where the
           // floor of the next two walks is a moving platform (or nothing).
           auto floored = [&](const RouteStep& w) {
