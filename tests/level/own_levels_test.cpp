@@ -129,7 +129,7 @@ TEST_F(OwnLevelBuilds, SeededLevelsAreAcceptedReachableAndClearOfGround) {
         for (Entity e : with<PartOfLevel>()) e.destroy();
         for (Entity e : with<RestartLevel>()) e.destroy();
         GenerationStats stats;
-        map = generate_level_map(kLevels, kMaxGenerations, &stats);
+        map = generate_level_map(kLevels, kMaxGenerations, &stats, level);
         ++builds;
         max_generations = std::max(max_generations, stats.generations);
         sum_generations += stats.generations;

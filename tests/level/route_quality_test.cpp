@@ -25,15 +25,18 @@ const std::string kLevels = std::string(QV_SOURCE_DIR) + "/levels/";
 
 class RouteQuality : public LevelWorld {
  protected:
-  // The map level `level` gets with `seed`, rebuilt after a rescue as the game does.
-  LevelMap build(int32_t level, uint64_t seed) {
+  // The map level `level` gets with `seed`, rebuilt after a rescue as the game
+  // does; `rescued` tells whether the first build was unusable.
+  LevelMap build(int32_t level, uint64_t seed, bool* rescued = nullptr) {
     set_level(level);
     rng::seed(seed, static_cast<uint64_t>(level));
-    for (;;) {
+    for (bool first = true;; first = false) {
       for (Entity e : with<PartOfLevel>()) e.destroy();
       for (Entity e : with<RestartLevel>()) e.destroy();
       LevelMap map = generate_level_map(kLevels, kMaxGenerations, nullptr, level);
-      if (create_level_entities(world, map)) return map;
+      const bool usable = create_level_entities(world, map);
+      if (first && rescued) *rescued = !usable;
+      if (usable) return map;
     }
   }
 };
@@ -61,10 +64,13 @@ TEST_F(RouteQuality, GeneratedLevelsAreWinnableWithoutTraps) {
   const uint64_t seeds = level_test::sweep_seeds(200, 20);
   const JumpEnvelope envelope = tuned_envelope();
   for (int32_t level = 1; level <= 5; ++level) {
-    int winnable = 0, clean = 0, no_lost = 0;
-    std::vector<std::string> failures;
+    int winnable = 0, clean = 0, no_lost = 0, rescued = 0;
+    std::vector<std::string> failures, rescues;
     for (uint64_t seed = 1; seed <= seeds; ++seed) {
-      const LevelMap map = build(level, seed);
+      bool unusable = false;
+      const LevelMap map = build(level, seed, &unusable);
+      rescued += unusable;
+      if (unusable) rescues.push_back(std::to_string(seed));
       const MapAssessment a = assess(map, level, envelope);
       winnable += a.winnable;
       clean += a.traps == 0;
@@ -75,6 +81,10 @@ TEST_F(RouteQuality, GeneratedLevelsAreWinnableWithoutTraps) {
     printf("[ figures  ] level %d: %.1f%% winnable, %.1f%% without traps, %.1f%% without exit-lost cells\n", level,
            100.0 * winnable / n, 100.0 * clean / n, 100.0 * no_lost / n);
     for (size_t i = 0; i < failures.size() && i < 12; ++i) printf("[ figures  ]   %s\n", failures[i].c_str());
+    std::string seeds_text;
+    for (const auto& s : rescues) seeds_text += " " + s;
+    printf("[ figures  ] level %d: %d of %d maps unusable at their first build%s%s\n", level, rescued,
+           static_cast<int>(seeds), rescues.empty() ? "" : ", seeds", seeds_text.c_str());
     EXPECT_GE(winnable, 0.95 * n) << "level " << level;
     EXPECT_GE(clean, 0.95 * n) << "level " << level;
   }

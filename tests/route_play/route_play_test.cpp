@@ -153,12 +153,12 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
-  // Games the scripted player now plays to the end: 1, 2, 4 and 10 among them (not
-  // 5 or 78); other templates or tuning may need others.
+  // Games the scripted player now plays to the end: 2 to 6 among them (not 1); other
+  // templates or tuning may need others.
 #ifdef QV_SANITIZE
-  std::vector<uint64_t> seeds = {10};
+  std::vector<uint64_t> seeds = {4};
 #else
-  std::vector<uint64_t> seeds = {10, 4};
+  std::vector<uint64_t> seeds = {4, 2};
 #endif
   // QV_PLAY_GAME_SEEDS="3,7": other seeds.
   if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {

@@ -28,7 +28,7 @@ std::string cell_text(Cell c) {
 // Engine key numbers the player uses.
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58, kF1 = 85;
 // Flowers worth going out of the way for.
-constexpr int32_t kFlowerStock = 8;
+constexpr int32_t kFlowerStock = 5;
 // How much nearer than his range to the loot the brother fetches a walk may end.
 constexpr double kWalkLootMargin = 60.0;
 // The same for the other moves, which may end off their cell.
@@ -977,7 +977,7 @@ Controls ScriptedPlayer::steer(const View& v) {
         if (step_ + 1 < route_.steps.size()) {
           const RouteStep& n = route_.steps[step_ + 1];
           pass = (n.move == Move::Walk || n.move == Move::Ramp) && sign(n.across) == sign(s.across) &&
-                 sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x) && !(level_ > 3);
+                 sign(n.to.x - n.from.x) == sign(s.to.x - s.from.x);
           // At full speed he needs more than a cell to stop: no running on where the
           // floor of the next two walks is a moving platform (or nothing).
           auto floored = [&](const RouteStep& w) {
@@ -1154,7 +1154,7 @@ bool ScriptedPlayer::take_detour(const View& v) {
   for (const auto& l : v.loot) {
     if (l.kind != 2) continue;
     // Level 1 has no enemies: only flowers on the way are taken, for the levels after it.
-    const int reach = level_ == 1 ? 5 : v.flowers < 3 ? 12 : 8;
+    const int reach = level_ == 1 ? 5 : v.flowers < 3 ? 12 : 5;
     if (std::max(std::abs(l.cell.x - v.cell.x), std::abs(l.cell.y - v.cell.y)) > reach) continue;
     if (std::find(tried_loot_.begin(), tried_loot_.end(), l.id) != tried_loot_.end()) continue;
     tried_loot_.push_back(l.id);
