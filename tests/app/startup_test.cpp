@@ -21,6 +21,14 @@ StartOptions seeded() {
   return o;
 }
 
+// A seed whose first two levels are usable, for a test that plays into level 2
+// and hurts the player there (the seed above gives an unusable level 2).
+StartOptions seeded_two_usable_levels() {
+  StartOptions o;
+  o.seed = std::make_pair(42u, 55u);
+  return o;
+}
+
 std::vector<std::string> child_names(const ECS::Systems& group) {
   std::vector<std::string> names;
   for (const auto& child : group.children) {
@@ -211,7 +219,7 @@ TEST(StartUp, LevelBuildsLeaveNoThreadRunning) {
   qv::headless::reset();
   qv::headless::set_script(test_game::enter_taps());
   const size_t before = thread_count();
-  Game g = start_game(seeded());
+  Game g = start_game(seeded_two_usable_levels());
   EXPECT_EQ(thread_count(), before) << "the first level";
   g.world->new_entity().add(NextLevel{});
   ASSERT_TRUE(run_frame(g));
