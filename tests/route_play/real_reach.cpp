@@ -325,7 +325,10 @@ class Explorer {
   // feet when it stands on an edge.
   level::Cell rest_cell(double x, double y) const {
     const auto col = [this](double px) { return static_cast<int32_t>(std::floor(px / tile_)); };
-    const level::Cell c{col(x), static_cast<int32_t>(std::floor(y / tile_))};
+    level::Cell c{col(x), static_cast<int32_t>(std::floor(y / tile_))};
+    // The ends of a run of ground are bevelled: a body on one sits low, its
+    // centre inside the end cell; it stands in the cell above.
+    if (map_.contains(c.x, c.y) && map_.solid(c.x, c.y)) --c.y;
     for (const int32_t dy : {0, 1})
       for (const int32_t cx : {c.x, col(x - radius_), col(x + radius_)})
         if (slope({cx, c.y + dy})) return {cx, c.y + dy};
