@@ -396,9 +396,11 @@ class Explorer {
     nodes_[static_cast<size_t>(id)].tried = dense ? 2 : 1;
     for (const Program& p : set) {
       const Outcome o = trial(nodes_[static_cast<size_t>(id)], p);
-      if (std::getenv("QV_REACH_TRACE")) {
-        const PhysicsPositionComponent b = body();
-        std::fprintf(stderr, "TRACE (%d,%d) %s -> end %d at (%.2f, %.2f) riding=%d\n", nodes_[static_cast<size_t>(id)].cell.x, nodes_[static_cast<size_t>(id)].cell.y, p.text().c_str(), static_cast<int>(o.end), b.x / tile_, b.y / tile_, session_.world().count<PlayerOnMovingFloorEvent>());
+      if (trace_) {
+        constexpr const char* kEnds[] = {"rests", "rides", "exit", "death", "no rest"};
+        const level::Cell c = nodes_[static_cast<size_t>(id)].cell;
+        std::fprintf(stderr, "(%d, %d) %s: %s at (%.2f, %.2f)%s\n", c.x, c.y, p.text().c_str(),
+                     kEnds[static_cast<int>(o.end)], body().x / tile_, body().y / tile_, o.portal ? ", through a portal" : "");
       }
       Node& n = nodes_[static_cast<size_t>(id)];
       if (o.end == End::Exit && !n.exit) n.exit = true, n.exit_by = p.text();
@@ -554,6 +556,7 @@ class Explorer {
   const std::vector<Program> plain_ = programs(false), dense_ = programs(true), ride_ = ride_programs();
   int64_t trials_ = 0;
   size_t dense_cells_ = 0;
+  const bool trace_ = std::getenv("QV_REACH_TRACE") != nullptr;  // every program's end on stderr
   int32_t expanded_ = 0;
   bool cut_ = false;  // cells were left untried: only what was found counts
 };

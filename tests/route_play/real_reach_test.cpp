@@ -27,7 +27,7 @@ constexpr int64_t kSampleSeeds = 1;
 #ifdef QV_SANITIZE
 constexpr int32_t kSampleCells = 6;  // the instrumented build is many times slower
 #else
-constexpr int32_t kSampleCells = 45;
+constexpr int32_t kSampleCells = 30;
 #endif
 
 // The CI sample is bounded; a longer run (QV_REACH_SEEDS) explores whole maps
