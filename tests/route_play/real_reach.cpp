@@ -25,6 +25,8 @@ constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58;
 constexpr int kNever = 1 << 20;
 // Frames a program's end may take to come to rest: the longest fall of a level.
 constexpr int kTail = 360;
+// Frames of the longest portal flight: across the widest level at the teleport speed.
+constexpr int kLongestFlight = 2400;
 // Frames a rider waits before a program: spread over a platform's way.
 constexpr int kRideWaits[] = {0, 25, 50, 80, 110, 150, 200, 260};
 // Below this (pixels a second) the body is at rest: the stop force ends any
@@ -291,10 +293,11 @@ class Explorer {
       put_player(from.x, from.y);
     }
     Outcome o;
-    int still = 0, riding = 0;
-    for (int f = 0; f < p.length() + kTail; ++f) {
+    int still = 0, riding = 0, flight = 0;
+    for (int f = 0; f < p.length() + kTail + flight; ++f) {
       const Seen seen = step(p.at(f));
-      if (player().has<IsTeleporting>()) o.portal = true;
+      // A portal's flight across the level takes seconds: it adds to the time.
+      if (player().has<IsTeleporting>()) o.portal = true, flight += flight < kLongestFlight ? 1 : 0;
       if (seen.exit) return o.end = End::Exit, o;
       if (seen.death) return o.end = End::Death, o;
       if (f < p.length()) continue;
