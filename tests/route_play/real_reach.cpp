@@ -517,27 +517,44 @@ class Explorer {
     return "";
   }
 
+  // Cell i and every cell found from it were tried with the dense set.
+  bool settled(size_t i) const {
+    std::vector<uint8_t> seen(nodes_.size(), 0);
+    std::vector<int32_t> todo{static_cast<int32_t>(i)};
+    seen[i] = 1;
+    while (!todo.empty()) {
+      const Node& n = nodes_[static_cast<size_t>(todo.back())];
+      todo.pop_back();
+      if (n.tried < 2) return false;
+      for (const int32_t j : n.next)
+        if (!seen[static_cast<size_t>(j)]) seen[static_cast<size_t>(j)] = 1, todo.push_back(j);
+    }
+    return true;
+  }
+
+  // A way found always counts; the lack of one only once the dense set found none
+  // from the cell and from every cell it leads to, on a map explored whole.
   void judge(ReachReport& r) const {
     const std::vector<int> v = real_verdicts();
     r.cut = cut_;
     for (size_t i = 0; i < nodes_.size(); ++i) {
       const Node& n = nodes_[i];
-      const int m = model_kind(n.cell), real = as_kind(v[i]);
       if (n.platform) continue;
-      // With cells left untried only a way found counts, never the lack of one.
-      const bool sure = !cut_ || real < m || m == level::Unreached;
-      const std::string tried = n.tried == 2 ? " (dense set tried)" : "";
-      if (real == level::Trap && !cut_)
-        r.traps.push_back({n.cell, "no way on to the exit or a death" + tried + "; reached " + n.how});
+      const int m = model_kind(n.cell), real = as_kind(v[i]);
+      const bool worse = m == level::Unreached ? real == level::Trap : real > m;
+      const bool sure = !worse || (!cut_ && settled(i));
+      if (worse && !sure) ++r.unsettled;
+      if (real == level::Trap && sure) r.traps.push_back({n.cell, "no way on to the exit or a death; reached " + n.how});
       if (n.wedged) {
         ++r.wedged;
         continue;
       }
       if (m == level::Unreached) {
-        r.unknown.push_back({n.cell, std::string("the model does not reach it (real: ") + verdict_name(real) + "); reached " + n.how});
+        r.unknown.push_back({n.cell, std::string("the model does not reach it (real: ") + verdict_name(real) +
+                                         (sure ? "" : ", not settled") + "); reached " + n.how});
       } else if (m != real && sure) {
         const std::string way = real < m ? "; " + way_on(i, v, v[i]) : "";
-        r.verdicts.push_back({n.cell, std::string("model ") + verdict_name(m) + ", real " + verdict_name(real) + tried +
+        r.verdicts.push_back({n.cell, std::string("model ") + verdict_name(m) + ", real " + verdict_name(real) +
                                           "; reached " + n.how + way});
       }
     }

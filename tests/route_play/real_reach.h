@@ -28,6 +28,7 @@ struct ReachReport {
   int32_t cells = 0;       // cells the real body rested in
   int32_t wedged = 0;      // of them held in an open cell by its edges (not judged)
   bool cut = false;        // the bound on cells was met: the lack of a way is not judged
+  int32_t unsettled = 0;   // cells whose real verdict is worse than the model's, not settled by the dense set
   int64_t trials = 0;      // key programs played
   std::vector<RealFinding> traps;      // no way on to the exit or to a death, in the real game
   std::vector<RealFinding> unknown;    // cells the model does not reach

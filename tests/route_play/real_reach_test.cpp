@@ -45,7 +45,7 @@ constexpr uint64_t kFirstSeed = 601;
 // finding ("trap|unknown|verdict X Y what") and a failure ("failure why").
 std::string report_lines(const ReachReport& r) {
   std::ostringstream s;
-  s << "map " << r.level << " " << r.seed << " " << r.cells << " " << r.trials << " " << r.wedged << " " << r.cut << "\n";
+  s << "map " << r.level << " " << r.seed << " " << r.cells << " " << r.trials << " " << r.wedged << " " << r.cut << " " << r.unsettled << "\n";
   if (!r.failure.empty()) s << "failure " << r.failure << "\n";
   const std::pair<const char*, const std::vector<RealFinding>*> lists[] = {
       {"trap", &r.traps}, {"unknown", &r.unknown}, {"verdict", &r.verdicts}};
@@ -63,7 +63,7 @@ std::vector<ReachReport> parse_reports(const std::vector<std::string>& lines) {
     if (kind == "map") {
       out.emplace_back();
       in >> out.back().level >> out.back().seed >> out.back().cells >> out.back().trials >> out.back().wedged >>
-          out.back().cut;
+          out.back().cut >> out.back().unsettled;
       continue;
     }
     if (out.empty()) continue;
@@ -104,8 +104,9 @@ TEST_P(RealReach, EveryCellTheRealGameReachesTheModelKnowsWithItsVerdictAndNoneI
   for (const ReachReport& r : reports) {
     trap_maps += r.traps.empty() ? 0 : 1;
     unknown += r.unknown.size();
-    std::printf("  level %d seed %llu: %d cells (%d wedged in a gap), %lld programs played\n", level,
-                static_cast<unsigned long long>(r.seed), r.cells, r.wedged, static_cast<long long>(r.trials));
+    std::printf("  level %d seed %llu: %d cells (%d wedged in a gap), %lld programs played, %d worse verdicts not settled\n",
+                level, static_cast<unsigned long long>(r.seed), r.cells, r.wedged, static_cast<long long>(r.trials),
+                r.unsettled);
     std::fputs(route_play::report_text(r).c_str(), stdout);
   }
   std::printf("level %d: %d of %zu maps with real-physics trap cells, %zu cells reached that the model does not know\n",
