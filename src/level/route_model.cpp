@@ -1,6 +1,7 @@
 #include "level/route_model.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -17,12 +18,13 @@ int32_t JumpEnvelope::across(int32_t up) const {
 }
 
 JumpEnvelope tuned_envelope() {
-  // Measured with assets/tuning.json by the envelope test of tests/level, which
-  // fails when the tuning no longer gives these numbers.
+  // Measured with assets/tuning.json by the envelope test of tests/scenes, which
+  // fails when the tuning or the bodies no longer give these numbers.
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
   e.across_down = {8, 8, 8, 9};
   e.brother_drop = 10;
+  e.body = {64, 20, 211.5};
   return e;
 }
 
@@ -34,6 +36,7 @@ const char* move_name(Move m) {
     case Move::Ride: return "ride";
     case Move::Ramp: return "ramp";
     case Move::Portal: return "portal";
+    case Move::Touch: return "touch";
   }
   return "?";
 }
@@ -62,7 +65,8 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
 }
 
 // One move from a standing cell, with the portal it may end in folded in: one
-// step, or two when the move ends in a portal cell and the portal carries him.
+// step, or two when the move ends in a portal cell and the portal carries him
+// (or when he reaches out to a portal: a touch, then the portal).
 struct Succ {
   RouteStep steps[2];
   int32_t n_steps = 0;
@@ -78,8 +82,8 @@ struct RouteModel::Impl {
   // The grids of an earlier model, kept so that the next one reuses their memory:
   // the generator checks a few maps per level build, and allocation is dear here.
   struct Grids {
-    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
-    std::vector<int32_t> ride, swept, falls, open_run;
+    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here, sensor, near;
+    std::vector<int32_t> ride, swept, falls, open_run, near_run;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
     std::vector<std::pair<int64_t, Cell>> links;
@@ -90,6 +94,9 @@ struct RouteModel::Impl {
     solid.swap(g.solid);
     linked.swap(g.linked);
     portal_here.swap(g.portal_here);
+    sensor.swap(g.sensor);
+    near.swap(g.near);
+    near_run.swap(g.near_run);
     ride.swap(g.ride);
     swept.swap(g.swept);
     falls.swap(g.falls);
@@ -114,7 +121,9 @@ struct RouteModel::Impl {
     solid.assign(map.solid_cells().begin(), map.solid_cells().end());
     linked.assign(n, 0);
     portal_here.assign(n, 0);
-    portal_target.resize(n);  // read only where portal_here is set below
+    sensor.assign(n, 0);
+    near.assign(n, 0);
+    portal_target.resize(n);  // read only where portal_here or sensor is set below
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
     for (const auto& rp : map.ramps) {
@@ -143,16 +152,7 @@ struct RouteModel::Impl {
       }
       for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, b.y - 1, id);
     }
-    // The first link named for a cell is the one that carries him.
-    auto link_portal = [&](Cell from, Cell to) {
-      if (!inside(from.x, from.y) || portal_here[idx(from)]) return;
-      portal_here[idx(from)] = 1;
-      portal_target[idx(from)] = to;
-    };
-    for (const auto& link : map.portals) {
-      if (link.kind == OneWay || link.kind == TwoWay) link_portal({link.x, link.y}, {link.target_x, link.target_y});
-      if (link.kind == TwoWay) link_portal({link.target_x, link.target_y}, {link.x, link.y});
-    }
+    link_portals();
     // The envelope as tables: the widest jump by rows up, and by rows fallen.
     across_up.clear();
     for (int32_t up = 0; up <= env.max_up(); ++up) across_up.push_back(env.across(up));
@@ -162,6 +162,7 @@ struct RouteModel::Impl {
     level_wide = across_up.empty() ? 0 : across_up[0];
     for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
       level_wide = std::max(level_wide, env.across(-d));
+    mark_jump_reach();
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
     // Where a fall from each open cell ends, column by column from the bottom up.
@@ -182,12 +183,66 @@ struct RouteModel::Impl {
         falls[i] = below;
       }
     }
-    open_run.assign(n, 0);
+    open_run.resize(n);
+    near_run.resize(n);
     for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0, run = 0; y < h; ++y) {
+      for (int32_t y = 0, run = 0, near_seen = 0; y < h; ++y) {
         const size_t i = idx(x, y);
         run = (run + 1) * (solid[i] == 0);  // without a branch: solid cells come in no order
         open_run[i] = run;
+        near_run[i] = near_seen += near[i] & kNear;
+      }
+  }
+
+  // A portal's sensor covers its cell, in ground too. The first link named for
+  // a cell is the one that carries him. He is carried from an open portal cell
+  // he enters, and from an open cell whose floor holds a portal (standing
+  // there, his feet are on its sensor). `near` marks the cells from which a
+  // body centred anywhere in them can touch a sensor: those of the 3 x 3
+  // block around each one (his radius is below a cell's side).
+  void link_portals() {
+    auto link = [&](Cell from, Cell to) {
+      if (!inside(from.x, from.y) || sensor[idx(from)]) return;
+      sensor[idx(from)] = 1;
+      portal_target[idx(from)] = to;
+    };
+    for (const auto& l : map.portals) {
+      if (l.kind == OneWay || l.kind == TwoWay) link({l.x, l.y}, {l.target_x, l.target_y});
+      if (l.kind == TwoWay) link({l.target_x, l.target_y}, {l.x, l.y});
+    }
+    for (const auto& l : map.portals)
+      for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
+        if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
+        if (!solid[idx(c)]) portal_here[idx(c)] = 1;
+        if (solid[idx(c)] && open(c.x, c.y - 1) && !sensor[idx(c.x, c.y - 1)]) {
+          portal_here[idx(c.x, c.y - 1)] = 1;
+          portal_target[idx(c.x, c.y - 1)] = portal_target[idx(c)];
+        }
+        for (int32_t dx = -1; dx <= 1; ++dx)
+          for (int32_t dy = -1; dy <= 1; ++dy) mark(near, c.x + dx, c.y + dy, kNear);
+      }
+    // The rows above his standing row that his centre rises into in a held
+    // jump, and whether his head then gets into the row above the highest.
+    const double t = env.body.tile, r = env.body.radius, centre = t - r - env.body.rise;
+    rise_rows = centre < 0 ? static_cast<int32_t>(std::ceil(-centre / t)) : 0;
+    head_above_rise = t - 2 * r - env.body.rise < -rise_rows * t;
+  }
+
+  // `near` flags: the cell's own 3 x 3 block holds a sensor; some jump or hop
+  // from the cell, standing there, flies where a body can touch one.
+  static constexpr uint8_t kNear = 1, kJumpNear = 2;
+  // Jumps fly over columns up to level_wide away, rows up to max_up + 1 above
+  // the standing row: a sensor within one cell more of that box may be touched.
+  void mark_jump_reach() {
+    int32_t across = level_wide;
+    for (const int32_t a : across_up) across = std::max(across, a);
+    ++across;
+    const int32_t above = std::max(env.max_up(), rise_rows) + 2;
+    for (const auto& l : map.portals)
+      for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
+        if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
+        for (int32_t x = std::max(0, c.x - across); x <= std::min(w - 1, c.x + across); ++x)
+          for (int32_t y = std::max(0, c.y - 1); y <= std::min(h - 1, c.y + above); ++y) near[idx(x, y)] |= kJumpNear;
       }
   }
 
@@ -224,11 +279,6 @@ struct RouteModel::Impl {
     return p >= 0 && p != ride[idx(from)];
   }
   bool is_exit(Cell c) const { return exit && c == *exit; }
-  // The portal's far end at an inside cell, or nullptr.
-  const Cell* portal_at(Cell c) const {
-    const size_t i = idx(c);
-    return portal_here[i] ? &portal_target[i] : nullptr;
-  }
   // A fall through the open cell (x, y) ends in it: he dies, a portal takes him,
   // he reaches the exit or something holds him.
   bool stops_fall(int32_t x, int32_t y, bool arriving) const {
@@ -258,57 +308,122 @@ struct RouteModel::Impl {
     f.at = {c.x, end};
     f.rows = end - c.y;
     f.exit = is_exit(f.at);
-    f.death = deadly(c.x, end);
     f.portal = portal_here[idx(f.at)] && !(arriving && end == c.y);
+    // A portal's sensor fills its cell; spikes only its lower half.
+    f.death = deadly(c.x, end) && !f.portal;
     f.ok = true;
     return f;
+  }
+
+  // The sensors a move from one standing cell may touch on its way, besides
+  // the portal it ends in; each is a way out of that cell of its own.
+  struct Touches {
+    static constexpr int32_t kMax = 16;  // far more portals than fit around one cell's moves
+    size_t at[kMax];  // cell indices, left unfilled: most cells touch none
+    int32_t n = 0;
+    void add(size_t i) {
+      for (int32_t k = 0; k < n; ++k)
+        if (at[k] == i) return;
+      if (n < kMax) at[n++] = i;
+    }
+  };
+  // Whether a `near` cell lies in rows y0..y1 (inside) of the column starting at index `column`.
+  bool near_in_column(size_t column, int32_t y0, int32_t y1) const {
+    return near_run[column + static_cast<size_t>(y1)] != (y0 > 0 ? near_run[column + static_cast<size_t>(y0 - 1)] : 0);
+  }
+  // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
+  // (the callers have found c `near`: this is the rare way).
+  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t) const {
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      for (int32_t dy = dy_min; dy <= dy_max; ++dy)
+        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add(idx(c.x + dx, c.y + dy));
+  }
+  void touch_if_near(int32_t x, int32_t y, Touches& t) const {
+    if (near[idx(x, y)] & kNear) touch_around({x, y}, -1, 1, t);
+  }
+  // Falling down column x from row y0 to row y1 (both inside).
+  void touch_falling(int32_t x, int32_t y0, int32_t y1, Touches& t) const {
+    if (!near_in_column(idx(x, 0), y0, y1)) return;
+    for (int32_t y = y0; y <= y1; ++y) touch_if_near(x, y, t);
+  }
+  // Standing in c: pressed against ground beside him, and jumping in place as
+  // high as he can, drifting within his column (his feet stay above the floor).
+  // Every sensor either touches lies in the `near` block of a cell of his column.
+  void touch_from_stand(Cell c, Touches& t) const {
+    if (!near_in_column(idx(c.x, 0), std::max(0, c.y - rise_rows), c.y)) return;
+    for (int32_t s : {-1, 1})
+      if (blocked(c.x + s, c.y) && inside(c.x + s, c.y) && sensor[idx(c.x + s, c.y)]) t.add(idx(c.x + s, c.y));
+    int32_t k = 0;
+    while (k < rise_rows && open(c.x, c.y - k - 1) && !lift_in_way(c.x, c.y - k - 1, c)) ++k;
+    for (int32_t i = 0; i <= k; ++i) {
+      const bool top = i == k;
+      if (near[idx(c.x, c.y - i)] & kNear)
+        touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t);
+    }
   }
 
   // Adds the move `step` (from a standing cell to step.to, an open cell) and the
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
-  void add(Out& out, RouteStep step, bool exit_on_way, double cost) const {
-    add_after(out, step, fall(step.to), exit_on_way, cost);
+  void add(Out& out, RouteStep step, bool exit_on_way, double cost, Touches& t) const {
+    add_after(out, step, fall(step.to), exit_on_way, cost, t);
   }
   // The same with the fall from step.to already found.
   template <class Out>
-  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost) const {
+  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
     if (!f.ok) return;
+    const int32_t up = step.from.y - f.at.y;
+    if (-up > rules.max_drop) return;
+    if (f.rows > 0) touch_falling(f.at.x, step.to.y, f.at.y, t);
     Succ s;
-    step.to = f.at;
-    step.up = step.from.y - f.at.y;
-    step.across = f.at.x - step.from.x;
-    if (step.move == Move::Walk && f.rows > 0) step.move = Move::Drop;
+    // Field by field: this runs for every move of every cell searched, and a
+    // whole-step copy here reads back what was just written in parts.
+    RouteStep& st = s.steps[s.n_steps++];
+    st.move = step.move == Move::Walk && f.rows > 0 ? Move::Drop : step.move;
+    st.from = step.from;
+    st.to = f.at;
+    st.up = up;
+    st.across = f.at.x - step.from.x;
+    st.platform = step.platform;
     s.exit = exit_on_way || f.exit;
     s.death = f.death;
     s.cost = cost + 0.05 * f.rows;
-    if (-step.up > rules.max_drop) return;
-    s.steps[s.n_steps++] = step;
     s.to = f.at;
     if (f.portal && !s.exit && !s.death) {
-      if (!rules.portals) return;
-      const Cell target = *portal_at(f.at);
-      const Fall after = fall(target, true);
-      if (!after.ok || (after.portal && !after.exit && !after.death)) return;
-      if (after.rows > rules.max_drop) return;
-      s.steps[s.n_steps++] = {Move::Portal, f.at, after.at, f.at.y - after.at.y, 0, -1};
-      s.to = after.at;
-      s.exit = after.exit;
-      s.death = after.death;
-      s.cost += 2 + 0.05 * after.rows;
+      if (!through_portal(s, f.at)) return;
+      s.cost += 2;
     }
     out(s);
+  }
+  // Appends to s the journey through the portal that carries him from `at`:
+  // false when the rules forbid it or it leads nowhere he can stand.
+  bool through_portal(Succ& s, Cell at) const {
+    if (!rules.portals) return false;
+    const Fall after = fall(portal_target[idx(at)], true);
+    if (!after.ok || (after.portal && !after.exit && !after.death)) return false;
+    if (after.rows > rules.max_drop) return false;
+    s.steps[s.n_steps++] = {Move::Portal, at, after.at, at.y - after.at.y, 0, -1};
+    s.to = after.at;
+    s.exit = after.exit;
+    s.death = after.death;
+    s.cost += 0.05 * after.rows;
+    return true;
   }
 
   // Every move from the standing cell `c`, handed to `out` one by one.
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
+    Touches t;
+    const bool jump_near = (near[idx(c)] & kJumpNear) != 0;
     for (int32_t s : {-1, 1})
-      if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1);
+      if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
+    // An open portal right above him takes every jump: the lowest hop reaches it.
+    const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];
+    if (portal_overhead) add(out, {Move::Jump, c, {c.x, c.y - 1}, 1, 0, -1}, false, 3, t);
     // Jumps: he rises in his own column, then flies along the landing row; the
     // columns flown over must be open down to the take-off row (on a level or
     // downward jump, also the row above it for the arc).
-    for (int32_t up = 0; up <= env.max_up(); ++up) {
+    for (int32_t up = 0; up <= env.max_up() && !portal_overhead; ++up) {
       if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
       bool rise_exit = false;
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
@@ -321,9 +436,14 @@ struct RouteModel::Impl {
         for (int32_t d = 1; d <= wide; ++d) {
           const int32_t x = c.x + s * d;
           if (blocked(x, y)) break;
-          if (portal_at({x, y}) && !(up == 0 && d == 1)) {
-            // Flying into a portal cell ends the flight there.
-            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up);
+          if (jump_near) {
+            touch_if_near(x, y, t);
+            if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+          }
+          if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
+            // Flying into a portal cell ends the flight there (over a portal in
+            // the floor he may pass: a touch, found below).
+            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
             break;
           }
           exit_on_way |= is_exit({x, y});
@@ -332,13 +452,13 @@ struct RouteModel::Impl {
           if (up > 0) {
             if (d <= reach && standable(x, y))
               add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
-                  2 + 1.2 * d + (d == reach ? 3 : 0) + up);
+                  2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
           } else if (d > 1) {
             const Fall f = fall({x, y});
             const int32_t limit = f.ok ? across_falling(f.rows) : -1;
             if (f.ok && d <= limit)
               add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way,
-                        2 + 1.2 * d + (d == limit ? 3 : 0));
+                        2 + 1.2 * d + (d == limit ? 3 : 0), t);
           }
           if (!column_open) break;
         }
@@ -347,6 +467,7 @@ struct RouteModel::Impl {
     if (const int32_t p = ride[idx(c)]; p >= 0)
       for (const Cell& r : ride_cells[static_cast<size_t>(p)])
         if (!(r == c) && open(r.x, r.y)) {
+          touch_if_near(r.x, r.y, t);
           Succ s;
           s.steps[s.n_steps++] = {Move::Ride, c, r, c.y - r.y, r.x - c.x, p};
           s.to = r;
@@ -358,14 +479,27 @@ struct RouteModel::Impl {
       const int64_t k = key(c);
       const auto below = [](const std::pair<int64_t, Cell>& l, int64_t v) { return l.first < v; };
       for (auto it = std::lower_bound(links.begin(), links.end(), k, below); it != links.end() && it->first == k; ++it)
-        if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1);
+        if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1, t);
+    }
+    if (jump_near) touch_from_stand(c, t);
+    // Reaching a portal is a way of its own, taken by a route only where no
+    // plain move will do; the portal he stands in after a journey does not
+    // take him back from here.
+    for (int32_t k = 0; k < t.n; ++k) {
+      const Cell p = cell(t.at[k]);
+      if (p == c) continue;
+      Succ s;
+      s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
+      s.cost = 40;
+      if (through_portal(s, p)) out(s);
     }
   }
 
   // The first standing cell from a start cell that may be in the air.
+  // Standing where a portal would carry him, he has just come out of one.
   std::optional<Cell> settle(Cell from) const {
     if (!inside(from.x, from.y)) return std::nullopt;
-    const Fall f = fall(from);
+    const Fall f = fall(from, portal_here[idx(from)] != 0);
     if (!f.ok || f.death || f.portal) return std::nullopt;
     return f.at;
   }
@@ -384,6 +518,11 @@ struct RouteModel::Impl {
   RouteRules rules;
   int32_t w, h;
   std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
+  std::vector<uint8_t> sensor;  // the cell holds a portal's sensor (target in portal_target)
+  std::vector<uint8_t> near;    // a body in the cell can touch a sensor
+  std::vector<int32_t> near_run;  // `near` cells from row 0 down to this one, by column
+  int32_t rise_rows = 0;
+  bool head_above_rise = false;
   std::vector<int32_t> ride;
   std::vector<int32_t> swept;  // the vertical lift whose body passes through the cell, or -1
   std::vector<int32_t> falls;  // the row where a fall from the open cell ends, or kNoFall

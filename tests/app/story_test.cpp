@@ -34,11 +34,11 @@ void script_from_now(int close_after = 0) {
   qv::headless::set_script(s);
 }
 
-Game started() {
+Game started(uint64_t stream = 11) {
   qv::headless::reset();
   qv::headless::set_script(test_game::enter_taps());
   StartOptions o;
-  o.seed = std::make_pair(7u, 11u);
+  o.seed = std::make_pair(uint64_t{7}, stream);
   Game g = start_game(o);
   qv::headless::take_calls();
   return g;
@@ -324,7 +324,9 @@ TEST(StoryScreens, TheFirstFrameOfAScreenOpenedInAFrameShowsOnlyTheScreen) {
 }
 
 TEST(MainLoop, NextLevelRunsBeforeTheRestartAndAQuitLetsTheFrameFinish) {
-  Game g = started();
+  // A seed whose level 2 is usable: an unusable one would be rescued by the
+  // same restart step, which would then spend the statuette that build added.
+  Game g = started(12);
   ECS::World& w = *g.world;
   script_from_now(50);
   w.new_entity().add(NextLevel{});

@@ -169,3 +169,38 @@ TEST(RouteCheck, QuickAnswerIsTheAssessmentsOnEveryFinishedMap) {
   EXPECT_GT(accepted_with_exit_lost, 0);
   EXPECT_GT(rejected, 0);
 }
+
+// Every cell the assessment calls winning has a route to the exit, on accepted
+// maps of every level number: the far ends of portals too, where the player
+// stands after coming through. On the brother's levels each cell of the
+// brother's route from the start has a brother's route of its own.
+TEST(RouteCheck, EveryWinningCellHasARoute) {
+  const uint64_t seeds = level_test::sweep_seeds(4, 1);
+  const JumpEnvelope env = tuned_envelope();
+  int checked = 0;
+  for (int32_t level = 1; level <= 5; ++level)
+    for (uint64_t seed = 1; seed <= seeds; ++seed) {
+      rng::seed(seed + 100, static_cast<uint64_t>(level));
+      const LevelMap map = generate_level_map(kLevels, kMaxGenerations, nullptr, level);
+      const Cell exit = *exit_cell(map);
+      const MapAssessment a = assess(map, level, env);
+      const RouteModel player(map, env, {});
+      const std::string at = "level " + std::to_string(level) + " seed " + std::to_string(seed + 100);
+      for (size_t i = 0; i < a.kinds.size(); ++i) {
+        if (a.kinds[i] != Wins) continue;
+        const Cell c{static_cast<int32_t>(i / static_cast<size_t>(map.height)),
+                     static_cast<int32_t>(i % static_cast<size_t>(map.height))};
+        ++checked;
+        EXPECT_TRUE(player.route(c, exit)) << at << " cell (" << c.x << ", " << c.y << ")";
+      }
+      if (level < 4) continue;
+      const RouteModel brother(map, env, rules_for_level(level, env));
+      const auto way = brother.route({map.start_x, map.start_y}, exit);
+      ASSERT_TRUE(way) << at;
+      for (const auto& s : way->steps) {
+        if (s.to == exit) continue;
+        EXPECT_TRUE(brother.route(s.to, exit)) << at << " brother at (" << s.to.x << ", " << s.to.y << ")";
+      }
+    }
+  EXPECT_GT(checked, 0);
+}

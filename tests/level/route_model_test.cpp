@@ -15,32 +15,45 @@ using namespace level;
 namespace {
 
 // Rows of a sketch: '#' ground, '^' spikes, 'S' start, 'E' exit, 'A' a two-way
-// portal whose other end is 'B'. The sketch is framed by ground on three sides
-// as a generated level is, with open space on top of the frame row.
+// portal whose other end is 'B'; a one-way portal to 't' in an open cell 'q',
+// inside ground 'Q', or over spikes 'b'. The sketch is framed by ground on
+// three sides as a generated level is, with open space on top of the frame row.
 LevelMap sketch(const std::vector<std::string>& rows) {
   const int32_t w = static_cast<int32_t>(rows[0].size()), h = static_cast<int32_t>(rows.size());
   LevelMap map(w, h);
-  Cell a{-1, -1}, b{-1, -1}, exit{-1, -1};
+  Cell a{-1, -1}, b{-1, -1}, exit{-1, -1}, one{-1, -1}, to{-1, -1};
   for (int32_t y = 0; y < h; ++y)
     for (int32_t x = 0; x < w; ++x) {
       const char ch = rows[static_cast<size_t>(y)][static_cast<size_t>(x)];
-      if (ch == '#') map.set_solid(x, y, true);
-      if (ch == '^') map.spikes.push_back({x, y, 1});
+      if (ch == '#' || ch == 'Q') map.set_solid(x, y, true);
+      if (ch == '^' || ch == 'b') map.spikes.push_back({x, y, 1});
       if (ch == 'S') map.start_x = x, map.start_y = y;
       if (ch == 'E') exit = {x, y};
       if (ch == 'A') a = {x, y};
       if (ch == 'B') b = {x, y};
+      if (ch == 'q' || ch == 'Q' || ch == 'b') one = {x, y};
+      if (ch == 't') to = {x, y};
     }
   if (a.x >= 0) map.portals.push_back({TwoWay, a.x, a.y, b.x, b.y});
+  if (one.x >= 0) map.portals.push_back({OneWay, one.x, one.y, to.x, to.y});
   if (exit.x >= 0) map.portals.push_back({Final, exit.x, exit.y, 0, 0});
   return map;
 }
+
+// The start's shelf holds a two-way portal whose far end lies beside the exit.
+const std::vector<std::string> kPortalShelf = {
+    "##############",  //
+    "#S..A..#.....#",  //
+    "########.....#",  //
+    "#.......B...E#",  //
+    "##############"};
 
 JumpEnvelope envelope() {
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
   e.across_down = {7, 8};
   e.brother_drop = 5;
+  e.body = tuned_envelope().body;
   return e;
 }
 
@@ -108,12 +121,7 @@ TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
       "##############"};
   std::vector<std::string> drop5 = drop6;
   drop5.erase(drop5.begin() + 4);
-  const std::vector<std::string> portal = {
-      "##############",  //
-      "#S..A..#.....#",  //
-      "########.....#",  //
-      "#.......B...E#",  //
-      "##############"};
+  const std::vector<std::string>& portal = kPortalShelf;
   const JumpEnvelope e = envelope();
   struct Case {
     const std::vector<std::string>* rows;
@@ -163,6 +171,94 @@ TEST(RouteModel, ClosedPitsAreTrapsAndSpikedPitsLoseTheExit) {
   // Nothing is marked that the player cannot reach: the open ground right of
   // the frame is never entered.
   EXPECT_EQ(a.kinds[10 * 10 + 8], Unreached);
+}
+
+// A portal acts wherever his body touches its sensor, which fills its cell: in
+// the ground he stands on or walks against, in a ceiling he can jump to, in
+// the bottom row over its spikes. Each portal here leads into a closed pocket
+// below the way to the exit (row 6 or 11), which is then a trap.
+TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
+  const std::vector<std::string> pocket = {
+      "##############",  //
+      "#t...#########",  //
+      "##############"};
+  auto with_pocket = [&](std::vector<std::string> rows) {
+    rows.insert(rows.end(), pocket.begin(), pocket.end());
+    return rows;
+  };
+  // In the floor of his way: he jumps over it, or walks onto it.
+  const auto floor = with_pocket({
+      "##############",  //
+      "#............#",  //
+      "#............#",  //
+      "#..S.......E.#",  //
+      "######Q#######"});
+  // In the wall at his side.
+  const auto wall = with_pocket({
+      "##############",  //
+      "#............#",  //
+      "#............#",  //
+      "#Q.S.......E.#",  //
+      "##############"});
+  // In the ceiling two rows above his way: a jump takes his head into it.
+  const auto ceiling = with_pocket({
+      "##############",  //
+      "#####Q########",  //
+      "#............#",  //
+      "#..S.......E.#",  //
+      "##############"});
+  // In the bottom row over spikes, at the foot of a shaft from a shelf too
+  // deep to climb out of: the portal takes him before the spikes.
+  const std::vector<std::string> shelf = {
+      "##############",  //
+      "#............#",  //
+      "#..S.......E.#",  //
+      "######.#######",  //
+      "######.#######",  //
+      "######.#######",  //
+      "######.#######",  //
+      "#......#######",  //
+      "##.###########",  //
+      "##.###########",  //
+      "#^b^^^^^^^^^^#"};
+  const auto bottom = with_pocket(shelf);
+  const JumpEnvelope e = envelope();
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* rows;
+  } cases[] = {{"floor", &floor}, {"wall", &wall}, {"ceiling", &ceiling}, {"bottom row", &bottom}};
+  for (const auto& c : cases) {
+    const LevelMap map = sketch(*c.rows);
+    const MapAssessment a = assess(map, 1, e);
+    const size_t pocket_cell = static_cast<size_t>(2 * map.height + map.height - 2);  // (2, h - 2)
+    EXPECT_TRUE(a.winnable) << c.name;
+    EXPECT_EQ(a.kinds[pocket_cell], Trap) << c.name;
+    EXPECT_FALSE(playable(map, 1, e)) << c.name;
+    // The start's own way to the exit stays: the portal is his choice.
+    EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], Wins) << c.name;
+  }
+  // The bottom-row portal leading back up: the shelf wins instead of losing the exit.
+  std::vector<std::string> back = shelf;
+  back[1][9] = 't';
+  const LevelMap map = sketch(back);
+  const MapAssessment a = assess(map, 1, e);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(4 * map.height + 7)], Wins);  // the shelf, (4, 7)
+  EXPECT_EQ(a.exit_lost, 0);
+  EXPECT_TRUE(playable(map, 1, e));
+}
+
+// A route starts from the far end of a two-way portal, where the player stands
+// after coming through, and can lead back through it.
+TEST(RouteModel, RoutesLeadFromAPortalsFarEnd) {
+  const LevelMap map = sketch(kPortalShelf);
+  const JumpEnvelope e = envelope();
+  const RouteModel model(map, e);
+  const auto r = model.route({8, 3}, *exit_cell(map));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->start, (Cell{8, 3}));
+  const auto back = model.route({8, 3}, {2, 1});
+  ASSERT_TRUE(back);
+  EXPECT_TRUE(std::any_of(back->steps.begin(), back->steps.end(), [](const RouteStep& s) { return s.move == Move::Portal; }));
 }
 
 TEST(RouteModel, MapTextMarksRouteTrapsStartAndExit) {

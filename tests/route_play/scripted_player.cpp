@@ -1054,6 +1054,17 @@ Controls ScriptedPlayer::steer(const View& v) {
         }
         return walk_to(v, cx(s.from.x), false);
       }
+      case Move::Touch: {
+        // Toward the portal's column, jumping: its sensor takes him on the way.
+        doing_ = "reaching for a portal";
+        if (v.standing && !(v.cell == s.from)) {
+          next_step();
+          continue;
+        }
+        Controls c = walk_to(v, cx(s.to.x), false);
+        c.jump = v.standing;
+        return c;
+      }
       case Move::Jump:
         break;
     }

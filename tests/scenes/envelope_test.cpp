@@ -124,6 +124,39 @@ class EnvelopeScene : public Scene {
     return farthest;
   }
 
+  // The body against the cells: standing on a floor, and the highest point of
+  // a jump held to the top, in an open room and under a ceiling `roof` rows
+  // above the standing row.
+  struct BodyMeasure {
+    double radius = 0, rise = 0, roof_gap = 0;
+  };
+  BodyMeasure measure_body(int32_t roof) {
+    const int32_t w = 30, h = 14, floor = 12;
+    std::vector<std::string> m(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+    auto set = [&](int32_t x, int32_t y, char c) { m[static_cast<size_t>(y)][static_cast<size_t>(x)] = c; };
+    for (int32_t y = 0; y < h; ++y) set(0, y, '#'), set(w - 1, y, '#');
+    for (int32_t x = 0; x < w; ++x) set(x, 0, '#'), set(x, floor, '#'), set(x, h - 1, '#');
+    for (int32_t x = 0; x < w; ++x) set(x, floor - 1 - roof, '#');
+    set(5, floor - 1, 'P');
+    set(w - 3, floor - 1, 'E');  // the exit at least 20 cells from the start
+    const std::string name = "body_" + std::to_string(roof);
+    write_room(name, m);
+    begin(name);
+    keys("60 down W\n120 up W\n");
+    frames(59);
+    BodyMeasure b;
+    const double rest = body().y;
+    b.radius = floor * T - rest;
+    double top = rest;
+    for (int f = 0; f < 80; ++f) {
+      EXPECT_TRUE(frame());
+      top = std::min(top, body().y);
+    }
+    b.rise = rest - top;
+    b.roof_gap = (floor - roof) * T - (top - b.radius);
+    return b;
+  }
+
   static constexpr int32_t kEdge = 12, kFloor = 10;
   int first_frame = -1;
   fs::path rooms;
@@ -146,6 +179,21 @@ TEST_F(EnvelopeScene, JumpsOfTheEnvelopeLandAndOneColumnMoreNeverDoes) {
     EXPECT_TRUE(lands(-down, e.across(-down))) << down << " down, " << e.across(-down) << " across";
     EXPECT_FALSE(lands(-down, e.across(-down) + 1)) << down << " down, " << e.across(-down) + 1 << " across";
   }
+}
+
+// The body sizes the route model judges portal touches by are the game's: his
+// radius standing on a floor, the rise of a held jump, and a head that gets
+// into the lowest cell of a ceiling.
+TEST_F(EnvelopeScene, BodySizesAreTheGames) {
+  const level::JumpEnvelope::Body e = level::tuned_envelope().body;
+  EXPECT_EQ(e.tile, T);
+  const BodyMeasure open = measure_body(8);
+  EXPECT_NEAR(open.radius, e.radius, 0.5);
+  EXPECT_NEAR(open.rise, e.rise, 2.0);
+  printf("[ figures  ] radius %.2f, rise %.2f\n", open.radius, open.rise);
+  // Under a ceiling one to three rows up his head gets into its lowest cell,
+  // where a portal's sensor reaches it.
+  for (int32_t roof = 1; roof <= 3; ++roof) EXPECT_GT(measure_body(roof).roof_gap, 0.0) << roof << " rows up";
 }
 
 // On level 4 the player walks off a shelf into a drop of `rows`; the brother

@@ -1,7 +1,8 @@
 #pragma once
 // Where the player can go in a level map, cell by cell: walking, drops, jumps
 // within an envelope measured with the real physics, riding moving platforms,
-// walking along ramps and passing through portals. From level 4 on a route must
+// walking along ramps and passing through portals, wherever his body can touch
+// one (inside ground beside him, in a ceiling he jumps to, under his feet). From level 4 on a route must
 // also keep the brother: no fall deeper than he follows, no portal (he does not
 // travel through them).
 #include <cstdint>
@@ -26,6 +27,14 @@ struct JumpEnvelope {
   std::vector<int32_t> across_down;
   // The deepest fall, in rows, after which the brother still follows the player.
   int32_t brother_drop = 0;
+  // The player's body against the cells, in pixels, for the portals he touches
+  // (a portal's sensor covers its whole cell, and his head gets into the lowest
+  // cell of a ceiling): the cell's side, his body's radius and the highest rise
+  // of its centre in a held jump.
+  struct Body {
+    double tile = 64, radius = 20, rise = 0;
+    friend bool operator==(const Body&, const Body&) = default;
+  } body;
 
   int32_t max_up() const { return static_cast<int32_t>(across_up.size()) - 1; }
   int32_t across(int32_t up) const;  // up < 0: rows down
@@ -43,6 +52,8 @@ enum class Move : int32_t {
   Ride,    // stand on platform `platform` until it carries him to `to`, then step off there
   Ramp,    // along a ramp, one column and one row
   Portal,  // enter a teleport at `from`, come out at `to` (never on a brother route)
+  Touch,   // from the standing cell `from`, reach the portal in cell `to` with his
+           // body (jumping up to it, pressing against it); a Portal step follows
 };
 const char* move_name(Move m);
 
