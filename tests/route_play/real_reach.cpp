@@ -141,6 +141,8 @@ class Explorer {
     map_ = build_seeded(w, level, seed);
     built_ = built_as_predicted(map_);
     remove_enemies();
+    if (!brother_list().empty())
+      if (const auto home = Entity{brother_list().front().id, &w}.get_if<InitialPosition>()) brother_home_ = *home;
     tile_ = game_config().tile_size;
     radius_ = physics_from_config().radius;
     kinds_ = level::assess(map_, level, level::tuned_envelope()).kinds;
@@ -240,22 +242,30 @@ class Explorer {
     return seen;
   }
 
-  // The player anew at (x, y), at rest, whole, between no portals.
+  // A fresh body for `e` at (x, y), at rest, between no portals.
+  void put_body(Entity e, int32_t material, double x, double y) {
+    if (const auto b = e.get_if<PhysicsBodyComponent>()) material = b->material;
+    if (const auto s = e.get_if<SavedPhysicsMaterial>()) material = s->material;
+    if (e.has<IsTeleporting>()) e.remove<IsTeleporting>();
+    if (e.has<AfterTeleport>()) e.remove<AfterTeleport>();
+    if (e.has<SavedPhysicsMaterial>()) e.remove<SavedPhysicsMaterial>();
+    PhysicsPositionComponent at = e.get<PhysicsPositionComponent>();
+    at.x = x, at.y = y, at.vx = 0, at.vy = 0, at.v6 = 0;
+    e.set(at);
+    e.set(PhysicsBodyAddRequest{material, x, y});
+  }
+
+  // The player anew at (x, y), whole. On level 3 the brother waits at the exit
+  // and touching him ends the level: he goes back there, or he would follow the
+  // player from one program to the next and end it anywhere.
   void put_player(double x, double y) {
     Entity p = player();
-    int32_t material = material::player;
-    if (const auto b = p.get_if<PhysicsBodyComponent>()) material = b->material;
-    if (const auto s = p.get_if<SavedPhysicsMaterial>()) material = s->material;
-    if (p.has<IsTeleporting>()) p.remove<IsTeleporting>();
-    if (p.has<AfterTeleport>()) p.remove<AfterTeleport>();
-    if (p.has<SavedPhysicsMaterial>()) p.remove<SavedPhysicsMaterial>();
-    PhysicsPositionComponent at = body();
-    at.x = x, at.y = y, at.vx = 0, at.vy = 0, at.v6 = 0;
-    p.set(at);
-    p.set(PhysicsBodyAddRequest{material, x, y});
+    put_body(p, material::player, x, y);
     p.set(JumpPlayerAccumulator{0});
     p.set(PlayerSpeed{});
     p.set(Health{100.0f});
+    if (level_ != 3 || brother_list().empty()) return;
+    put_body(Entity{brother_list().front().id, &session_.world()}, material::brother, brother_home_.x, brother_home_.y);
   }
 
   enum class End { Rest, Ride, Exit, Death, Lost };
@@ -567,6 +577,7 @@ class Explorer {
   bool built_ = false;
   double tile_ = 64, radius_ = 20;
   std::vector<uint8_t> kinds_;
+  InitialPosition brother_home_;  // where the brother was put by the build
   std::vector<level::Cell> slopes_;  // the slope cells of every ramp, where a walker on it is
   Keys now_;
   std::vector<Node> nodes_;
