@@ -302,6 +302,9 @@ class Explorer {
     } else {
       put_player(from.x, from.y);
     }
+    // One frame with every key up, so that a key the last program left down goes
+    // down anew where this one presses it.
+    step({});
     Outcome o;
     int still = 0, riding = 0, flight = 0;
     for (int f = 0; f < p.length() + kTail + flight; ++f) {
