@@ -82,8 +82,9 @@ struct RouteModel::Impl {
   // The grids of an earlier model, kept so that the next one reuses their memory:
   // the generator checks a few maps per level build, and allocation is dear here.
   struct Grids {
-    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here, sensor, near;
-    std::vector<int32_t> ride, swept, falls, open_run, near_run;
+    std::vector<uint8_t> spikes, ramp, solid, linked, portal_here, sensor;
+    std::vector<int32_t> ride, swept, falls, open_run;
+    std::vector<uint64_t> near, jump_near;
     std::vector<Cell> portal_target;
     std::vector<std::vector<Cell>> ride_cells;
     std::vector<std::pair<int64_t, Cell>> links;
@@ -96,7 +97,7 @@ struct RouteModel::Impl {
     portal_here.swap(g.portal_here);
     sensor.swap(g.sensor);
     near.swap(g.near);
-    near_run.swap(g.near_run);
+    jump_near.swap(g.jump_near);
     ride.swap(g.ride);
     swept.swap(g.swept);
     falls.swap(g.falls);
@@ -122,7 +123,9 @@ struct RouteModel::Impl {
     linked.assign(n, 0);
     portal_here.assign(n, 0);
     sensor.assign(n, 0);
-    near.assign(n, 0);
+    words = (static_cast<size_t>(h) + 63) / 64;
+    near.assign(static_cast<size_t>(w) * words, 0);
+    jump_near.assign(static_cast<size_t>(w) * words, 0);
     portal_target.resize(n);  // read only where portal_here or sensor is set below
     for (const auto& s : map.spikes)
       for (int32_t i = 0; i < s.length; ++i) mark(spikes, s.x + i, s.y, 1);
@@ -184,13 +187,11 @@ struct RouteModel::Impl {
       }
     }
     open_run.resize(n);
-    near_run.resize(n);
     for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0, run = 0, near_seen = 0; y < h; ++y) {
+      for (int32_t y = 0, run = 0; y < h; ++y) {
         const size_t i = idx(x, y);
         run = (run + 1) * (solid[i] == 0);  // without a branch: solid cells come in no order
         open_run[i] = run;
-        near_run[i] = near_seen += near[i] & kNear;
       }
   }
 
@@ -219,7 +220,7 @@ struct RouteModel::Impl {
           portal_target[idx(c.x, c.y - 1)] = portal_target[idx(c)];
         }
         for (int32_t dx = -1; dx <= 1; ++dx)
-          for (int32_t dy = -1; dy <= 1; ++dy) mark(near, c.x + dx, c.y + dy, kNear);
+          for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
       }
     // The rows above his standing row that his centre rises into in a held
     // jump, and whether his head then gets into the row above the highest.
@@ -228,9 +229,25 @@ struct RouteModel::Impl {
     head_above_rise = t - 2 * r - env.body.rise < -rise_rows * t;
   }
 
-  // `near` flags: the cell's own 3 x 3 block holds a sensor; some jump or hop
-  // from the cell, standing there, flies where a body can touch one.
-  static constexpr uint8_t kNear = 1, kJumpNear = 2;
+  // Column bit sets, a bit per row: few cells are near a portal, and a fall's
+  // or a jump's column is tested for any of them in a word or two.
+  void set_bit(std::vector<uint64_t>& bits, int32_t x, int32_t y) const {
+    if (inside(x, y)) bits[static_cast<size_t>(x) * words + static_cast<size_t>(y >> 6)] |= uint64_t{1} << (y & 63);
+  }
+  bool bit(const std::vector<uint64_t>& bits, int32_t x, int32_t y) const {
+    return (bits[static_cast<size_t>(x) * words + static_cast<size_t>(y >> 6)] >> (y & 63)) & 1;
+  }
+  // Whether a bit is set in rows y0..y1 (inside) of column x.
+  bool any_bit(const std::vector<uint64_t>& bits, int32_t x, int32_t y0, int32_t y1) const {
+    const uint64_t* column = &bits[static_cast<size_t>(x) * words];
+    for (int32_t y = y0; y <= y1;) {
+      const int32_t lo = y & 63, n = std::min(64 - lo, y1 - y + 1);
+      const uint64_t span = n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1) << lo;
+      if (column[y >> 6] & span) return true;
+      y += n;
+    }
+    return false;
+  }
   // Jumps fly over columns up to level_wide away, rows up to max_up + 1 above
   // the standing row: a sensor within one cell more of that box may be touched.
   void mark_jump_reach() {
@@ -242,7 +259,7 @@ struct RouteModel::Impl {
       for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
         if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
         for (int32_t x = std::max(0, c.x - across); x <= std::min(w - 1, c.x + across); ++x)
-          for (int32_t y = std::max(0, c.y - 1); y <= std::min(h - 1, c.y + above); ++y) near[idx(x, y)] |= kJumpNear;
+          for (int32_t y = std::max(0, c.y - 1); y <= std::min(h - 1, c.y + above); ++y) set_bit(jump_near, x, y);
       }
   }
 
@@ -327,10 +344,6 @@ struct RouteModel::Impl {
       if (n < kMax) at[n++] = i;
     }
   };
-  // Whether a `near` cell lies in rows y0..y1 (inside) of the column starting at index `column`.
-  bool near_in_column(size_t column, int32_t y0, int32_t y1) const {
-    return near_run[column + static_cast<size_t>(y1)] != (y0 > 0 ? near_run[column + static_cast<size_t>(y0 - 1)] : 0);
-  }
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
   // (the callers have found c `near`: this is the rare way).
   void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t) const {
@@ -339,25 +352,25 @@ struct RouteModel::Impl {
         if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add(idx(c.x + dx, c.y + dy));
   }
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
-    if (near[idx(x, y)] & kNear) touch_around({x, y}, -1, 1, t);
+    if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
   }
   // Falling down column x from row y0 to row y1 (both inside).
   void touch_falling(int32_t x, int32_t y0, int32_t y1, Touches& t) const {
-    if (!near_in_column(idx(x, 0), y0, y1)) return;
+    if (!any_bit(near, x, y0, y1)) return;
     for (int32_t y = y0; y <= y1; ++y) touch_if_near(x, y, t);
   }
   // Standing in c: pressed against ground beside him, and jumping in place as
   // high as he can, drifting within his column (his feet stay above the floor).
   // Every sensor either touches lies in the `near` block of a cell of his column.
   void touch_from_stand(Cell c, Touches& t) const {
-    if (!near_in_column(idx(c.x, 0), std::max(0, c.y - rise_rows), c.y)) return;
+    if (!any_bit(near, c.x, std::max(0, c.y - rise_rows), c.y)) return;
     for (int32_t s : {-1, 1})
       if (blocked(c.x + s, c.y) && inside(c.x + s, c.y) && sensor[idx(c.x + s, c.y)]) t.add(idx(c.x + s, c.y));
     int32_t k = 0;
     while (k < rise_rows && open(c.x, c.y - k - 1) && !lift_in_way(c.x, c.y - k - 1, c)) ++k;
     for (int32_t i = 0; i <= k; ++i) {
       const bool top = i == k;
-      if (near[idx(c.x, c.y - i)] & kNear)
+      if (bit(near, c.x, c.y - i))
         touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t);
     }
   }
@@ -414,7 +427,7 @@ struct RouteModel::Impl {
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
     Touches t;
-    const bool jump_near = (near[idx(c)] & kJumpNear) != 0;
+    const bool jumps_near = bit(jump_near, c.x, c.y);
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
     // An open portal right above him takes every jump: the lowest hop reaches it.
@@ -436,7 +449,7 @@ struct RouteModel::Impl {
         for (int32_t d = 1; d <= wide; ++d) {
           const int32_t x = c.x + s * d;
           if (blocked(x, y)) break;
-          if (jump_near) {
+          if (jumps_near) {
             touch_if_near(x, y, t);
             if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
           }
@@ -481,7 +494,7 @@ struct RouteModel::Impl {
       for (auto it = std::lower_bound(links.begin(), links.end(), k, below); it != links.end() && it->first == k; ++it)
         if (open(it->second.x, it->second.y)) add(out, {Move::Ramp, c, it->second, 0, 0, -1}, false, 1, t);
     }
-    if (jump_near) touch_from_stand(c, t);
+    if (jumps_near) touch_from_stand(c, t);
     // Reaching a portal is a way of its own, taken by a route only where no
     // plain move will do; the portal he stands in after a journey does not
     // take him back from here.
@@ -519,8 +532,10 @@ struct RouteModel::Impl {
   int32_t w, h;
   std::vector<uint8_t> spikes, ramp, solid, linked, portal_here;
   std::vector<uint8_t> sensor;  // the cell holds a portal's sensor (target in portal_target)
-  std::vector<uint8_t> near;    // a body in the cell can touch a sensor
-  std::vector<int32_t> near_run;  // `near` cells from row 0 down to this one, by column
+  // By column, a bit per row: a body in the cell can touch a sensor (`near`),
+  // or some jump from the cell, standing there, flies near one (`jump_near`).
+  std::vector<uint64_t> near, jump_near;
+  size_t words = 0;  // words per column
   int32_t rise_rows = 0;
   bool head_above_rise = false;
   std::vector<int32_t> ride;
