@@ -37,8 +37,12 @@ void EngineInit(const char* folder) {
   e.record("EngineInit", {}, {}, folder ? folder : "");
   if (!folder) throw std::runtime_error("EngineInit: no resource container named");
   if (e.started) throw std::runtime_error("EngineInit: the engine is already started");
-  e.res = qv::eng::open_container(folder);
-  if (!e.headless) e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
+  // The headless back end shows no picture: it checks each one whole and keeps its size.
+  e.res = qv::eng::open_container(folder, e.headless ? qv::eng::Pixels::checked : qv::eng::Pixels::kept);
+  if (!e.headless) {
+    e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
+    qv::eng::drop_pixels(*e.res);
+  }
   e.started = true;
 }
 

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -221,6 +224,73 @@ TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
   EXPECT_THAT(error_of([] { DrawTiled(2, 2, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("has no frame 2 (it has 2)"));
   EXPECT_THAT(error_of([] { Music(5, 100); }), HasSubstr("music 5 is not in the resource container"));
   EXPECT_THAT(error_of([] { DrawText(42, "x", 0, 0); }), HasSubstr("no font 42"));
+}
+
+// The PNG checksum, for a damaged picture whose chunks still add up.
+uint32_t crc32_of(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The header's height one row more than the rows there are, its checksum made anew.
+std::string one_row_short(std::string png) {
+  const size_t data = png.find("IHDR") + 4;
+  png[data + 7] = static_cast<char>(png[data + 7] + 1);
+  const uint32_t crc = crc32_of(png.substr(data - 4, 17));
+  for (int i = 0; i < 4; ++i) png[data + 13 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// The headless back end keeps no pixels, yet a damaged picture or tileset is refused at
+// start with its path, as the window's decoder refuses it.
+TEST_F(EngineFrame, DamagedPicturesAreRefusedAtStartWithTheirPath) {
+  struct Case {
+    const char* what;
+    std::string (*damage)(std::string png);
+  };
+  const Case cases[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"not a picture", [](std::string) { return std::string("\x89PNG but nothing more"); }},
+      {"cut in half", [](std::string png) { return png.substr(0, png.size() / 2); }},
+      {"no end chunk", [](std::string png) { return png.substr(0, png.size() - 12); }},
+      {"a compressed byte changed",
+       [](std::string png) {
+         png[png.find("IDAT") + 6] ^= 0x20;
+         return png;
+       }},
+      {"one row short", one_row_short},
+  };
+  for (const char* file : {"pictures/1.png", "tilesets/2.png"})
+    for (const Case& c : cases) {
+      TestContainer box;
+      const std::filesystem::path path = box.root / file;
+      const std::string damaged = c.damage(read_file(path));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+      qv::headless::reset();
+      EXPECT_THAT(error_of([&] { EngineInit(box.path().c_str()); }),
+                  HasSubstr(" file " + path.string() + " is not a readable picture"))
+          << file << ": " << c.what;
+    }
+}
+
+// A picture in another format than PNG is decoded for its size, pixels dropped.
+TEST_F(EngineFrame, ATilesetOfAnotherFormatGivesItsFramesBySize) {
+  TestContainer c(R"({"tilesets": [{"id": 2, "file": "tilesets/2.bmp", "frame_width": 16, "frame_height": 32}]})");
+  sf::Image tiles;
+  tiles.create(64, 32, sf::Color::Green);
+  ASSERT_TRUE(tiles.saveToFile((c.root / "tilesets/2.bmp").string()));
+  EngineInit(c.path().c_str());
+  DrawTiled(2, 3, 0, 0, 1, 1, 0, 0xFFFFFFFF);
+  EXPECT_THAT(error_of([] { DrawTiled(2, 4, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("has no frame 4 (it has 4)"));
 }
 
 TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
