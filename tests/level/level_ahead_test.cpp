@@ -20,6 +20,7 @@
 #include "level_fixture.h"
 #include "level_world.h"
 #include "qv/headless.h"
+#include "support/error_of.h"
 
 using namespace level;
 using level_test::TempDir;
@@ -195,12 +196,8 @@ TEST_F(LevelAhead, CancellingEndsAGenerationThatWouldRunOnAndJoinsIt) {
   EXPECT_FALSE(take_level_ahead(fresh, fresh_copies, from, 3, 1, -1));
   set_level(1);
   rng::restore_state(from);
-  try {
-    build(dir.folder(), 3);
-    ADD_FAILURE() << "no error";
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()), "no acceptable level from the templates in " + dir.folder() + " after 3 generations");
-  }
+  EXPECT_EQ(error_of([&] { build(dir.folder(), 3); }),
+            "no acceptable level from the templates in " + dir.folder() + " after 3 generations");
 }
 
 TEST_F(LevelAhead, EachInputOfTheGenerationMustMatch) {

@@ -5,6 +5,7 @@
 #include "ecs/error.h"
 #include "level/level_template.h"
 #include "level_fixture.h"
+#include "support/error_of.h"
 
 using level::LevelTemplate;
 using level_test::TempDir;
@@ -13,12 +14,7 @@ using testing::HasSubstr;
 namespace {
 
 std::string load_error(const std::string& path) {
-  try {
-    LevelTemplate::load(path);
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "<no error>";
+  return error_of([&] { LevelTemplate::load(path); });
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "game/globals.h"
 #include "gameplay/throw_input.h"
 #include "render/render_fixture.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -201,12 +202,7 @@ TEST_F(ThrowInputTest, CancelWithoutInventoryNamesTheRopeEntity) {
   Entity rope = bare.new_entity();
   rope.add(RopeUser{}).add(PhysicsPositionComponent{.x = 300, .y = 1});
   input("");
-  try {
-    CancelRopeSystem(bare).execute();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(e.what(), "Inventory not present on entity " + rope.inspect());
-  }
+  EXPECT_EQ(error_of([&] { CancelRopeSystem(bare).execute(); }), "Inventory not present on entity " + rope.inspect());
 }
 
 }  // namespace
