@@ -52,10 +52,15 @@ void EngineInit(const char* folder) {
   if (!folder) throw std::runtime_error("EngineInit: no resource container named");
   if (e.started) throw std::runtime_error("EngineInit: the engine is already started");
   {
-    const QuietMediaLibrary quiet;  // pictures that are none are named by the container
-    e.res = qv::eng::open_container(folder);
+    // Pictures that are none are named by the container; the headless back end
+    // shows no picture: it checks each one whole and keeps its size.
+    const QuietMediaLibrary quiet;
+    e.res = qv::eng::open_container(folder, e.headless ? qv::eng::Pixels::checked : qv::eng::Pixels::kept);
   }
-  if (!e.headless) e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
+  if (!e.headless) {
+    e.window = std::make_unique<qv::eng::WindowBackend>(*e.res);
+    qv::eng::drop_pixels(*e.res);
+  }
   e.started = true;
 }
 

@@ -1,10 +1,12 @@
 #include "resources.h"
 
 #include "file_read.h"
+#include "picture_check.h"
 
 #include <nlohmann/json.hpp>
 
 #include <climits>
+#include <optional>
 #include <stdexcept>
 
 namespace qv::eng {
@@ -89,18 +91,25 @@ std::vector<Entry> entries(const nlohmann::json& manifest, const char* section, 
   return out;
 }
 
-sf::Image load_image(const Entry& e, const char* what) {
+// The picture's size, and its pixels when they are kept.
+sf::Vector2u load_image(const Entry& e, const char* what, Pixels pixels, sf::Image& img) {
   std::string label = std::string(what) + " " + std::to_string(e.id);
   std::vector<char> bytes = read_bytes(e.file, label, kPictureLimit);
-  sf::Image img;
-  if (bytes.empty() || !img.loadFromMemory(bytes.data(), bytes.size()))
+  const auto unreadable = [&] {
     fail("resource container: " + label + " file " + e.file.string() + " is not a readable picture");
-  return img;
+  };
+  if (pixels == Pixels::checked) {
+    const std::optional<sf::Vector2u> size = checked_picture_size(bytes);
+    if (!size) unreadable();
+    return *size;
+  }
+  if (bytes.empty() || !img.loadFromMemory(bytes.data(), bytes.size())) unreadable();
+  return img.getSize();
 }
 
 }  // namespace
 
-Container open_container(const std::string& name) {
+Container open_container(const std::string& name, Pixels pixels) {
   Container c;
   c.root = find_folder(name);
   fs::path manifest_file = c.root / "manifest.json";
@@ -113,7 +122,10 @@ Container open_container(const std::string& name) {
   }
   if (!manifest.is_object()) fail("resource container: " + manifest_file.string() + " is not a JSON object");
 
-  for (const Entry& e : entries(manifest, "pictures", c.root)) c.pictures[e.id].image = load_image(e, "picture");
+  for (const Entry& e : entries(manifest, "pictures", c.root)) {
+    Picture& p = c.pictures[e.id];
+    p.size = load_image(e, "picture", pixels, p.image);
+  }
   for (const Entry& e : entries(manifest, "tilesets", c.root)) {
     Tileset t;
     const auto& j = *e.json;
@@ -130,9 +142,9 @@ Container open_container(const std::string& name) {
         fail("resource container manifest: tileset " + std::to_string(e.id) + " border is not a whole number 0..64");
       t.border = b.get<int>();
     }
-    t.image = load_image(e, "tileset");
-    t.columns = static_cast<int>(t.image.getSize().x) / (t.frame_w + 2 * t.border);
-    t.rows = static_cast<int>(t.image.getSize().y) / (t.frame_h + 2 * t.border);
+    t.size = load_image(e, "tileset", pixels, t.image);
+    t.columns = static_cast<int>(t.size.x) / (t.frame_w + 2 * t.border);
+    t.rows = static_cast<int>(t.size.y) / (t.frame_h + 2 * t.border);
     if (t.frames() == 0)
       fail("resource container: tileset " + std::to_string(e.id) + " picture is smaller than one frame");
     c.tilesets[e.id] = std::move(t);
@@ -152,6 +164,11 @@ Container open_container(const std::string& name) {
     c.raw_files[e.id] = e.file;
   }
   return c;
+}
+
+void drop_pixels(Container& c) {
+  for (auto& [id, p] : c.pictures) p.image = sf::Image();
+  for (auto& [id, t] : c.tilesets) t.image = sf::Image();
 }
 
 }  // namespace qv::eng

@@ -12,13 +12,16 @@
 
 namespace qv::eng {
 
+// Without its pixels (a back end that shows no picture) `image` stays empty.
 struct Picture {
+  sf::Vector2u size;
   sf::Image image;
 };
 
 // Frames are cut row by row. Each may carry a border of `border` pixels on every side (a copy
 // of its edge pixels), so that sampling a hair past a frame's edge never reaches its neighbour.
 struct Tileset {
+  sf::Vector2u size;
   sf::Image image;
   int frame_w = 0, frame_h = 0, border = 0, columns = 0, rows = 0;
   int frames() const { return columns * rows; }
@@ -38,8 +41,15 @@ struct Container {
   std::map<int32_t, std::filesystem::path> raw_files;  // where each raw resource was read from
 };
 
+// Whether the pictures are decoded into pixels and kept, or only checked whole.
+enum class Pixels { kept, checked };
+
 // Finds `name` (an absolute path, else beside the executable, else in the working
-// directory), reads its manifest and loads every entry. Throws naming what is missing.
-Container open_container(const std::string& name);
+// directory), reads its manifest and loads every entry. Throws naming what is missing
+// or unreadable.
+Container open_container(const std::string& name, Pixels pixels);
+
+// Drops the pixels once the back end has made its textures of them.
+void drop_pixels(Container& c);
 
 }  // namespace qv::eng

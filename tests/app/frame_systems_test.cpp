@@ -7,6 +7,7 @@
 #include "game/globals.h"
 #include "story/gui_panel.h"
 #include "game_helpers.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -109,12 +110,7 @@ TEST(FrameSystems, QuitCheckClockAndBackground) {
   ProcessGameState clock(world);
   ShowBackgroundSystem background(world);
 
-  try {
-    background.execute();
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "GameLevel was not created");
-  }
+  EXPECT_EQ(error_of([&] { background.execute(); }), "GameLevel was not created");
   clock.init();
   EXPECT_EQ(world.entity_counter(), 3u);
   EXPECT_EQ(world.get_singleton<GameState>().tick, 0);

@@ -10,6 +10,7 @@
 #include "app/trees.h"
 #include "game/globals.h"
 #include "game_helpers.h"
+#include "support/error_of.h"
 
 using qv::headless::Call;
 
@@ -75,12 +76,7 @@ TEST(StartUp, EngineIsStartedWithSettingsContainerTuningRecordAndFonts) {
   EXPECT_EQ(game_config().damage_show_color, parse_uint32_text(game_config().damage_show_color_s));
   EXPECT_NO_THROW(font_table().fetch(FontRole::Level));
   EXPECT_EQ(font_table().fetch(FontRole::Modals).size, 36);
-  try {
-    font_table().fetch(static_cast<FontRole>(7));
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Missing hash key: 7");
-  }
+  EXPECT_EQ(error_of([&] { font_table().fetch(static_cast<FontRole>(7)); }), "Missing hash key: 7");
 
   // Welcome screens after the engine start, then level 1 without a screen or music.
   EXPECT_EQ(test_game::story(calls), (std::vector<std::string>{"S0", "S1"}));
@@ -112,12 +108,7 @@ TEST(StartUp, EntityIdsAreTakenInInitOrder) {
   EXPECT_EQ(inv.skulls + inv.flowers + inv.rope, 0);
   EXPECT_FALSE(inv.compass);
 
-  try {
-    game->init();
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "GameSystems already initialized");
-  }
+  EXPECT_EQ(error_of([&] { game->init(); }), "GameSystems already initialized");
 }
 
 TEST(StartUp, TreesHoldEverySystemInRunOrder) {

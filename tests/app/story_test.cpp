@@ -11,6 +11,7 @@
 #include "story/gui_panel.h"
 #include "story/modal.h"
 #include "game_helpers.h"
+#include "support/error_of.h"
 
 using qv::headless::Call;
 using test_game::story;
@@ -135,12 +136,7 @@ TEST(StoryScreens, TitleLevelTextsAndExtraPictures) {
   EXPECT_FLOAT_EQ(tiles[1].f(2), -1.5f);
   EXPECT_EQ(static_cast<uint32_t>(tiles[1].i(2)), 0xFFFFFF96u);
 
-  try {
-    show_modal(Modal::AlwaysShown);
-    ADD_FAILURE();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Missing hash key: AlwaysShown");
-  }
+  EXPECT_EQ(error_of([&] { show_modal(Modal::AlwaysShown); }), "Missing hash key: AlwaysShown");
   EXPECT_TRUE(qv::headless::take_calls().empty());
 }
 

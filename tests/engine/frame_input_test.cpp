@@ -2,11 +2,15 @@
 #include "engine/engine.h"
 #include "engine/test_container.h"
 #include "qv/headless.h"
+#include "support/error_of.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -15,15 +19,6 @@ using ::testing::HasSubstr;
 using qv::test::TestContainer;
 
 namespace {
-
-std::string error_of(auto&& f) {
-  try {
-    f();
-  } catch (const std::runtime_error& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
 
 class EngineFrame : public ::testing::Test {
  protected:
@@ -100,10 +95,10 @@ TEST_F(EngineFrame, FrameLimitRequestsClose) {
 }
 
 TEST_F(EngineFrame, MalformedScriptNamesTheLine) {
-  EXPECT_THAT(error_of([] { qv::headless::set_script("1 down A\n2 jump A\n"); }),
+  EXPECT_THAT(error_of<std::runtime_error>([] { qv::headless::set_script("1 down A\n2 jump A\n"); }),
               HasSubstr("input script line 2: unknown command \"jump\""));
-  EXPECT_THAT(error_of([] { qv::headless::set_script("x down A\n"); }), HasSubstr("line 1"));
-  EXPECT_THAT(error_of([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { qv::headless::set_script("x down A\n"); }), HasSubstr("line 1"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { qv::headless::set_script("1 down Nokey\n"); }), HasSubstr("line 1"));
 }
 
 // Words are split at any white space a stream skips (CR of a CRLF file, tabs, vertical
@@ -114,14 +109,16 @@ TEST_F(EngineFrame, ScriptWordsSplitAtWhiteSpaceOnly) {
     std::string script, error;
   };
   const std::vector<Case> cases = {
-      {"\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n", "(no error)"},
-      {"\v2\fdown Enter\f\n2 cursor 1\t2", "(no error)"},
+      {"\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n", "<no error>"},
+      {"\v2\fdown Enter\f\n2 cursor 1\t2", "<no error>"},
       {"\n# nothing\n\n4 cursor 1 2 3\n", "input script line 4: too many words"},
       {"1 down A\n\r\n  7  \n", "input script line 3: command missing"},
       {std::string("1 tap\0Enter\n", 13), "input script line 1: unknown command \"tap\\x00Enter\""},
       {"1 down A\n2 up", "input script line 2: expected one key"},
   };
-  for (const Case& c : cases) EXPECT_THAT(error_of([&] { qv::headless::set_script(c.script); }), HasSubstr(c.error)) << c.script;
+  for (const Case& c : cases)
+    EXPECT_THAT(error_of<std::runtime_error>([&] { qv::headless::set_script(c.script); }), HasSubstr(c.error))
+        << c.script;
   qv::headless::set_script("\t2\tdown\t\tEnter\r\n  3   up   Enter  # let go\n4 cursor 5\t6");
   const int32_t enter[] = {0, 2, 0, 0};
   for (int32_t want : enter) {
@@ -136,13 +133,13 @@ TEST_F(EngineFrame, TapOrClickOnTheLastFrameNumberIsAnError) {
   // Letting go comes one frame later; the last frame number has none after it.
   const std::string last = "9223372036854775807";
   for (const std::string cmd : {" tap Enter", " click left"})
-    EXPECT_THAT(error_of([&] { qv::headless::set_script("1 down A\n" + last + cmd + "\n"); }),
+    EXPECT_THAT(error_of<std::runtime_error>([&] { qv::headless::set_script("1 down A\n" + last + cmd + "\n"); }),
                 HasSubstr("input script line 2: no frame after this one to let go in"))
         << cmd;
   for (const std::string& line : std::vector<std::string>{last + " down Enter", last + " mousedown left",
                                                           last + " close", "9223372036854775806 tap Enter",
                                                           "9223372036854775806 click right"})
-    EXPECT_EQ(error_of([&] { qv::headless::set_script(line + "\n"); }), "(no error)") << line;
+    EXPECT_EQ(error_of<std::runtime_error>([&] { qv::headless::set_script(line + "\n"); }), "<no error>") << line;
 }
 
 TEST_F(EngineFrame, ATrackAskedForAgainIsNotStartedAgain) {
@@ -159,7 +156,7 @@ TEST_F(EngineFrame, ATrackAskedForAgainIsNotStartedAgain) {
     Music(steps[i].track, 100.0f);
     EXPECT_EQ(qv::headless::music_starts(), steps[i].starts) << "step " << i << ", track " << steps[i].track;
   }
-  EXPECT_EQ(error_of([] { Music(9, 100.0f); }), "music 9 is not in the resource container");
+  EXPECT_EQ(error_of<std::runtime_error>([] { Music(9, 100.0f); }), "music 9 is not in the resource container");
   Music(1, 100.0f);
   EXPECT_EQ(qv::headless::music_starts(), 5) << "a refused track leaves the one asked for before";
 }
@@ -189,38 +186,113 @@ TEST_F(EngineFrame, ContainerGivesRawBytesAndFonts) {
 }
 
 TEST_F(EngineFrame, ContainerErrorsNameWhatIsMissing) {
-  EXPECT_THAT(error_of([] { EngineInit("/nonexistent/qv_resources"); }),
+  EXPECT_THAT(error_of<std::runtime_error>([] { EngineInit("/nonexistent/qv_resources"); }),
               HasSubstr("resource container \"/nonexistent/qv_resources\" not found"));
-  EXPECT_THAT(error_of([] { EngineInit("qv_no_such_folder"); }),
+  EXPECT_THAT(error_of<std::runtime_error>([] { EngineInit("qv_no_such_folder"); }),
               HasSubstr("resource container \"qv_no_such_folder\" not found"));
   {
     TestContainer c(R"({"pictures": [{"id": 4, "file": "pictures/4.png"}]})");
     qv::headless::reset();
-    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
-    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("pictures/4.png not found"));
+    EXPECT_THAT(error_of<std::runtime_error>([&] { EngineInit(c.path().c_str()); }), HasSubstr("picture 4 file"));
+    EXPECT_THAT(error_of<std::runtime_error>([&] { EngineInit(c.path().c_str()); }),
+                HasSubstr("pictures/4.png not found"));
   }
   for (const char* border : {"-1", "\"1\"", "1.5", "65"}) {
     TestContainer c(std::string(R"({"tilesets": [{"id": 2, "file": "tilesets/2.png", "frame_width": 32,
                                                   "frame_height": 32, "border": )") + border + "}]}");
     qv::headless::reset();
-    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("tileset 2 border is not a whole number"))
+    EXPECT_THAT(error_of<std::runtime_error>([&] { EngineInit(c.path().c_str()); }),
+                HasSubstr("tileset 2 border is not a whole number"))
         << border;
   }
   {
     TestContainer c("{ broken");
     qv::headless::reset();
-    EXPECT_THAT(error_of([&] { EngineInit(c.path().c_str()); }), HasSubstr("manifest.json is not valid JSON"));
+    EXPECT_THAT(error_of<std::runtime_error>([&] { EngineInit(c.path().c_str()); }),
+                HasSubstr("manifest.json is not valid JSON"));
   }
   TestContainer c;
   qv::headless::reset();
   EngineInit(c.path().c_str());
   int32_t size = 0;
-  EXPECT_THAT(error_of([&] { RawResource(3, &size); }), HasSubstr("raw resource 3 is not in the resource container"));
-  EXPECT_THAT(error_of([] { FontCreate(7, 12, 255, 0, 1, 1); }), HasSubstr("font 7 is not in the resource container"));
-  EXPECT_THAT(error_of([] { Sprite(9, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("picture 9"));
-  EXPECT_THAT(error_of([] { DrawTiled(2, 2, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("has no frame 2 (it has 2)"));
-  EXPECT_THAT(error_of([] { Music(5, 100); }), HasSubstr("music 5 is not in the resource container"));
-  EXPECT_THAT(error_of([] { DrawText(42, "x", 0, 0); }), HasSubstr("no font 42"));
+  EXPECT_THAT(error_of<std::runtime_error>([&] { RawResource(3, &size); }),
+              HasSubstr("raw resource 3 is not in the resource container"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { FontCreate(7, 12, 255, 0, 1, 1); }),
+              HasSubstr("font 7 is not in the resource container"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { Sprite(9, 0, 0, 1, 1, 0, 0xFFFFFFFF); }), HasSubstr("picture 9"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { DrawTiled(2, 2, 0, 0, 1, 1, 0, 0xFFFFFFFF); }),
+              HasSubstr("has no frame 2 (it has 2)"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { Music(5, 100); }),
+              HasSubstr("music 5 is not in the resource container"));
+  EXPECT_THAT(error_of<std::runtime_error>([] { DrawText(42, "x", 0, 0); }), HasSubstr("no font 42"));
+}
+
+// The PNG checksum, for a damaged picture whose chunks still add up.
+uint32_t crc32_of(const std::string& bytes) {
+  uint32_t crc = 0xFFFFFFFFu;
+  for (const unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = crc & 1 ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+  }
+  return ~crc;
+}
+
+std::string read_file(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The header's height one row more than the rows there are, its checksum made anew.
+std::string one_row_short(std::string png) {
+  const size_t data = png.find("IHDR") + 4;
+  png[data + 7] = static_cast<char>(png[data + 7] + 1);
+  const uint32_t crc = crc32_of(png.substr(data - 4, 17));
+  for (int i = 0; i < 4; ++i) png[data + 13 + i] = static_cast<char>(crc >> (24 - 8 * i));
+  return png;
+}
+
+// The headless back end keeps no pixels, yet a damaged picture or tileset is refused at
+// start with its path, as the window's decoder refuses it.
+TEST_F(EngineFrame, DamagedPicturesAreRefusedAtStartWithTheirPath) {
+  struct Case {
+    const char* what;
+    std::string (*damage)(std::string png);
+  };
+  const Case cases[] = {
+      {"empty", [](std::string) { return std::string(); }},
+      {"not a picture", [](std::string) { return std::string("\x89PNG but nothing more"); }},
+      {"cut in half", [](std::string png) { return png.substr(0, png.size() / 2); }},
+      {"no end chunk", [](std::string png) { return png.substr(0, png.size() - 12); }},
+      {"a compressed byte changed",
+       [](std::string png) {
+         png[png.find("IDAT") + 6] ^= 0x20;
+         return png;
+       }},
+      {"one row short", one_row_short},
+  };
+  for (const char* file : {"pictures/1.png", "tilesets/2.png"})
+    for (const Case& c : cases) {
+      TestContainer box;
+      const std::filesystem::path path = box.root / file;
+      const std::string damaged = c.damage(read_file(path));
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged;
+      qv::headless::reset();
+      EXPECT_THAT(error_of<std::runtime_error>([&] { EngineInit(box.path().c_str()); }),
+                  HasSubstr(" file " + path.string() + " is not a readable picture"))
+          << file << ": " << c.what;
+    }
+}
+
+// A picture in another format than PNG is decoded for its size, pixels dropped.
+TEST_F(EngineFrame, ATilesetOfAnotherFormatGivesItsFramesBySize) {
+  TestContainer c(R"({"tilesets": [{"id": 2, "file": "tilesets/2.bmp", "frame_width": 16, "frame_height": 32}]})");
+  sf::Image tiles;
+  tiles.create(64, 32, sf::Color::Green);
+  ASSERT_TRUE(tiles.saveToFile((c.root / "tilesets/2.bmp").string()));
+  EngineInit(c.path().c_str());
+  DrawTiled(2, 3, 0, 0, 1, 1, 0, 0xFFFFFFFF);
+  EXPECT_THAT(error_of<std::runtime_error>([] { DrawTiled(2, 4, 0, 0, 1, 1, 0, 0xFFFFFFFF); }),
+              HasSubstr("has no frame 4 (it has 4)"));
 }
 
 TEST_F(EngineFrame, DrawCallsAreRecordedInOrderWithLayerAndSpace) {
@@ -275,30 +347,33 @@ TEST_F(EngineFrame, DrawingRefusesANonFiniteNumberInEveryPosition) {
       for (float bad : {inf, -inf, nan}) {
         float v[5] = {5, 6, 1, 1, 0};
         v[at] = bad;
-        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+        EXPECT_EQ(error_of<std::runtime_error>([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
                   "DrawTiled: a coordinate is not a finite number")
             << "position " << at << " value " << bad;
-        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+        EXPECT_EQ(error_of<std::runtime_error>([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
                   "Sprite: a coordinate is not a finite number")
             << "position " << at << " value " << bad;
       }
       for (float fine : {big, -big, tiny, -0.0f}) {
         float v[5] = {5, 6, 1, 1, 0};
         v[at] = fine;
-        EXPECT_EQ(error_of([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
-        EXPECT_EQ(error_of([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }), "(no error)");
+        EXPECT_EQ(error_of<std::runtime_error>([&] { DrawTiled(2, 1, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "<no error>");
+        EXPECT_EQ(error_of<std::runtime_error>([&] { Sprite(0, v[0], v[1], v[2], v[3], v[4], 0xFFFFFFFF); }),
+                  "<no error>");
       }
     }
   }
   for (const int32_t frame : {-1, 2})
-    EXPECT_EQ(error_of([&] { DrawTiled(2, frame, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+    EXPECT_EQ(error_of<std::runtime_error>([&] { DrawTiled(2, frame, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
               "DrawTiled: tileset 2 has no frame " + std::to_string(frame) + " (it has 2)");
-  EXPECT_EQ(error_of([&] { DrawTiled(7, 0, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
+  EXPECT_EQ(error_of<std::runtime_error>([&] { DrawTiled(7, 0, 5, 6, 1, 1, 0, 0xFFFFFFFF); }),
             "DrawTiled: tileset 7 is not in the resource container");
   qv::headless::set_recording(true);
-  EXPECT_EQ(error_of([&] { TexturedTriangle(0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, nan); }),
+  EXPECT_EQ(error_of<std::runtime_error>([&] { TexturedTriangle(0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1, 0, nan); }),
             "TexturedTriangle: a coordinate is not a finite number");
-  EXPECT_EQ(error_of([&] { Camera(0, 0, 1, inf, 0); }), "Camera: a coordinate is not a finite number");
+  EXPECT_EQ(error_of<std::runtime_error>([&] { Camera(0, 0, 1, inf, 0); }),
+            "Camera: a coordinate is not a finite number");
 }
 
 // Tiles drawn unrecorded take the short way; once recording is on again, every tile is

@@ -10,6 +10,8 @@
 
 #include "ecs/error.h"
 #include "game/config.h"
+#include "ecs/error.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -44,13 +46,8 @@ std::string doc(const std::vector<std::pair<std::string, std::string>>& first, c
   return out + "}";
 }
 
-std::string error_of(const std::string& text) {
-  try {
-    GameConfig::from_json_text(text);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
+std::string read_error(const std::string& text) {
+  return error_of([&] { GameConfig::from_json_text(text); });
 }
 
 }  // namespace
@@ -130,7 +127,7 @@ TEST(GameConfig, RejectedDocumentsAndTheirMessages) {
       {"{\"gravity\": 1", "Unexpected end of input at line 1, column 14"},
       {"{\"gravity\": \"abc", "Unterminated string at line 1, column 17"},
   };
-  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
+  for (const auto& c : cases) EXPECT_EQ(read_error(c.text), c.message) << c.text;
 }
 
 // Values that would crash, divide by zero or be refused deep inside the engine
@@ -167,15 +164,16 @@ TEST(GameConfig, OutOfRangeValuesAreRefusedByKey) {
   for (const auto& c : cases) {
     const std::string key = c.key;
     const size_t column = key.size() + 7;  // after `  "key": `
-    EXPECT_EQ(error_of(doc({{key, c.value}})), key + " must be from " + c.range + " but was " + c.shown +
-                                                   " at line 2, column " + std::to_string(column) +
-                                                   "\n  parsing GameConfig#" + key + " at line 2, column 3")
+    EXPECT_EQ(read_error(doc({{key, c.value}})), key + " must be from " + c.range + " but was " + c.shown +
+                                                     " at line 2, column " + std::to_string(column) +
+                                                     "\n  parsing GameConfig#" + key + " at line 2, column 3")
         << key << " " << c.value;
   }
   const GameConfig c = GameConfig::from_json_text(doc({{"camera", "0"}, {"camera", "2"}}));
   EXPECT_EQ(c.camera, 2.0);
-  EXPECT_EQ(error_of(doc({{"camera", "2"}, {"camera", "0"}})),
-            "camera must be from 0.01 to 100 but was 0 at line 3, column 13\n  parsing GameConfig#camera at line 3, column 3");
+  EXPECT_EQ(read_error(doc({{"camera", "2"}, {"camera", "0"}})),
+            "camera must be from 0.01 to 100 but was 0 at line 3, column 13\n  parsing GameConfig#camera at line 3, "
+            "column 3");
 }
 
 // Numbers read the same whatever the C locale says about the decimal point.
@@ -185,15 +183,12 @@ TEST(GameConfig, NumbersDoNotDependOnTheLocale) {
   if (!german) GTEST_SKIP() << "no de_DE.UTF-8 locale (scripts/install-deps --tests generates it)";
   ASSERT_EQ(std::strtod("0,5", nullptr), 0.5) << "the locale reads a comma as the decimal point";
   GameConfig c;
-  std::string error;
-  try {
+  const std::string error = error_of([&] {
     c = GameConfig::from_json_text(
         doc({{"gravity", "0.25"}, {"camera", "1.5e0"}, {"ghost_chance", "-2.5E-1"}, {"ghost_range", "1e-400"}}));
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  });
   std::setlocale(LC_ALL, "C");
-  EXPECT_EQ(error, "");
+  EXPECT_EQ(error, "<no error>");
   EXPECT_EQ(c.gravity, 0.25);
   EXPECT_EQ(c.camera, 1.5);
   EXPECT_EQ(c.ghost_chance, -0.25);
@@ -220,12 +215,7 @@ TEST(GameConfig, ColourTexts) {
 
   for (const std::string text : {"0x", "-1", "12a", "4294967296", "", "  ", "1_000", "0x1FFFFFFFF", "+", "+-1", "0b102",
                                  "0o8", "0X10", "1 2"}) {
-    try {
-      parse_uint32_text(text);
-      ADD_FAILURE() << "accepted " << text;
-    } catch (const std::exception& e) {
-      EXPECT_EQ(std::string(e.what()), "Invalid UInt32: " + text);
-    }
+    EXPECT_EQ(error_of([&] { parse_uint32_text(text); }), "Invalid UInt32: " + text) << text;
   }
 }
 
@@ -247,12 +237,7 @@ TEST(GameConfig, ColourTextFaultNamesItsKeyInTheContext) {
 
 TEST(GameConfig, GlobalRecordMustBeLoadedFirst) {
   clear_game_config();
-  try {
-    game_config();
-    ADD_FAILURE() << "read an unloaded record";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Nil assertion failed");
-  }
+  EXPECT_EQ(error_of([&] { game_config(); }), "Nil assertion failed");
   GameConfig c;
   c.tile_size = 48;
   set_game_config(c);

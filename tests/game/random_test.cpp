@@ -11,21 +11,19 @@
 #include <vector>
 
 #include "game/random.h"
+#include "support/error_of.h"
 
 namespace {
 
 std::string error_of_draw(int32_t n, bool with_bound) {
-  try {
+  return error_of([&] {
     if (with_bound) {
       const rng::Bound b(n);  // made without complaint
       rng::rand(b);
     } else {
       rng::rand(n);
     }
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
+  });
 }
 
 }  // namespace

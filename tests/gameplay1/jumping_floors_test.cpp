@@ -4,6 +4,7 @@
 #include "gameplay/floors.h"
 #include "gameplay/jumping.h"
 #include "support/gameplay_world.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -78,12 +79,7 @@ TEST_F(Jumping, UnorderableBoostIsReported) {
   Entity p = make_player();
   frame(p, true);
   p.add<JumpPlayerEvent>();
-  try {
-    run<JumpPlayerSystem>();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Comparison of 4.0 and NaN failed");
-  }
+  EXPECT_EQ(error_of([&] { run<JumpPlayerSystem>(); }), "Comparison of 4.0 and NaN failed");
 }
 
 class Floors : public Jumping {

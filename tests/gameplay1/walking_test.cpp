@@ -1,6 +1,7 @@
 #include "gameplay/floors.h"
 #include "gameplay/walking.h"
 #include "support/gameplay_world.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -137,12 +138,7 @@ TEST_F(Walking, PlayerHoldingEventsIsNotTakenForTheInput) {
 TEST_F(Walking, StepBeforeInitFails) {
   make_player(0, true);
   ReactPlayerSystem system(world);
-  try {
-    run(system);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "ReactPlayerSystem#input_events cannot be nil");
-  }
+  EXPECT_EQ(error_of([&] { run(system); }), "ReactPlayerSystem#input_events cannot be nil");
 }
 
 TEST_F(Walking, SpeedIsRelativeToTheMovingFloor) {

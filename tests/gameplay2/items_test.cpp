@@ -1,10 +1,13 @@
 // Inventory changes, loot turning up and being picked up, the statuette, the sugar skull
 // and the compass.
+#include <gmock/gmock.h>
+
 #include <climits>
 
 #include "support/items_world.h"
 #include "game/random.h"
 #include "gameplay/items.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -41,16 +44,7 @@ TEST_F(Items, InventoryAddChangesTheFieldOfTheKind) {
 
 TEST_F(Items, InventoryAddOverflowIsAnError) {
   Inventory v{.statues = INT32_MAX, .rope = 5};
-  EXPECT_THROW(
-      {
-        try {
-          inventory::add(v, 0, 1);
-        } catch (const std::exception& e) {
-          EXPECT_STREQ(e.what(), "Arithmetic overflow");
-          throw;
-        }
-      },
-      std::exception);
+  EXPECT_EQ(error_of([&] { inventory::add(v, 0, 1); }), "Arithmetic overflow");
   config.rope_piece = INT32_MAX;
   apply_config();
   EXPECT_THROW(inventory::add(v, 4, 2), std::exception);
@@ -218,12 +212,7 @@ TEST_F(Skull, WithoutInterestingPointsTheLevelIsBroken) {
   const Entity p = other.new_entity().add(PhysicsPositionComponent{}).add(PhysicsBodyComponent{});
   player_list() = {p};
   ProcessSkullsUse system(other);
-  try {
-    system.process(p);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("InterestingPoints not present on entity ", 0), 0u) << e.what();
-  }
+  EXPECT_THAT(error_of([&] { system.process(p); }), testing::StartsWith("InterestingPoints not present on entity "));
 }
 
 TEST_F(Items, CompassNeedlePointsAtItsTargetOnlyWhileHeld) {

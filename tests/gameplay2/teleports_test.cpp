@@ -1,6 +1,9 @@
 // Portal contacts, the flight to the target, landing, the block after it, and the final portal.
+#include <gmock/gmock.h>
+
 #include "support/items_world.h"
 #include "gameplay/teleports.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -163,12 +166,7 @@ TEST_F(Teleports, FinalPortalWithoutThePlayersPositionWaits) {
 
 TEST_F(Teleports, APortalWithoutItsTargetIsAnError) {
   contact<JumpToPortal>(player, world.new_entity());
-  try {
-    run<StartTeleportSystem>();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("Teleport not present on entity ", 0), 0u) << e.what();
-  }
+  EXPECT_THAT(error_of([&] { run<StartTeleportSystem>(); }), testing::StartsWith("Teleport not present on entity "));
 }
 
 }  // namespace

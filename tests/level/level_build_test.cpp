@@ -13,21 +13,13 @@
 #include "level_build/level_entities.h"
 #include "level_fixture.h"
 #include "level_world.h"
+#include "support/error_of.h"
 
 using namespace level;
 using level_test::TempDir;
 using testing::HasSubstr;
 
 namespace {
-
-std::string error_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "<no error>";
-}
 
 // A corridor 30 cells wide: at most three fit side by side, so no chain ever gets
 // deep enough to be accepted.

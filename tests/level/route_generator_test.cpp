@@ -7,6 +7,7 @@
 #include "game/random.h"
 #include "level/level_generator.h"
 #include "level_fixture.h"
+#include "support/error_of.h"
 
 using namespace level;
 using level_test::make_info;
@@ -16,12 +17,7 @@ namespace {
 std::string check_error(const std::vector<TemplateInfo>& templates) {
   LevelGenerator g(100);
   g.templates = templates;
-  try {
-    g.check_templates();
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "";
+  return error_of([&] { g.check_templates(); });
 }
 
 // A 4 x 4 room entered on the left and left on the right.
@@ -45,18 +41,18 @@ TEST(TemplateSetCheck, Messages) {
       {"too small", {make_info({"SE"})}, "no startable templates"},
       {"no entry at all", {make_info({"....", "...E", "....", "...."})}, "no startable templates"},
       {"one answer", {down_exit, top_enter, corridor, corridor}, "too little [NormalEnter] found for Top"},
-      {"two answers", {down_exit, top_enter, top_enter, corridor, corridor}, ""},
+      {"two answers", {down_exit, top_enter, top_enter, corridor, corridor}, "<no error>"},
       {"no answer on top",
        {make_info({"....", "S..E", "....", ".F.."}), corridor, corridor},
        "no [NormalEnter, FailEnter] found for Top"},
       // A NormalEnter counts toward a FailExit; a template offering both counts twice.
-      {"fail exit answered", {fail_left, corridor}, ""},
+      {"fail exit answered", {fail_left, corridor}, "<no error>"},
       {"fail exit answered once",
        {make_info({"....", "S..E", "....", ".F.."}), make_info({"S...", "...E", "....", "...."}), corridor, corridor},
        "too little [NormalEnter, FailEnter] found for Top"},
       {"both kinds count twice",
        {make_info({"....", "S..E", "....", ".F.."}), make_info({"Sf..", "...E", "....", "...."}), corridor, corridor},
-       ""},
+       "<no error>"},
       {"entry without exit",
        {corridor, corridor, fail_enter, make_info({"....", "S...", "....", "...."}, "./levels/dead.json")},
        "template ./levels/dead.json has a NormalEnter but no usable NormalExit"},
@@ -79,12 +75,7 @@ TEST(RouteGeometry, MessagesOffsetsAndFit) {
   EXPECT_EQ(t.marker_offset(Bottom, 0, true), std::pair(4, 2));
   EXPECT_EQ(t.marker_offset(Left, 2, true), std::pair(0, 2));
   EXPECT_EQ(t.marker_offset(Right, 1, false), std::pair(4, 1));
-  try {
-    t.marker_offset(4, 0, false);
-    ADD_FAILURE() << "no error";
-  } catch (const ECS::Error& e) {
-    EXPECT_STREQ(e.what(), "bad dir 4");
-  }
+  EXPECT_EQ(error_of([&] { t.marker_offset(4, 0, false); }), "bad dir 4");
 
   LevelGenerator g(100);
   g.templates = {make_info(std::vector<std::string>(3, std::string(98, '.'))), t};

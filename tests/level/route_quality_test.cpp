@@ -3,9 +3,7 @@
 // and no reachable place holds the player without a way to the exit or a death.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -87,59 +85,5 @@ TEST_F(RouteQuality, GeneratedLevelsAreWinnableWithoutTraps) {
            static_cast<int>(seeds), rescues.empty() ? "" : ", seeds", seeds_text.c_str());
     EXPECT_GE(winnable, 0.95 * n) << "level " << level;
     EXPECT_GE(clean, 0.95 * n) << "level " << level;
-  }
-}
-
-// The same figures for the generations before the route check (what the
-// templates give by themselves), and where the exit-lost cells of accepted
-// maps lie: inside a room, or in the open space between rooms.
-TEST(RouteQualityFigures, TemplatesAloneAndExitLostCellsBetweenRooms) {
-  const uint64_t seeds = level_test::sweep_seeds(100, 5);
-  const JumpEnvelope envelope = tuned_envelope();
-  for (int32_t level = 1; level <= 5; ++level) {
-    int winnable = 0, clean = 0, no_lost = 0, lost_cells = 0, lost_between = 0, unplayable = 0;
-    for (uint64_t seed = 1; seed <= seeds; ++seed) {
-      rng::seed(seed, static_cast<uint64_t>(level));
-      LevelGenerator g = load_checked_templates(kLevels);
-      const TemplateCopies copies = load_template_copies(g);
-      bool first = true;
-      for (;;) {
-        generate_accepted(g, kMaxGenerations);
-        const LevelMap map = finish_generated_map(g, copies);
-        const MapAssessment a = assess(map, level, envelope);
-        if (first) {
-          winnable += a.winnable;
-          clean += a.traps == 0;
-          no_lost += a.exit_lost == 0;
-          first = false;
-        }
-        if (a.winnable && a.traps == 0) {
-          std::vector<uint8_t> in_room(a.kinds.size(), 0);
-          for (const auto& r : g.placed_rooms) {
-            const auto& t = g.templates[static_cast<size_t>(r.template_index)];
-            for (int32_t x = r.x; x < r.x + t.width && x < map.width; ++x)
-              for (int32_t y = r.y; y < r.y + t.height && y < map.height; ++y)
-                in_room[static_cast<size_t>(x) * static_cast<size_t>(map.height) + static_cast<size_t>(y)] = 1;
-          }
-          for (size_t i = 0; i < a.kinds.size(); ++i)
-            if (a.kinds[i] == ExitLost) {
-              ++lost_cells;
-              lost_between += !in_room[i];
-            }
-          break;
-        }
-        ++unplayable;
-        g.placed_rooms.clear();
-        g.routes.clear();
-        g.main_dead_ends.clear();
-        g.branch_dead_ends.clear();
-      }
-    }
-    const double n = static_cast<double>(seeds);
-    printf("[ figures  ] level %d before the route check: %.1f%% winnable, %.1f%% without traps, %.1f%% without "
-           "exit-lost cells; %.2f finished maps thrown away per build; exit-lost cells of accepted maps between "
-           "rooms: %d of %d\n",
-           level, 100.0 * winnable / n, 100.0 * clean / n, 100.0 * no_lost / n, unplayable / n, lost_between,
-           lost_cells);
   }
 }

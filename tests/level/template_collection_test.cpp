@@ -8,6 +8,7 @@
 #include "ecs/error.h"
 #include "level/level_generator.h"
 #include "level_fixture.h"
+#include "support/error_of.h"
 
 using level::LevelGenerator;
 using level::TemplateMarker;
@@ -15,15 +16,6 @@ using level_test::TempDir;
 using namespace level;
 
 namespace {
-
-std::string check_message(const nlohmann::json& doc) {
-  try {
-    LevelGenerator::check_template_layers(doc);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
 
 // Markers of a template drawn as rows, as the collection indexes them.
 TemplateInfo indexed(const std::vector<std::string>& rows) {
@@ -45,7 +37,7 @@ TEST(TemplateCheck, MessagesInTestOrder) {
     std::string expected;
   };
   const std::vector<Case> cases = {
-      {"passes", [](nlohmann::json&) {}, ""},
+      {"passes", [](nlohmann::json&) {}, "<no error>"},
       {"one layer", [](nlohmann::json& d) { d["layers"].erase(1); }, "not enough layers"},
       {"first name",
        [](nlohmann::json& d) {
@@ -70,7 +62,7 @@ TEST(TemplateCheck, MessagesInTestOrder) {
   for (const auto& c : cases) {
     nlohmann::json d = good;
     c.change(d);
-    EXPECT_EQ(check_message(d), c.expected) << c.what;
+    EXPECT_EQ(error_of([&] { LevelGenerator::check_template_layers(d); }), c.expected) << c.what;
   }
 }
 
@@ -107,12 +99,7 @@ TEST(TemplateCollection, MissingFolderGivesNoTemplatesAndBrokenFileIsFatal) {
   TempDir dir;
   dir.write("broken.json", "{");
   LevelGenerator g(100, dir.folder());
-  try {
-    g.load_templates();
-    FAIL() << "no error";
-  } catch (const ECS::Error& e) {
-    EXPECT_THAT(e.what(), testing::StartsWith(dir.folder() + "broken.json: "));
-  }
+  EXPECT_THAT(error_of([&] { g.load_templates(); }), testing::StartsWith(dir.folder() + "broken.json: "));
 }
 
 TEST(TemplateMarkers, SidesCornersAndDroppedTopExit) {

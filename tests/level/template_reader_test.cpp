@@ -6,6 +6,7 @@
 #include "level/json_read.h"
 #include "level/level_template.h"
 #include "level_fixture.h"
+#include "support/error_of.h"
 
 using level::LevelTemplate;
 using level_test::TempDir;
@@ -14,12 +15,7 @@ using testing::HasSubstr;
 namespace {
 
 std::string load_error(const std::string& path) {
-  try {
-    LevelTemplate::load(path);
-  } catch (const ECS::Error& e) {
-    return e.what();
-  }
-  return "<no error>";
+  return error_of([&] { LevelTemplate::load(path); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "level/level_map.h"
 #include "level/level_template.h"
 #include "level_fixture.h"
+#include "support/error_of.h"
 
 using namespace level;
 using level_test::make_template;
@@ -144,13 +145,9 @@ TEST(TemplateStamp, PortalsPairWithTheFirstPartner) {
   const LevelMap m = stamped({"P.p", "P.p"}, 3, 4);
   EXPECT_EQ(m.portals, (std::vector<PortalLink>{{TwoWay, 3, 4, 5, 4}, {TwoWay, 3, 5, 5, 4}}));
   EXPECT_EQ(tile_row(m, 5, 3, 5), (std::vector<int32_t>{9, 0, 9}));
-  try {
-    LevelMap m2(5, 5);
-    make_template({"P.."}, "./levels/room.json").flipped().stamp(m2, 0, 0);
-    FAIL();
-  } catch (const ECS::Error& e) {
-    EXPECT_STREQ(e.what(), "no matching portal in level ./levels/room.json (flipped)");
-  }
+  LevelMap m2(5, 5);
+  EXPECT_EQ(error_of([&] { make_template({"P.."}, "./levels/room.json").flipped().stamp(m2, 0, 0); }),
+            "no matching portal in level ./levels/room.json (flipped)");
 }
 
 TEST(TemplateStamp, EnemiesLootAndPortalTiles) {

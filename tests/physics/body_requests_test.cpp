@@ -5,6 +5,7 @@
 
 #include "physics/materials.h"
 #include "physics_fixture.h"
+#include "support/error_of.h"
 
 namespace physics_test {
 namespace {
@@ -136,12 +137,7 @@ TEST_F(BodyRequestsTest, ReadingModesAreRefusedInRequests) {
     frame();
     qv::headless::take_calls();
     e.add(PhysicsPositionRequest{mode, 1, 1, 1, 1, 0, 0, {}});
-    try {
-      physic->execute();
-      ADD_FAILURE() << "no error";
-    } catch (const ECS::Error& err) {
-      EXPECT_STREQ(err.what(), "incorrect request");
-    }
+    EXPECT_EQ(error_of([&] { physic->execute(); }), "incorrect request");
     EXPECT_TRUE(only(qv::headless::take_calls(), "BodyCoords").empty());
     e.destroy();
   }

@@ -5,6 +5,7 @@
 
 #include "physics/materials.h"
 #include "physics_fixture.h"
+#include "support/error_of.h"
 
 namespace physics_test {
 namespace {
@@ -45,12 +46,7 @@ class CollisionsTest : public PhysicsFixture {
 TEST_F(CollisionsTest, TableMissingIsAnError) {
   GameWorld w;
   ProcessCollisionsSystem sys(w);
-  try {
-    sys.execute();
-    ADD_FAILURE() << "no error";
-  } catch (const ECS::Error& e) {
-    EXPECT_STREQ(e.what(), "PhysicsCollisionMaps was not created");
-  }
+  EXPECT_EQ(error_of([&] { sys.execute(); }), "PhysicsCollisionMaps was not created");
 }
 
 TEST_F(CollisionsTest, PollingCostsOneCallPerPolledBodyAndContact) {
@@ -176,12 +172,7 @@ TEST_F(CollisionsTest, AContactNamingAnEntityWithoutBodyIsAnError) {
   frame();
   // Taken away behind the bridge's back: the engine body still reports.
   brother.remove<PhysicsBodyComponent>();
-  try {
-    frame();
-    ADD_FAILURE() << "no error";
-  } catch (const ECS::Error& e) {
-    EXPECT_THAT(e.what(), ::testing::StartsWith("PhysicsBodyComponent not present on entity "));
-  }
+  EXPECT_THAT(error_of([&] { frame(); }), ::testing::StartsWith("PhysicsBodyComponent not present on entity "));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "physics_fixture.h"
+#include "support/error_of.h"
 
 namespace physics_test {
 namespace {
@@ -122,12 +123,7 @@ TEST(Thousandths, CutsTowardZeroAndChecksTheInt32Range) {
                         Case{2147483.0, 2147483000}, Case{-2147483.6479, -2147483647}})
     EXPECT_EQ(collision_maps::thousandths(c.value), c.expected) << c.value;
   for (double bad : {2147484.0, -2147484.0, 2147483.6474, -2147483.6485, 1e300, std::nan(""), HUGE_VAL}) {
-    try {
-      collision_maps::thousandths(bad);
-      ADD_FAILURE() << "no error for " << bad;
-    } catch (const ECS::Error& e) {
-      EXPECT_STREQ(e.what(), "Arithmetic overflow") << bad;
-    }
+    EXPECT_EQ(error_of([&] { collision_maps::thousandths(bad); }), "Arithmetic overflow") << bad;
   }
 }
 
@@ -144,12 +140,7 @@ TEST_F(MaterialsTest, OverflowingSettingStopsTheSetUp) {
     config.gravity = c.gravity;
     config.air_friction = c.air_friction;
     set_game_config(config);
-    try {
-      sys.init();
-      ADD_FAILURE() << "no error";
-    } catch (const ECS::Error& e) {
-      EXPECT_STREQ(e.what(), "Arithmetic overflow");
-    }
+    EXPECT_EQ(error_of([&] { sys.init(); }), "Arithmetic overflow");
     const auto calls = qv::headless::take_calls();
     EXPECT_EQ(calls.size(), c.settings_made);
     EXPECT_TRUE(only(calls, "Material").empty());
@@ -160,12 +151,7 @@ TEST_F(MaterialsTest, OverflowingSettingStopsTheSetUp) {
 TEST_F(MaterialsTest, SetUpNeedsTheTuningRecord) {
   clear_game_config();
   InitMaterialsSystem sys(world);
-  try {
-    sys.init();
-    ADD_FAILURE() << "no error";
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Nil assertion failed");
-  }
+  EXPECT_EQ(error_of([&] { sys.init(); }), "Nil assertion failed");
 }
 
 }  // namespace

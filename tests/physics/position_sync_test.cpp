@@ -7,6 +7,7 @@
 
 #include "ecs/ecs.h"
 #include "game/components.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -41,12 +42,7 @@ TEST_F(PositionSyncTest, WritesOnlyTheDrawingValuesTheEntityHolds) {
 
 TEST_F(PositionSyncTest, OutOfRangeCoordinateLeavesThePositionUnchanged) {
   const Entity e = world.new_entity().add(PhysicsPositionComponent{0, 5, 1e39, 0, 0, 0, 0}).add(RenderPosition{1, 2});
-  try {
-    group.execute();
-    ADD_FAILURE() << "no error";
-  } catch (const ECS::Error& err) {
-    EXPECT_STREQ(err.what(), "Arithmetic overflow");
-  }
+  EXPECT_EQ(error_of([&] { group.execute(); }), "Arithmetic overflow");
   EXPECT_EQ(e.get<RenderPosition>().x, 1.0f);
   EXPECT_EQ(e.get<RenderPosition>().y, 2.0f);
 

@@ -12,6 +12,11 @@
 
 #include "quality/whole_run.h"
 
+#if QV_SANITIZE
+// The sanitizer's own allocator interface (its header does not come with GCC).
+extern "C" void __sanitizer_purge_allocator();
+#endif
+
 namespace {
 
 std::vector<std::pair<int64_t, long>> samples;
@@ -24,6 +29,12 @@ long resident_kb() {
 }
 
 void sample(int64_t frame) {
+#if QV_SANITIZE
+  // The sanitizer holds freed memory back (a quarantine of up to 256 MB, then its
+  // caches), which would fill up over the run like a leak: it gives it back first,
+  // so that the figure is what the game itself holds.
+  __sanitizer_purge_allocator();
+#endif
   samples.emplace_back(frame, resident_kb());
   if (std::getenv("QV_SOAK_VERBOSE")) std::fprintf(stderr, "frame %ld: %ld kB\n", long(frame), samples.back().second);
 }

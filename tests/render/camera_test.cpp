@@ -4,6 +4,7 @@
 
 #include "render/camera.h"
 #include "render/render_fixture.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -25,17 +26,7 @@ TEST(CameraArithmetic, IntroSnappingTruncatesTowardZeroThenAddsHalf) {
 TEST(CameraArithmetic, SnappingWithoutAnInt32TruncationIsAnOverflow) {
   for (float v : {2147483648.0f, -2147483904.0f, 1e20f, std::numeric_limits<float>::quiet_NaN(),
                   std::numeric_limits<float>::infinity()})
-    EXPECT_THROW(
-        {
-          try {
-            snap_to_half_pixel(v);
-          } catch (const std::exception& e) {
-            EXPECT_STREQ(e.what(), "Arithmetic overflow");
-            throw;
-          }
-        },
-        std::exception)
-        << v;
+    EXPECT_EQ(error_of([&] { snap_to_half_pixel(v); }), "Arithmetic overflow") << v;
   EXPECT_EQ(snap_to_half_pixel(-2147483648.0f), -2147483648.0f);
 }
 
@@ -57,12 +48,7 @@ TEST_F(CameraTest, StartValueIsHandedToTheEngineEveryFrame) {
 
 TEST_F(CameraTest, HandOverBeforeCreationFails) {
   CameraSystem s(world);
-  try {
-    s.execute();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "CameraPosition was not created");
-  }
+  EXPECT_EQ(error_of([&] { s.execute(); }), "CameraPosition was not created");
 }
 
 TEST_F(CameraTest, TrackedEntityEndsUpInTheMiddleWithTheTunedZoom) {
@@ -109,30 +95,15 @@ TEST_F(CameraTest, Failures) {
   tracked.add(TrackingCamera{}).add(RenderPosition{1, 1});
   TrackCameraSystem track(world);
   // Before the camera exists.
-  try {
-    track.process(tracked);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(e.what(), "CameraPosition not present on entity " + tracked.inspect());
-  }
+  EXPECT_EQ(error_of([&] { track.process(tracked); }), "CameraPosition not present on entity " + tracked.inspect());
   CameraSystem(world).init();
   // A zoom beyond the Float32 range.
   config.camera = 1e39;
   set_game_config(config);
-  try {
-    track.process(tracked);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Arithmetic overflow");
-  }
+  EXPECT_EQ(error_of([&] { track.process(tracked); }), "Arithmetic overflow");
   // No tuning record loaded.
   clear_game_config();
-  try {
-    track.process(tracked);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Nil assertion failed");
-  }
+  EXPECT_EQ(error_of([&] { track.process(tracked); }), "Nil assertion failed");
 }
 
 TEST_F(CameraTest, LastTrackedEntityWins) {

@@ -2,6 +2,7 @@
 #include "game/globals.h"
 #include "render/debug_overlay.h"
 #include "render/render_fixture.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -89,12 +90,7 @@ TEST_F(OverlayTest, OneLinePerNonEmptyPoolInCatalogueOrder) {
 
 TEST_F(OverlayTest, MissingFontFails) {
   font_table().clear();
-  try {
-    frame(5, true);
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Missing hash key: Debug");
-  }
+  EXPECT_EQ(error_of([&] { frame(5, true); }), "Missing hash key: Debug");
 }
 
 }  // namespace

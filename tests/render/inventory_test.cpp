@@ -2,6 +2,7 @@
 #include "game/globals.h"
 #include "render/inventory_display.h"
 #include "render/render_fixture.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -81,20 +82,10 @@ TEST_F(InventoryTest, RopeLeftIsOwnedRopeLessTheRopeOut) {
 
 TEST_F(InventoryTest, Failures) {
   ShowInventory s(world);
-  try {
-    s.execute();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Inventory was not created");
-  }
+  EXPECT_EQ(error_of([&] { s.execute(); }), "Inventory was not created");
   s.init();
   font_table().clear();
-  try {
-    s.execute();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Missing hash key: Inventory");
-  }
+  EXPECT_EQ(error_of([&] { s.execute(); }), "Missing hash key: Inventory");
 }
 
 TEST(RopeLabel, NumberThenMetresWithoutSpace) {

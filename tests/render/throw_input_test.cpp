@@ -2,6 +2,7 @@
 #include "game/globals.h"
 #include "gameplay/throw_input.h"
 #include "render/render_fixture.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -147,13 +148,35 @@ TEST_F(ThrowInputTest, NoHookWithoutRopeWhileARopeIsOutOrWhileReloading) {
   EXPECT_EQ(world.count<ShouldThrow>(), 0);
 }
 
-TEST_F(ThrowInputTest, RightClickTakesTheRopeBackAndPaysWholeTiles) {
-  Entity anchor = rope_at(3.9);
-  click("right");
-  run<CancelRopeSystem>();
-  EXPECT_EQ(inv().rope, 7);
-  EXPECT_FALSE(anchor.has<RopeUser>());  // no body: destroyed at once
-  EXPECT_EQ(world.count<RopeUser>(), 0);
+// A right click takes the rope back and pays it in whole tiles; a rope out farther
+// than the rope owned is taken back by itself, one out as far stays.
+TEST_F(ThrowInputTest, RopeIsTakenBackOnARightClickOrWhenOutFartherThanOwned) {
+  struct Case {
+    const char* what;
+    int32_t owned;
+    double tiles_out;
+    bool right_click;
+    int32_t rope_after;
+    bool stays;
+  };
+  const Case cases[] = {
+      {"right click", 10, 3.9, true, 7, false},
+      {"farther than owned", 4, 5, false, 0, false},
+      {"as far as owned", 4, 4.5, false, 4, true},
+  };
+  for (const Case& c : cases) {
+    inventory(Inventory{.rope = c.owned});
+    Entity rope = rope_at(c.tiles_out);
+    if (c.right_click)
+      click("right");
+    else
+      input("");
+    run<CancelRopeSystem>();
+    EXPECT_EQ(inv().rope, c.rope_after) << c.what;
+    EXPECT_EQ(rope.has<RopeUser>(), c.stays) << c.what;  // no body: destroyed at once
+    EXPECT_EQ(world.count<RopeUser>(), c.stays ? 1 : 0) << c.what;
+    if (c.stays) rope.destroy();
+  }
 }
 
 TEST_F(ThrowInputTest, FlyingHookIsRemovedThroughItsBody) {
@@ -163,24 +186,6 @@ TEST_F(ThrowInputTest, FlyingHookIsRemovedThroughItsBody) {
   EXPECT_EQ(inv().rope, 8);
   ASSERT_TRUE(hook.has<PhysicsBodyRemoveRequest>());
   EXPECT_TRUE(hook.get<PhysicsBodyRemoveRequest>().destroy_entity);
-}
-
-TEST_F(ThrowInputTest, RopeOutFartherThanOwnedIsTakenBackByItself) {
-  inventory(Inventory{.rope = 4});
-  rope_at(5);
-  input("");
-  run<CancelRopeSystem>();
-  EXPECT_EQ(inv().rope, 0);
-  EXPECT_EQ(world.count<RopeUser>(), 0);
-}
-
-TEST_F(ThrowInputTest, RopeOutAsFarAsOwnedStays) {
-  inventory(Inventory{.rope = 4});
-  rope_at(4.5);
-  input("");
-  run<CancelRopeSystem>();
-  EXPECT_EQ(inv().rope, 4);
-  EXPECT_EQ(world.count<RopeUser>(), 1);
 }
 
 TEST_F(ThrowInputTest, PlayerWithoutPositionLosesTheRopeForFree) {
@@ -201,12 +206,7 @@ TEST_F(ThrowInputTest, CancelWithoutInventoryNamesTheRopeEntity) {
   Entity rope = bare.new_entity();
   rope.add(RopeUser{}).add(PhysicsPositionComponent{.x = 300, .y = 1});
   input("");
-  try {
-    CancelRopeSystem(bare).execute();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_EQ(e.what(), "Inventory not present on entity " + rope.inspect());
-  }
+  EXPECT_EQ(error_of([&] { CancelRopeSystem(bare).execute(); }), "Inventory not present on entity " + rope.inspect());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "qv/headless.h"
 #include "story/modal.h"
 #include "support/gameplay_world.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -138,12 +139,7 @@ TEST_F(DamageTest, OutOfRangeDamageIsAnOverflowAndAddsNothing) {
   config.pressure_damage = 1e39;
   apply_config();
   player.add<UnderPressure>();
-  try {
-    run<ApplyPressureDamage>();
-    FAIL();
-  } catch (const std::exception& e) {
-    EXPECT_STREQ(e.what(), "Arithmetic overflow");
-  }
+  EXPECT_EQ(error_of([&] { run<ApplyPressureDamage>(); }), "Arithmetic overflow");
   EXPECT_FALSE(player.has<Damage>());
   EXPECT_FALSE(player.has<DeathCause>());
 }

@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "story/modal_texts.h"
+#include "ecs/error.h"
+#include "support/error_of.h"
 
 namespace {
 
@@ -106,12 +108,7 @@ TEST(ModalTexts, NamesAndMissingTexts) {
   EXPECT_EQ(modal_name(-1), "-1");
   for (const auto& [id, message] : std::vector<std::pair<int32_t, std::string>>{
            {19, "Missing hash key: AlwaysShown"}, {24, "Missing hash key: 24"}, {-3, "Missing hash key: -3"}}) {
-    try {
-      modal_text(id);
-      ADD_FAILURE() << id;
-    } catch (const std::exception& e) {
-      EXPECT_EQ(e.what(), message);
-    }
+    EXPECT_EQ(error_of([&] { modal_text(id); }), message) << id;
   }
   const std::map<int32_t, int32_t> icons = {{2, 2}, {3, 1}, {4, 0}, {5, 3}, {6, 4}, {7, 1}, {8, 0}};
   for (int32_t id = 0; id <= 24; ++id) {

@@ -1,14 +1,19 @@
 #pragma once
-// The message of the framework error a call raises, or "<no error>".
+// The message of the error a call raises, or "<no error>". It takes errors of type E,
+// by default the program's one error type (ECS::Error, which the caller has included);
+// an error of any other type reaches the test as a failure of its own.
 #include <functional>
 #include <string>
 
-#include "ecs/error.h"
+namespace ECS {
+class Error;
+}
 
-inline std::string error_of(const std::function<void()>& f) {
+template <class E = ECS::Error>
+std::string error_of(const std::function<void()>& f) {
   try {
     f();
-  } catch (const ECS::Error& e) {
+  } catch (const E& e) {
     return e.what();
   }
   return "<no error>";
