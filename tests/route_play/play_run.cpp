@@ -55,17 +55,6 @@ level::LevelMap predict_map(int32_t level, uint64_t a, uint64_t b) {
   return map;
 }
 
-// Builds level `level` of the game's world from rng::seed(seed, level), as the
-// main loop builds a level (an unusable one is rebuilt at once), and returns its map.
-level::LevelMap build_seeded(ECS::World& world, int32_t level, uint64_t seed) {
-  // A rescue an earlier build left pending is made first.
-  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
-  level::LevelMap map = predict_map(level, seed, static_cast<uint64_t>(level));
-  load_level(world, false);
-  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
-  return map;
-}
-
 std::string death_reason(ECS::World& world) {
   std::optional<int32_t> cause;
   if (!player_list().empty())
@@ -78,6 +67,19 @@ std::string death_reason(ECS::World& world) {
     case 2: return "killed by spikes";
     default: return "died";
   }
+}
+
+}  // namespace
+
+// Builds level `level` of the game's world from rng::seed(seed, level), as the
+// main loop builds a level (an unusable one is rebuilt at once), and returns its map.
+level::LevelMap build_seeded(ECS::World& world, int32_t level, uint64_t seed) {
+  // A rescue an earlier build left pending is made first.
+  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
+  level::LevelMap map = predict_map(level, seed, static_cast<uint64_t>(level));
+  load_level(world, false);
+  for (int i = 0; i < 100 && world.count<RestartLevel>() > 0; ++i) restart_level(world);
+  return map;
 }
 
 // The level the game built is the predicted one: the player stands at its start.
@@ -94,38 +96,31 @@ bool built_as_predicted(const level::LevelMap& map) {
   return static_cast<int32_t>(x / t) == map.start_x && static_cast<int32_t>(y / t) == map.start_y;
 }
 
-// A fresh engine and game whose input comes from `player` once there is one.
-struct Session {
-  std::unique_ptr<ScriptedPlayer> player;
-  Game game;
+Session::Session(uint64_t seed) {
+  qv::headless::reset();
+  qv::headless::set_recording(false);
+  qv::headless::set_frame_input([this](int64_t frame, qv::headless::FrameInput& in) {
+    if (player) {
+      player->press(frame, in);
+    } else if (keys) {
+      keys(frame, in);
+    } else {
+      in.key(58, frame % 2 == 1);  // Enter leaves the welcome screens
+    }
+  });
+  StartOptions options;
+  options.seed = std::make_pair(seed, uint64_t{1});
+  game = start_game(options);
+}
 
-  explicit Session(uint64_t seed) {
-    qv::headless::reset();
-    qv::headless::set_recording(false);
-    qv::headless::set_frame_input([this](int64_t frame, qv::headless::FrameInput& in) {
-      if (player) {
-        player->press(frame, in);
-      } else {
-        in.key(58, frame % 2 == 1);  // Enter leaves the welcome screens
-      }
-    });
-    StartOptions options;
-    options.seed = std::make_pair(seed, uint64_t{1});
-    game = start_game(options);
-  }
-  ~Session() {
-    qv::headless::set_frame_input({});
-    player.reset();
-    game = Game{};
-    reset_program_globals();
-    clear_shown_modals();
-    qv::headless::reset();
-  }
-  ECS::World& world() { return *game.world; }
-  int32_t level() { return world().get_singleton<GameLevel>().level; }
-};
-
-}  // namespace
+Session::~Session() {
+  qv::headless::set_frame_input({});
+  player.reset();
+  game = Game{};
+  reset_program_globals();
+  clear_shown_modals();
+  qv::headless::reset();
+}
 
 LevelResult play_level(int32_t level, uint64_t seed, int64_t max_frames) {
   LevelResult r;

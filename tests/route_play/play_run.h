@@ -2,8 +2,17 @@
 // Runs of the real game in this process driven by the scripted player: one
 // seeded generated level, or the whole game from the title screen to the endings.
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "app/run_game.h"
+#include "ecs/ecs.h"
+#include "game/components.h"
+#include "level/level_map.h"
+#include "qv/headless.h"
+#include "route_play/scripted_player.h"
 
 namespace route_play {
 
@@ -36,5 +45,27 @@ struct GameResult {
 // The whole program from the welcome screens: level N generated with
 // rng::seed(seed, N) as the game reaches it.
 GameResult play_game(uint64_t seed);
+
+// A fresh engine and game in this process, started with `seed`. Its input comes
+// from `player` once there is one, else from `keys` once set; until then Enter
+// leaves the welcome screens.
+struct Session {
+  std::unique_ptr<ScriptedPlayer> player;
+  std::function<void(int64_t engine_frame, qv::headless::FrameInput&)> keys;
+  Game game;
+
+  explicit Session(uint64_t seed);
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+  ECS::World& world() { return *game.world; }
+  int32_t level() { return world().get_singleton<GameLevel>().level; }
+};
+
+// Builds level `level` of the game's world from rng::seed(seed, level), as the
+// main loop builds a level (an unusable one is rebuilt at once), and returns its map.
+level::LevelMap build_seeded(ECS::World& world, int32_t level, uint64_t seed);
+// The level the game built is that map: the player stands at its start.
+bool built_as_predicted(const level::LevelMap& map);
 
 }  // namespace route_play

@@ -5,34 +5,22 @@
 // processes).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "route_play/play_run.h"
+#include "route_play/workers.h"
 
 using route_play::LevelResult;
+using route_play::env_number;
 
 namespace {
-
-int64_t env_number(const char* name, int64_t fallback) {
-  const char* v = std::getenv(name);
-  if (!v || !*v) return fallback;
-  char* end = nullptr;
-  const long long n = std::strtoll(v, &end, 10);
-  if (*end != '\0' || n < 1) {
-    ADD_FAILURE() << name << " must be a whole number from 1, got \"" << v << "\"";
-    return fallback;
-  }
-  return n;
-}
 
 #ifdef QV_SANITIZE
 constexpr int64_t kSampleSeeds = 2;  // the instrumented build is many times slower
@@ -65,34 +53,9 @@ std::vector<LevelResult> play_seeds(int32_t level, uint64_t first, int64_t count
     for (int64_t i = 0; i < count; ++i) out.push_back(route_play::play_level(level, first + static_cast<uint64_t>(i)));
     return out;
   }
-  std::vector<std::pair<pid_t, std::string>> children;
-  for (int64_t j = 0; j < jobs && j < count; ++j) {
-    const std::string file = "route-play-" + std::to_string(getpid()) + "-" + std::to_string(level) + "-" +
-                             std::to_string(j) + ".txt";
-    const pid_t pid = fork();
-    if (pid < 0) {
-      ADD_FAILURE() << "fork failed";
-      break;
-    }
-    if (pid == 0) {
-      const std::string job = std::to_string(level) + " " + std::to_string(first + static_cast<uint64_t>(j)) + " " +
-                               std::to_string(count - j) + " " + std::to_string(jobs) + " " + file;
-      setenv("QV_PLAY_WORKER", job.c_str(), 1);
-      execl("/proc/self/exe", "test_route_play", "--gtest_also_run_disabled_tests",
-            "--gtest_filter=ScriptedPlayerWorker.DISABLED_PlaysItsSeeds", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    children.push_back({pid, file});
-  }
-  for (const auto& [pid, file] : children) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "worker " << file << " failed";
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);)
-      if (!line.empty()) out.push_back(parse_line(line));
-    std::remove(file.c_str());
-  }
+  for (const std::string& line :
+       route_play::worker_lines("ScriptedPlayerWorker.DISABLED_PlaysItsSeeds", level, first, count, jobs))
+    out.push_back(parse_line(line));
   return out;
 }
 
@@ -137,17 +100,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlayer, ::testing::Values(1, 2, 3, 4, 5
 
 // A child of the test above: plays every stride-th seed and writes one line per run.
 TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
-  const char* job = std::getenv("QV_PLAY_WORKER");
-  ASSERT_NE(job, nullptr);
-  std::istringstream in(job);
-  int32_t level = 0;
-  uint64_t first = 0;
-  int64_t count = 0, stride = 1;
-  std::string file;
-  ASSERT_TRUE(in >> level >> first >> count >> stride >> file) << job;
-  std::ofstream out(file);
-  for (int64_t i = 0; i < count; i += stride) {
-    const LevelResult r = route_play::play_level(level, first + static_cast<uint64_t>(i));
+  const std::optional<route_play::WorkerJob> job = route_play::worker_job();
+  ASSERT_TRUE(job.has_value());
+  std::ofstream out(job->file);
+  for (int64_t i = 0; i < job->count; i += job->stride) {
+    const LevelResult r = route_play::play_level(job->level, job->first + static_cast<uint64_t>(i));
     out << result_line(r) << "\n" << std::flush;
   }
 }

@@ -1,0 +1,133 @@
+// The route model against the real game: seeded generated levels explored from
+// their start with key programs in the real systems and physics (real_reach.h).
+// Every cell the real body rests in must be one the model reaches, with the
+// model's verdict, and none may be a trap. The sample is sized for CI; README's
+// "Longer checks" gives the full run (QV_REACH_SEEDS seeds per level number over
+// QV_REACH_JOBS processes).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "route_play/real_reach.h"
+#include "route_play/workers.h"
+
+using route_play::ReachReport;
+using route_play::RealFinding;
+
+namespace {
+
+// One map per level number, explored breadth-first up to a bound of cells.
+constexpr int64_t kSampleSeeds = 1;
+#ifdef QV_SANITIZE
+constexpr int32_t kSampleCells = 6;  // the instrumented build is many times slower
+#else
+constexpr int32_t kSampleCells = 30;
+#endif
+
+// The CI sample is bounded; a longer run (QV_REACH_SEEDS) explores whole maps
+// unless QV_REACH_CELLS bounds it too.
+route_play::ReachLimits limits() {
+  route_play::ReachLimits l;
+  const bool longer = std::getenv("QV_REACH_SEEDS") != nullptr;
+  l.max_cells = static_cast<int32_t>(route_play::env_number("QV_REACH_CELLS", longer ? l.max_cells : kSampleCells));
+  return l;
+}
+// Seeds no other test uses, taken in order from the first: none chosen to pass.
+constexpr uint64_t kFirstSeed = 601;
+
+// A report as lines for a worker's file: "map L S cells trials", then one line per
+// finding ("trap|unknown|verdict X Y what") and a failure ("failure why").
+std::string report_lines(const ReachReport& r) {
+  std::ostringstream s;
+  s << "map " << r.level << " " << r.seed << " " << r.cells << " " << r.trials << " " << r.wedged << " " << r.cut << " " << r.unsettled << "\n";
+  if (!r.failure.empty()) s << "failure " << r.failure << "\n";
+  const std::pair<const char*, const std::vector<RealFinding>*> lists[] = {
+      {"trap", &r.traps}, {"unknown", &r.unknown}, {"verdict", &r.verdicts}};
+  for (const auto& [name, list] : lists)
+    for (const RealFinding& f : *list) s << name << " " << f.cell.x << " " << f.cell.y << " " << f.what << "\n";
+  return s.str();
+}
+
+std::vector<ReachReport> parse_reports(const std::vector<std::string>& lines) {
+  std::vector<ReachReport> out;
+  for (const std::string& line : lines) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "map") {
+      out.emplace_back();
+      in >> out.back().level >> out.back().seed >> out.back().cells >> out.back().trials >> out.back().wedged >>
+          out.back().cut >> out.back().unsettled;
+      continue;
+    }
+    if (out.empty()) continue;
+    ReachReport& r = out.back();
+    std::string rest;
+    if (kind == "failure") {
+      std::getline(in >> std::ws, r.failure);
+      continue;
+    }
+    RealFinding f;
+    in >> f.cell.x >> f.cell.y;
+    std::getline(in >> std::ws, f.what);
+    (kind == "trap" ? r.traps : kind == "unknown" ? r.unknown : r.verdicts).push_back(f);
+  }
+  return out;
+}
+
+std::vector<ReachReport> explore_seeds(int32_t level, uint64_t first, int64_t count, int64_t jobs) {
+  if (jobs <= 1) {
+    std::vector<ReachReport> out;
+    for (int64_t i = 0; i < count; ++i) out.push_back(route_play::explore_real(level, first + static_cast<uint64_t>(i), limits()));
+    return out;
+  }
+  return parse_reports(route_play::worker_lines("RealReachWorker.DISABLED_ExploresItsSeeds", level, first, count, jobs));
+}
+
+class RealReach : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(RealReach, EveryCellTheRealGameReachesTheModelKnowsWithItsVerdictAndNoneIsATrap) {
+  const int32_t level = GetParam();
+  const int64_t count = route_play::env_number("QV_REACH_SEEDS", kSampleSeeds);
+  const uint64_t first = static_cast<uint64_t>(route_play::env_number("QV_REACH_FIRST_SEED", kFirstSeed));
+  const int64_t jobs = route_play::env_number("QV_REACH_JOBS", 1);
+  const std::vector<ReachReport> reports = explore_seeds(level, first, count, jobs);
+  ASSERT_EQ(static_cast<int64_t>(reports.size()), count);
+  int trap_maps = 0;
+  size_t unknown = 0;
+  for (const ReachReport& r : reports) {
+    trap_maps += r.traps.empty() ? 0 : 1;
+    unknown += r.unknown.size();
+    std::printf("  level %d seed %llu: %d cells (%d wedged in a gap), %lld programs played, %d worse verdicts not settled\n",
+                level, static_cast<unsigned long long>(r.seed), r.cells, r.wedged, static_cast<long long>(r.trials),
+                r.unsettled);
+    std::fputs(route_play::report_text(r).c_str(), stdout);
+  }
+  std::printf("level %d: %d of %zu maps with real-physics trap cells, %zu cells reached that the model does not know\n",
+              level, trap_maps, reports.size(), unknown);
+  std::fflush(stdout);
+  for (const ReachReport& r : reports) {
+    EXPECT_TRUE(r.failure.empty() && r.traps.empty() && r.unknown.empty() && r.verdicts.empty())
+        << "level " << level << " seed " << r.seed << ":\n" << route_play::report_text(r);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, RealReach, ::testing::Values(1, 2, 3, 4, 5),
+                         [](const auto& info) { return "Level" + std::to_string(info.param); });
+
+// A child of the test above: explores every stride-th seed and writes its report.
+TEST(RealReachWorker, DISABLED_ExploresItsSeeds) {
+  const std::optional<route_play::WorkerJob> job = route_play::worker_job();
+  ASSERT_TRUE(job.has_value());
+  std::ofstream out(job->file);
+  for (int64_t i = 0; i < job->count; i += job->stride)
+    out << report_lines(route_play::explore_real(job->level, job->first + static_cast<uint64_t>(i), limits())) << std::flush;
+}
+
+}  // namespace
