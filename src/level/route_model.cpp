@@ -64,11 +64,12 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
   return std::nullopt;
 }
 
-// One move from a standing cell, with the portal it may end in folded in: one
-// step, or two when the move ends in a portal cell and the portal carries him
-// (or when he reaches out to a portal: a touch, then the portal).
+// One move from a standing cell, with the portals it may end in folded in: the
+// move, or a touch of a portal, then a step per portal that carries him (one
+// whose sensor his fall after a journey meets carries him on).
 struct Succ {
-  RouteStep steps[2];
+  static constexpr int32_t kMaxSteps = 6;
+  RouteStep steps[kMaxSteps];
   int32_t n_steps = 0;
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
@@ -213,7 +214,7 @@ struct RouteModel::Impl {
     }
     for (const auto& l : map.portals)
       for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
-        if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
+        if (l.kind == Final || !inside(c.x, c.y) || !sensor[idx(c)]) continue;
         if (!solid[idx(c)]) portal_here[idx(c)] = 1;
         if (solid[idx(c)] && open(c.x, c.y - 1) && !sensor[idx(c.x, c.y - 1)]) {
           portal_here[idx(c.x, c.y - 1)] = 1;
@@ -222,6 +223,14 @@ struct RouteModel::Impl {
         for (int32_t dx = -1; dx <= 1; ++dx)
           for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
       }
+    // The exit's sensor ends the level wherever his body touches it, as a
+    // portal's carries him (its own cell is the exit already).
+    if (const auto e = exit_cell(map); e && inside(e->x, e->y) && !sensor[idx(*e)]) {
+      sensor[idx(*e)] = 1;
+      portal_target[idx(*e)] = *e;
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, e->x + dx, e->y + dy);
+    }
     // The rows above his standing row that his centre rises into in a held
     // jump, and whether his head then gets into the row above the highest.
     const double t = env.body.tile, r = env.body.radius, centre = t - r - env.body.rise;
@@ -403,24 +412,56 @@ struct RouteModel::Impl {
     s.cost = cost + 0.05 * f.rows;
     s.to = f.at;
     if (f.portal && !s.exit && !s.death) {
-      if (!through_portal(s, f.at)) return;
       s.cost += 2;
+      journey(s, f.at, out);
+      return;
     }
     out(s);
   }
-  // Appends to s the journey through the portal that carries him from `at`:
-  // false when the rules forbid it or it leads nowhere he can stand.
-  bool through_portal(Succ& s, Cell at) const {
-    if (!rules.portals) return false;
-    const Fall after = fall(portal_target[idx(at)], true);
-    if (!after.ok || (after.portal && !after.exit && !after.death)) return false;
-    if (after.rows > rules.max_drop) return false;
-    s.steps[s.n_steps++] = {Move::Portal, at, after.at, at.y - after.at.y, 0, -1};
+  // Hands on the journeys through the portal that carries him from `at`, s
+  // holding the way there: where his fall after it ends, and each portal whose
+  // sensor that fall may touch or end in, which carries him on. Coming out, he
+  // is not carried again until his body is a cell's side from where he came
+  // out (so a fall of one row to rest is no touch). Nothing when the rules
+  // forbid portals, or a portal sends him on more often than any map needs.
+  template <class Out>
+  void journey(Succ s, Cell at, Out& out) const {
+    if (!rules.portals || s.n_steps >= Succ::kMaxSteps) return;
+    const Cell target = portal_target[idx(at)];
+    const Fall after = fall(target, true);
+    if (!after.ok || after.rows > rules.max_drop) return;
+    RouteStep& st = s.steps[s.n_steps++];
+    st = {Move::Portal, at, after.at, at.y - after.at.y, 0, -1};
     s.to = after.at;
     s.exit = after.exit;
     s.death = after.death;
     s.cost += 0.05 * after.rows;
-    return true;
+    if (after.rows >= 2) {
+      Touches t;
+      touch_falling(target.x, target.y + 2, after.at.y, t);
+      for (int32_t k = 0; k < t.n; ++k) {
+        const Cell p = cell(t.at[k]);
+        if (p == after.at && after.portal) continue;  // the fall's end, below
+        Succ on = s;
+        on.steps[on.n_steps - 1].to = p;
+        on.steps[on.n_steps - 1].up = at.y - p.y;
+        on.cost += 2;
+        if (is_exit(p)) {
+          on.to = p;
+          on.exit = true;
+          on.death = false;
+          out(on);
+        } else {
+          journey(on, p, out);
+        }
+      }
+    }
+    if (after.portal && !after.exit && !after.death) {
+      s.cost += 2;
+      journey(s, after.at, out);
+      return;
+    }
+    out(s);
   }
 
   // Every move from the standing cell `c`, handed to `out` one by one.
@@ -496,15 +537,21 @@ struct RouteModel::Impl {
     }
     if (jumps_near) touch_from_stand(c, t);
     // Reaching a portal is a way of its own, taken by a route only where no
-    // plain move will do; the portal he stands in after a journey does not
-    // take him back from here.
+    // plain move will do. The portal he stands in after a journey takes him
+    // back once his jump has lifted him a cell's side out of it.
     for (int32_t k = 0; k < t.n; ++k) {
       const Cell p = cell(t.at[k]);
-      if (p == c) continue;
+      if (p == c && blocked(c.x, c.y - 1)) continue;
       Succ s;
       s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
       s.cost = 40;
-      if (through_portal(s, p)) out(s);
+      if (is_exit(p)) {
+        s.to = p;
+        s.exit = true;
+        out(s);
+      } else {
+        journey(s, p, out);
+      }
     }
   }
 

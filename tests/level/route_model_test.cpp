@@ -247,6 +247,82 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
   EXPECT_TRUE(playable(map, 1, e));
 }
 
+// A journey through a portal goes on as the real body makes it: the fall after
+// it may end in another portal or touch one beside it (once he is a cell's
+// side out of the portal he came out of; here too high for a jump from where
+// the fall ends), he may jump out of the far end he
+// stands in and back through it, and the exit ends the level from beside it.
+TEST(RouteModel, JourneysGoOnWhereTheBodyTouchesAPortalAfterOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    Cell cell;
+    CellKind kind;
+    bool exit_in_ground = false;
+  } cases[] = {
+      {"a fall after a journey ends in another portal",
+       {"##############",  //
+        "#............#",  //
+        "#S..q......E.#",  //
+        "##############",  //
+        "#t############",  //
+        "#.############",  //
+        "#A############",  //
+        "##############",  //
+        "#B...#########",  //
+        "##############"},
+       {2, 8},
+       Trap},
+      {"a fall after a journey touches a portal in the wall",
+       {"##############",  //
+        "#............#",  //
+        "#S..A......E.#",  //
+        "##############",  //
+        "#B############",  //
+        "#.############",  //
+        "#.Q###########",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#....^########",  //
+        "##############",  //
+        "#t...#########",  //
+        "##############"},
+       {2, 14},
+       Trap},
+      {"he jumps out of the far end he stands in and goes back",
+       {"##########",  //
+        "#........#",  //
+        "#S.A...E.#",  //
+        "##########",  //
+        "##.#######",  //
+        "##B#######",  //
+        "##########"},
+       {2, 5},
+       Wins},
+      {"the exit in the wall beside him",
+       {"#######",  //
+        "#.....#",  //
+        "#S...E#",  //
+        "#######"},
+       {1, 2},
+       Wins,
+       true},
+  };
+  const JumpEnvelope e = envelope();
+  for (const auto& c : cases) {
+    LevelMap map = sketch(c.rows);
+    if (c.exit_in_ground) map.set_solid(exit_cell(map)->x, exit_cell(map)->y, true);
+    const MapAssessment a = assess(map, 1, e);
+    EXPECT_TRUE(a.winnable) << c.name;
+    EXPECT_EQ(a.kinds[static_cast<size_t>(c.cell.x * map.height + c.cell.y)], c.kind) << c.name;
+    EXPECT_EQ(playable(map, 1, e), a.traps == 0) << c.name;
+    EXPECT_EQ(a.traps == 0, c.kind != Trap) << c.name;
+  }
+}
+
 // A route starts from the far end of a two-way portal, where the player stands
 // after coming through, and can lead back through it.
 TEST(RouteModel, RoutesLeadFromAPortalsFarEnd) {
