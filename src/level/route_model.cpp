@@ -464,6 +464,44 @@ struct RouteModel::Impl {
     out(s);
   }
 
+  // The flight of a jump from the standing cell c that has risen `up` rows,
+  // along the landing row towards side s, from the column `first` away on.
+  template <class Out>
+  void fly(Cell c, int32_t up, int32_t s, int32_t first, bool exit_on_way, bool jumps_near, Touches& t,
+           Out& out) const {
+    const int32_t y = c.y - up;
+    const int32_t top = up == 0 ? c.y - 1 : y;
+    const int32_t reach = across_up[static_cast<size_t>(up)];
+    const int32_t wide = up == 0 ? level_wide : reach;
+    for (int32_t d = first; d <= wide; ++d) {
+      const int32_t x = c.x + s * d;
+      if (blocked(x, y)) break;
+      if (jumps_near) {
+        touch_if_near(x, y, t);
+        if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+      }
+      if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
+        // Flying into a portal cell ends the flight there (over a portal in
+        // the floor he may pass: a touch, found below).
+        if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
+        break;
+      }
+      exit_on_way |= is_exit({x, y});
+      // Rows top..c.y of the column all open (x is inside: row y is open).
+      const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
+      if (up > 0) {
+        if (d <= reach && standable(x, y))
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
+      } else if (d > 1) {
+        const Fall f = fall({x, y});
+        const int32_t limit = f.ok ? across_falling(f.rows) : -1;
+        if (f.ok && d <= limit)
+          add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t);
+      }
+      if (!column_open) break;
+    }
+  }
+
   // Every move from the standing cell `c`, handed to `out` one by one.
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
@@ -477,45 +515,27 @@ struct RouteModel::Impl {
     // Jumps: he rises in his own column, then flies along the landing row; the
     // columns flown over must be open down to the take-off row (on a level or
     // downward jump, also the row above it for the arc).
+    int32_t own_rise = 0;  // rows open above him, up to the highest climb
     for (int32_t up = 0; up <= env.max_up() && !portal_overhead; ++up) {
       if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
+      own_rise = up;
       bool rise_exit = false;
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
-      const int32_t y = c.y - up;
-      const int32_t top = up == 0 ? c.y - 1 : y;
-      const int32_t reach = across_up[static_cast<size_t>(up)];
-      const int32_t wide = up == 0 ? level_wide : reach;
-      for (int32_t s : {-1, 1}) {
-        bool exit_on_way = rise_exit;
-        for (int32_t d = 1; d <= wide; ++d) {
-          const int32_t x = c.x + s * d;
-          if (blocked(x, y)) break;
-          if (jumps_near) {
-            touch_if_near(x, y, t);
-            if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
-          }
-          if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
-            // Flying into a portal cell ends the flight there (over a portal in
-            // the floor he may pass: a touch, found below).
-            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
-            break;
-          }
-          exit_on_way |= is_exit({x, y});
-          // Rows top..c.y of the column all open (x is inside: row y is open).
-          const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
-          if (up > 0) {
-            if (d <= reach && standable(x, y))
-              add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
-                  2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
-          } else if (d > 1) {
-            const Fall f = fall({x, y});
-            const int32_t limit = f.ok ? across_falling(f.rows) : -1;
-            if (f.ok && d <= limit)
-              add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way,
-                        2 + 1.2 * d + (d == limit ? 3 : 0), t);
-          }
-          if (!column_open) break;
-        }
+      for (int32_t s : {-1, 1}) fly(c, up, s, 1, rise_exit, jumps_near, t, out);
+    }
+    // Running off an edge he takes off with his body over the drop beside him,
+    // so he rises in that column: higher than his own where a ceiling stands
+    // over him and not over the drop.
+    for (int32_t s : {-1, 1}) {
+      const int32_t x = c.x + s;
+      if (portal_overhead || own_rise == env.max_up() || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
+        continue;
+      bool rise_exit = is_exit({x, c.y});
+      for (int32_t up = 1; up <= env.max_up(); ++up) {
+        if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
+        rise_exit |= is_exit({x, c.y - up});
+        if (jumps_near) touch_if_near(x, c.y - up, t);
+        if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out);
       }
     }
     if (const int32_t p = ride[idx(c)]; p >= 0)

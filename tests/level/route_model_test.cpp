@@ -247,6 +247,28 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
   EXPECT_TRUE(playable(map, 1, e));
 }
 
+// Running off an edge under a ceiling, he jumps with his body over the drop
+// and rises in its column to the shelf above it: his own column is closed.
+TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
+  const LevelMap map = sketch({
+      "#########",  //
+      "#.......#",  //
+      "#E......#",  //
+      "####.####",  //
+      "####.S..#",  //
+      "####.####",  //
+      "####^####",  //
+      "#########"});
+  const JumpEnvelope e = envelope();
+  const MapAssessment a = assess(map, 1, e);
+  EXPECT_TRUE(a.winnable);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], Wins);
+  const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->steps.front().move, Move::Jump);
+  EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
+}
+
 // A journey through a portal goes on as the real body makes it: the fall after
 // it may end in another portal or touch one beside it (once he is a cell's
 // side out of the portal he came out of; here too high for a jump from where
