@@ -502,13 +502,35 @@ struct RouteModel::Impl {
     }
   }
 
+  // Walking off an edge he keeps going his way as he falls, about a column a
+  // row over the first rows (his walking speed against gravity, as the
+  // real-physics check finds it), so he may land under the edge's overhang or
+  // fall straight down from any point of that slant. The slant stops at any
+  // cell that would end his fall or take him.
+  static constexpr int32_t kDriftRows = 2;
+  template <class Out>
+  void drift(Cell c, int32_t s, Touches& t, Out& out) const {
+    Cell at{c.x + s, c.y};
+    for (int32_t j = 1; j <= kDriftRows; ++j) {
+      const Cell next{at.x + s, at.y + 1};
+      if (blocked(next.x, next.y) || blocked(next.x, at.y) || blocked(at.x, next.y)) return;
+      if (stops_fall(next.x, at.y, false) || stops_fall(at.x, next.y, false) || sensor[idx(next)]) return;
+      add(out, {Move::Drop, c, next, 0, next.x - c.x, -1}, false, 6 + j, t);
+      if (standable(next.x, next.y)) return;
+      at = next;
+    }
+  }
+
   // Every move from the standing cell `c`, handed to `out` one by one.
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
     Touches t;
     const bool jumps_near = bit(jump_near, c.x, c.y);
     for (int32_t s : {-1, 1})
-      if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
+      if (open(c.x + s, c.y)) {
+        add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
+        if (!standable(c.x + s, c.y)) drift(c, s, t, out);
+      }
     // An open portal right above him takes every jump: the lowest hop reaches it.
     const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];
     if (portal_overhead) add(out, {Move::Jump, c, {c.x, c.y - 1}, 1, 0, -1}, false, 3, t);

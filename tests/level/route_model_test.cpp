@@ -269,6 +269,24 @@ TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
   EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
 }
 
+// Walking off an edge he keeps going his way as he falls: he lands under the
+// overhang beside the drop, where a straight fall finds only spikes.
+TEST(RouteModel, AWalkOffAnEdgeLandsUnderItsOverhang) {
+  const LevelMap map = sketch({
+      "##########",  //
+      "##########",  //
+      "#####..S.#",  //
+      "#......###",  //
+      "#E.....###",  //
+      "#####^^###",  //
+      "##########"});
+  const JumpEnvelope e = envelope();
+  const MapAssessment a = assess(map, 1, e);
+  EXPECT_TRUE(a.winnable);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(4 * map.height + 4)], Wins);  // under the overhang, (4, 4)
+  EXPECT_TRUE(playable(map, 1, e));
+}
+
 // A journey through a portal goes on as the real body makes it: the fall after
 // it may end in another portal or touch one beside it (once he is a cell's
 // side out of the portal he came out of; here too high for a jump from where
