@@ -487,8 +487,10 @@ struct RouteModel::Impl {
         break;
       }
       exit_on_way |= is_exit({x, y});
-      // Rows top..c.y of the column all open (x is inside: row y is open).
-      const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
+      // Rows top..c.y of the column all open (x is inside: row y is open). A
+      // hop over a hole one cell wide rises less than his body's room in a
+      // row, so a ceiling just over the hole lets it pass.
+      const bool column_open = (top >= 0 && open_run[idx(x, c.y)] > c.y - top) || (up == 0 && d == 1);
       if (up > 0) {
         if (d <= reach && standable(x, y))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
