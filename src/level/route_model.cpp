@@ -504,22 +504,35 @@ struct RouteModel::Impl {
     }
   }
 
-  // Walking off an edge he keeps going his way as he falls, about a column a
-  // row over the first rows (his walking speed against gravity, as the
-  // real-physics check finds it), so he may land under the edge's overhang or
-  // fall straight down from any point of that slant. The slant stops at any
-  // cell that would end his fall or take him.
-  static constexpr int32_t kDriftRows = 2;
+  // Walking off an edge he keeps going his way as he falls: over the first
+  // rows of the fall, a column further each row at most (his walking speed
+  // against gravity, as the real-physics check finds it), so he may land
+  // under an overhang beside his fall or fall on from any point of that slant.
+  // A row bit set per column: the columns his body may be in, falling on, by
+  // offset from the column he walked into; a cell that ends the fall (ground,
+  // spikes, a portal) is a way of its own and he goes on from no other.
+  static constexpr int32_t kDriftRows = 3;
   template <class Out>
   void drift(Cell c, int32_t s, Touches& t, Out& out) const {
-    Cell at{c.x + s, c.y};
-    for (int32_t j = 1; j <= kDriftRows; ++j) {
-      const Cell next{at.x + s, at.y + 1};
-      if (blocked(next.x, next.y) || blocked(next.x, at.y) || blocked(at.x, next.y)) return;
-      if (stops_fall(next.x, at.y, false) || stops_fall(at.x, next.y, false) || sensor[idx(next)]) return;
-      add(out, {Move::Drop, c, next, 0, next.x - c.x, -1}, false, 6 + j, t);
-      if (standable(next.x, next.y)) return;
-      at = next;
+    const int32_t x0 = c.x + s;
+    if (stops_fall(x0, c.y, false)) return;
+    uint32_t falling = 1;
+    for (int32_t j = 1; j <= kDriftRows && falling; ++j) {
+      const int32_t y = c.y + j;
+      uint32_t next = 0;
+      for (int32_t k = 0; k <= j; ++k) {
+        const int32_t x = x0 + s * k;
+        if (blocked(x, y)) continue;
+        const bool down = (falling >> k) & 1;
+        // Across from the column before: through the cell above this one or
+        // the one beside it, whichever is open and takes no fall.
+        const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
+        const bool across = k > 0 && ((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y));
+        if (!down && !across) continue;
+        if (!down) add(out, {Move::Drop, c, {x, y}, 0, x - c.x, -1}, false, 6 + j, t);
+        if (!stops_fall(x, y, false)) next |= 1u << k;
+      }
+      falling = next;
     }
   }
 

@@ -269,22 +269,39 @@ TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
   EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
 }
 
-// Walking off an edge he keeps going his way as he falls: he lands under the
-// overhang beside the drop, where a straight fall finds only spikes.
-TEST(RouteModel, AWalkOffAnEdgeLandsUnderItsOverhang) {
-  const LevelMap map = sketch({
+// Walking off an edge he keeps going his way as he falls: he lands under an
+// overhang beside his fall (on a slant, or at the foot of a narrow shaft),
+// where a straight fall finds only spikes.
+TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
+  const std::vector<std::string> slant = {
       "##########",  //
       "##########",  //
       "#####..S.#",  //
       "#......###",  //
       "#E.....###",  //
       "#####^^###",  //
-      "##########"});
+      "##########"};
+  const std::vector<std::string> shaft = {
+      "##########",  //
+      "##########",  //
+      "#S..######",  //
+      "###.######",  //
+      "###.....E#",  //
+      "###^######",  //
+      "##########"};
   const JumpEnvelope e = envelope();
-  const MapAssessment a = assess(map, 1, e);
-  EXPECT_TRUE(a.winnable);
-  EXPECT_EQ(a.kinds[static_cast<size_t>(4 * map.height + 4)], Wins);  // under the overhang, (4, 4)
-  EXPECT_TRUE(playable(map, 1, e));
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* rows;
+    Cell under;
+  } cases[] = {{"slant", &slant, {4, 4}}, {"shaft", &shaft, {4, 4}}};
+  for (const auto& c : cases) {
+    const LevelMap map = sketch(*c.rows);
+    const MapAssessment a = assess(map, 1, e);
+    EXPECT_TRUE(a.winnable) << c.name;
+    EXPECT_EQ(a.kinds[static_cast<size_t>(c.under.x * map.height + c.under.y)], Wins) << c.name;
+    EXPECT_TRUE(playable(map, 1, e)) << c.name;
+  }
 }
 
 // A hole one cell wide under a low ceiling: a hop over it needs no more room
