@@ -497,8 +497,10 @@ struct RouteModel::Impl {
       } else if (d > 1) {
         const Fall f = fall({x, y});
         const int32_t limit = f.ok ? across_falling(f.rows) : -1;
-        if (f.ok && d <= limit)
+        if (f.ok && d <= limit) {
           add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t);
+          if (f.rows > 0 && !exit_on_way) drift(c, {x, y}, s, level_wide - d, Move::Jump, t, out);
+        }
       }
       if (!column_open) break;
     }
@@ -511,16 +513,18 @@ struct RouteModel::Impl {
   // A row bit set per column: the columns his body may be in, falling on, by
   // offset from the column he walked into; a cell that ends the fall (ground,
   // spikes, a portal) is a way of its own and he goes on from no other.
+  // The same after a jump's flight: his fall from the open cell `from` goes on
+  // his way, `room` columns at most. `move` names the step.
   static constexpr int32_t kDriftRows = 3;
   template <class Out>
-  void drift(Cell c, int32_t s, Touches& t, Out& out) const {
-    const int32_t x0 = c.x + s;
-    if (stops_fall(x0, c.y, false)) return;
+  void drift(Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
+    const int32_t x0 = from.x;
+    if (stops_fall(x0, from.y, false)) return;
     uint32_t falling = 1;
     for (int32_t j = 1; j <= kDriftRows && falling; ++j) {
-      const int32_t y = c.y + j;
+      const int32_t y = from.y + j;
       uint32_t next = 0;
-      for (int32_t k = 0; k <= j; ++k) {
+      for (int32_t k = 0; k <= std::min(j, room); ++k) {
         const int32_t x = x0 + s * k;
         if (blocked(x, y)) continue;
         const bool down = (falling >> k) & 1;
@@ -529,7 +533,7 @@ struct RouteModel::Impl {
         const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
         const bool across = k > 0 && ((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y));
         if (!down && !across) continue;
-        if (!down) add(out, {Move::Drop, c, {x, y}, 0, x - c.x, -1}, false, 6 + j, t);
+        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 6 + j, t);
         if (!stops_fall(x, y, false)) next |= 1u << k;
       }
       falling = next;
@@ -544,7 +548,7 @@ struct RouteModel::Impl {
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) {
         add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
-        if (!standable(c.x + s, c.y)) drift(c, s, t, out);
+        if (!standable(c.x + s, c.y)) drift(c, {c.x + s, c.y}, s, kDriftRows, Move::Drop, t, out);
       }
     // An open portal right above him takes every jump: the lowest hop reaches it.
     const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];

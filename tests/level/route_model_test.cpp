@@ -269,9 +269,9 @@ TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
   EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
 }
 
-// Walking off an edge he keeps going his way as he falls: he lands under an
-// overhang beside his fall (on a slant, or at the foot of a narrow shaft),
-// where a straight fall finds only spikes.
+// Walking off an edge or after a jump's flight he keeps going his way as he
+// falls: he lands under an overhang beside his fall (on a slant, or at the
+// foot of a narrow shaft), where a straight fall finds only spikes.
 TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
   const std::vector<std::string> slant = {
       "##########",  //
@@ -289,12 +289,21 @@ TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
       "###.....E#",  //
       "###^######",  //
       "##########"};
+  // Over spikes a jump takes him into the shaft, and on under its overhang.
+  const std::vector<std::string> jump = {
+      "##########",  //
+      "#........#",  //
+      "####.^^S.#",  //
+      "####.#####",  //
+      "#E...#####",  //
+      "####^#####",  //
+      "##########"};
   const JumpEnvelope e = envelope();
   struct Case {
     const char* name;
     const std::vector<std::string>* rows;
     Cell under;
-  } cases[] = {{"slant", &slant, {4, 4}}, {"shaft", &shaft, {4, 4}}};
+  } cases[] = {{"slant", &slant, {4, 4}}, {"shaft", &shaft, {4, 4}}, {"after a jump", &jump, {3, 4}}};
   for (const auto& c : cases) {
     const LevelMap map = sketch(*c.rows);
     const MapAssessment a = assess(map, 1, e);
