@@ -446,14 +446,7 @@ struct RouteModel::Impl {
         on.steps[on.n_steps - 1].to = p;
         on.steps[on.n_steps - 1].up = at.y - p.y;
         on.cost += 2;
-        if (is_exit(p)) {
-          on.to = p;
-          on.exit = true;
-          on.death = false;
-          out(on);
-        } else {
-          journey(on, p, out);
-        }
+        touched(on, p, out);
       }
     }
     if (after.portal && !after.exit && !after.death) {
@@ -461,6 +454,17 @@ struct RouteModel::Impl {
       journey(s, after.at, out);
       return;
     }
+    out(s);
+  }
+
+  // His body, come by the way s holds, touches the sensor in cell p: the exit's
+  // ends the level, a portal's carries him.
+  template <class Out>
+  void touched(Succ s, Cell p, Out& out) const {
+    if (!is_exit(p)) return journey(s, p, out);
+    s.to = p;
+    s.exit = true;
+    s.death = false;
     out(s);
   }
 
@@ -606,13 +610,7 @@ struct RouteModel::Impl {
       Succ s;
       s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
       s.cost = 40;
-      if (is_exit(p)) {
-        s.to = p;
-        s.exit = true;
-        out(s);
-      } else {
-        journey(s, p, out);
-      }
+      touched(s, p, out);
     }
   }
 
