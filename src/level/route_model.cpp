@@ -355,18 +355,22 @@ struct RouteModel::Impl {
   };
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
   // (the callers have found c `near`: this is the rare way).
-  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t) const {
+  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t, bool exit_too = true) const {
     for (int32_t dx = -1; dx <= 1; ++dx)
       for (int32_t dy = dy_min; dy <= dy_max; ++dy)
-        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add(idx(c.x + dx, c.y + dy));
+        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)] && (exit_too || !is_exit({c.x + dx, c.y + dy})))
+          t.add(idx(c.x + dx, c.y + dy));
   }
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
     if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
   }
-  // Falling down column x from row y0 to row y1 (both inside).
+  // Falling down column x from row y0 to row y1 (both inside). The exit beside
+  // a fall is not counted: a win he must steer for in the air is no way a
+  // route can promise (on level 3 the brother stands there, not a sensor).
   void touch_falling(int32_t x, int32_t y0, int32_t y1, Touches& t) const {
     if (!any_bit(near, x, y0, y1)) return;
-    for (int32_t y = y0; y <= y1; ++y) touch_if_near(x, y, t);
+    for (int32_t y = y0; y <= y1; ++y)
+      if (bit(near, x, y)) touch_around({x, y}, -1, 1, t, false);
   }
   // Standing in c: pressed against ground beside him, and jumping in place as
   // high as he can, drifting within his column (his feet stay above the floor).
@@ -491,10 +495,8 @@ struct RouteModel::Impl {
         break;
       }
       exit_on_way |= is_exit({x, y});
-      // Rows top..c.y of the column all open (x is inside: row y is open). A
-      // hop over a hole one cell wide rises less than his body's room in a
-      // row, so a ceiling just over the hole lets it pass.
-      const bool column_open = (top >= 0 && open_run[idx(x, c.y)] > c.y - top) || (up == 0 && d == 1);
+      // Rows top..c.y of the column all open (x is inside: row y is open).
+      const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
         if (d <= reach && standable(x, y))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
@@ -537,7 +539,7 @@ struct RouteModel::Impl {
         const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
         const bool across = k > 0 && ((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y));
         if (!down && !across) continue;
-        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 6 + j, t);
+        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t);
         if (!stops_fall(x, y, false)) next |= 1u << k;
       }
       falling = next;

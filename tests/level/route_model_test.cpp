@@ -313,23 +313,6 @@ TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
   }
 }
 
-// A hole one cell wide under a low ceiling: a hop over it needs no more room
-// than the row he walks in.
-TEST(RouteModel, AHopCrossesAOneCellHoleUnderALowCeiling) {
-  const LevelMap map = sketch({
-      "#########",  //
-      "#.......#",  //
-      "####.####",  //
-      "#S.....E#",  //
-      "###.#####",  //
-      "###^#####",  //
-      "#########"});
-  const JumpEnvelope e = envelope();
-  const MapAssessment a = assess(map, 1, e);
-  EXPECT_TRUE(a.winnable);
-  EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], Wins);
-}
-
 // A journey through a portal goes on as the real body makes it: the fall after
 // it may end in another portal or touch one beside it (once he is a cell's
 // side out of the portal he came out of; here too high for a jump from where
