@@ -415,6 +415,11 @@ struct RouteModel::Impl {
     s.death = f.death;
     s.cost = cost + 0.05 * f.rows;
     s.to = f.at;
+    carried_on(s, f, out);
+  }
+  // Hands on s, or the journey on from the portal its fall ended in.
+  template <class Out>
+  void carried_on(Succ& s, const Fall& f, Out& out) const {
     if (f.portal && !s.exit && !s.death) {
       s.cost += 2;
       journey(s, f.at, out);
@@ -453,12 +458,7 @@ struct RouteModel::Impl {
         touched(on, p, out);
       }
     }
-    if (after.portal && !after.exit && !after.death) {
-      s.cost += 2;
-      journey(s, after.at, out);
-      return;
-    }
-    out(s);
+    carried_on(s, after, out);
   }
 
   // His body, come by the way s holds, touches the sensor in cell p: the exit's
