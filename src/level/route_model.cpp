@@ -64,11 +64,12 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
   return std::nullopt;
 }
 
-// One move from a standing cell, with the portal it may end in folded in: one
-// step, or two when the move ends in a portal cell and the portal carries him
-// (or when he reaches out to a portal: a touch, then the portal).
+// One move from a standing cell, with the portals it may end in folded in: the
+// move, or a touch of a portal, then a step per portal that carries him (one
+// whose sensor his fall after a journey meets carries him on).
 struct Succ {
-  RouteStep steps[2];
+  static constexpr int32_t kMaxSteps = 6;
+  RouteStep steps[kMaxSteps];
   int32_t n_steps = 0;
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
@@ -213,7 +214,7 @@ struct RouteModel::Impl {
     }
     for (const auto& l : map.portals)
       for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
-        if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
+        if (l.kind == Final || !inside(c.x, c.y) || !sensor[idx(c)]) continue;
         if (!solid[idx(c)]) portal_here[idx(c)] = 1;
         if (solid[idx(c)] && open(c.x, c.y - 1) && !sensor[idx(c.x, c.y - 1)]) {
           portal_here[idx(c.x, c.y - 1)] = 1;
@@ -222,6 +223,14 @@ struct RouteModel::Impl {
         for (int32_t dx = -1; dx <= 1; ++dx)
           for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
       }
+    // The exit's sensor ends the level wherever his body touches it, as a
+    // portal's carries him (its own cell is the exit already).
+    if (const auto e = exit_cell(map); e && inside(e->x, e->y) && !sensor[idx(*e)]) {
+      sensor[idx(*e)] = 1;
+      portal_target[idx(*e)] = *e;
+      for (int32_t dx = -1; dx <= 1; ++dx)
+        for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, e->x + dx, e->y + dy);
+    }
     // The rows above his standing row that his centre rises into in a held
     // jump, and whether his head then gets into the row above the highest.
     const double t = env.body.tile, r = env.body.radius, centre = t - r - env.body.rise;
@@ -346,18 +355,22 @@ struct RouteModel::Impl {
   };
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
   // (the callers have found c `near`: this is the rare way).
-  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t) const {
+  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t, bool exit_too = true) const {
     for (int32_t dx = -1; dx <= 1; ++dx)
       for (int32_t dy = dy_min; dy <= dy_max; ++dy)
-        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)]) t.add(idx(c.x + dx, c.y + dy));
+        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)] && (exit_too || !is_exit({c.x + dx, c.y + dy})))
+          t.add(idx(c.x + dx, c.y + dy));
   }
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
     if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
   }
-  // Falling down column x from row y0 to row y1 (both inside).
+  // Falling down column x from row y0 to row y1 (both inside). The exit beside
+  // a fall is not counted: a win he must steer for in the air is no way a
+  // route can promise (on level 3 the brother stands there, not a sensor).
   void touch_falling(int32_t x, int32_t y0, int32_t y1, Touches& t) const {
     if (!any_bit(near, x, y0, y1)) return;
-    for (int32_t y = y0; y <= y1; ++y) touch_if_near(x, y, t);
+    for (int32_t y = y0; y <= y1; ++y)
+      if (bit(near, x, y)) touch_around({x, y}, -1, 1, t, false);
   }
   // Standing in c: pressed against ground beside him, and jumping in place as
   // high as he can, drifting within his column (his feet stay above the floor).
@@ -402,25 +415,135 @@ struct RouteModel::Impl {
     s.death = f.death;
     s.cost = cost + 0.05 * f.rows;
     s.to = f.at;
+    carried_on(s, f, out);
+  }
+  // Hands on s, or the journey on from the portal its fall ended in.
+  template <class Out>
+  void carried_on(Succ& s, const Fall& f, Out& out) const {
     if (f.portal && !s.exit && !s.death) {
-      if (!through_portal(s, f.at)) return;
       s.cost += 2;
+      journey(s, f.at, out);
+      return;
     }
     out(s);
   }
-  // Appends to s the journey through the portal that carries him from `at`:
-  // false when the rules forbid it or it leads nowhere he can stand.
-  bool through_portal(Succ& s, Cell at) const {
-    if (!rules.portals) return false;
-    const Fall after = fall(portal_target[idx(at)], true);
-    if (!after.ok || (after.portal && !after.exit && !after.death)) return false;
-    if (after.rows > rules.max_drop) return false;
-    s.steps[s.n_steps++] = {Move::Portal, at, after.at, at.y - after.at.y, 0, -1};
+  // Hands on the journeys through the portal that carries him from `at`, s
+  // holding the way there: where his fall after it ends, and each portal whose
+  // sensor that fall may touch or end in, which carries him on. Coming out, he
+  // is not carried again until his body is a cell's side from where he came
+  // out (so a fall of one row to rest is no touch). Nothing when the rules
+  // forbid portals, or a portal sends him on more often than any map needs.
+  template <class Out>
+  void journey(Succ s, Cell at, Out& out) const {
+    if (!rules.portals || s.n_steps >= Succ::kMaxSteps) return;
+    const Cell target = portal_target[idx(at)];
+    const Fall after = fall(target, true);
+    if (!after.ok || after.rows > rules.max_drop) return;
+    RouteStep& st = s.steps[s.n_steps++];
+    st = {Move::Portal, at, after.at, at.y - after.at.y, 0, -1};
     s.to = after.at;
     s.exit = after.exit;
     s.death = after.death;
     s.cost += 0.05 * after.rows;
-    return true;
+    if (after.rows >= 2) {
+      Touches t;
+      touch_falling(target.x, target.y + 2, after.at.y, t);
+      for (int32_t k = 0; k < t.n; ++k) {
+        const Cell p = cell(t.at[k]);
+        if (p == after.at && after.portal) continue;  // the fall's end, below
+        Succ on = s;
+        on.steps[on.n_steps - 1].to = p;
+        on.steps[on.n_steps - 1].up = at.y - p.y;
+        on.cost += 2;
+        touched(on, p, out);
+      }
+    }
+    carried_on(s, after, out);
+  }
+
+  // His body, come by the way s holds, touches the sensor in cell p: the exit's
+  // ends the level, a portal's carries him.
+  template <class Out>
+  void touched(Succ s, Cell p, Out& out) const {
+    if (!is_exit(p)) return journey(s, p, out);
+    s.to = p;
+    s.exit = true;
+    s.death = false;
+    out(s);
+  }
+
+  // The flight of a jump from the standing cell c that has risen `up` rows,
+  // along the landing row towards side s, from the column `first` away on.
+  template <class Out>
+  void fly(Cell c, int32_t up, int32_t s, int32_t first, bool exit_on_way, bool jumps_near, Touches& t,
+           Out& out) const {
+    const int32_t y = c.y - up;
+    const int32_t top = up == 0 ? c.y - 1 : y;
+    const int32_t reach = across_up[static_cast<size_t>(up)];
+    const int32_t wide = up == 0 ? level_wide : reach;
+    for (int32_t d = first; d <= wide; ++d) {
+      const int32_t x = c.x + s * d;
+      if (blocked(x, y)) break;
+      if (jumps_near) {
+        touch_if_near(x, y, t);
+        if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+      }
+      if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
+        // Flying into a portal cell ends the flight there (over a portal in
+        // the floor he may pass: a touch, found below).
+        if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
+        break;
+      }
+      exit_on_way |= is_exit({x, y});
+      // Rows top..c.y of the column all open (x is inside: row y is open).
+      const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
+      if (up > 0) {
+        if (d <= reach && standable(x, y))
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
+      } else if (d > 1) {
+        const Fall f = fall({x, y});
+        const int32_t limit = f.ok ? across_falling(f.rows) : -1;
+        if (f.ok && d <= limit) {
+          add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t);
+          if (f.rows > 0 && !exit_on_way) drift(c, {x, y}, s, level_wide - d, Move::Jump, t, out);
+        }
+      }
+      if (!column_open) break;
+    }
+  }
+
+  // Walking off an edge he keeps going his way as he falls: over the first
+  // rows of the fall, a column further each row at most (his walking speed
+  // against gravity, as the real-physics check finds it), so he may land
+  // under an overhang beside his fall or fall on from any point of that slant.
+  // A row bit set per column: the columns his body may be in, falling on, by
+  // offset from the column he walked into; a cell that ends the fall (ground,
+  // spikes, a portal) is a way of its own and he goes on from no other.
+  // The same after a jump's flight: his fall from the open cell `from` goes on
+  // his way, `room` columns at most. `move` names the step.
+  static constexpr int32_t kDriftRows = 3;
+  template <class Out>
+  void drift(Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
+    const int32_t x0 = from.x;
+    if (stops_fall(x0, from.y, false)) return;
+    uint32_t falling = 1;
+    for (int32_t j = 1; j <= kDriftRows && falling; ++j) {
+      const int32_t y = from.y + j;
+      uint32_t next = 0;
+      for (int32_t k = 0; k <= std::min(j, room); ++k) {
+        const int32_t x = x0 + s * k;
+        if (blocked(x, y)) continue;
+        const bool down = (falling >> k) & 1;
+        // Across from the column before: through the cell above this one or
+        // the one beside it, whichever is open and takes no fall.
+        const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
+        const bool across = k > 0 && ((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y));
+        if (!down && !across) continue;
+        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t);
+        if (!stops_fall(x, y, false)) next |= 1u << k;
+      }
+      falling = next;
+    }
   }
 
   // Every move from the standing cell `c`, handed to `out` one by one.
@@ -429,52 +552,37 @@ struct RouteModel::Impl {
     Touches t;
     const bool jumps_near = bit(jump_near, c.x, c.y);
     for (int32_t s : {-1, 1})
-      if (open(c.x + s, c.y)) add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
+      if (open(c.x + s, c.y)) {
+        add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
+        if (!standable(c.x + s, c.y)) drift(c, {c.x + s, c.y}, s, kDriftRows, Move::Drop, t, out);
+      }
     // An open portal right above him takes every jump: the lowest hop reaches it.
     const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];
     if (portal_overhead) add(out, {Move::Jump, c, {c.x, c.y - 1}, 1, 0, -1}, false, 3, t);
     // Jumps: he rises in his own column, then flies along the landing row; the
     // columns flown over must be open down to the take-off row (on a level or
     // downward jump, also the row above it for the arc).
+    int32_t own_rise = 0;  // rows open above him, up to the highest climb
     for (int32_t up = 0; up <= env.max_up() && !portal_overhead; ++up) {
       if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
+      own_rise = up;
       bool rise_exit = false;
       for (int32_t k = 1; k <= up; ++k) rise_exit |= is_exit({c.x, c.y - k});
-      const int32_t y = c.y - up;
-      const int32_t top = up == 0 ? c.y - 1 : y;
-      const int32_t reach = across_up[static_cast<size_t>(up)];
-      const int32_t wide = up == 0 ? level_wide : reach;
-      for (int32_t s : {-1, 1}) {
-        bool exit_on_way = rise_exit;
-        for (int32_t d = 1; d <= wide; ++d) {
-          const int32_t x = c.x + s * d;
-          if (blocked(x, y)) break;
-          if (jumps_near) {
-            touch_if_near(x, y, t);
-            if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
-          }
-          if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
-            // Flying into a portal cell ends the flight there (over a portal in
-            // the floor he may pass: a touch, found below).
-            if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
-            break;
-          }
-          exit_on_way |= is_exit({x, y});
-          // Rows top..c.y of the column all open (x is inside: row y is open).
-          const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
-          if (up > 0) {
-            if (d <= reach && standable(x, y))
-              add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way,
-                  2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
-          } else if (d > 1) {
-            const Fall f = fall({x, y});
-            const int32_t limit = f.ok ? across_falling(f.rows) : -1;
-            if (f.ok && d <= limit)
-              add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way,
-                        2 + 1.2 * d + (d == limit ? 3 : 0), t);
-          }
-          if (!column_open) break;
-        }
+      for (int32_t s : {-1, 1}) fly(c, up, s, 1, rise_exit, jumps_near, t, out);
+    }
+    // Running off an edge he takes off with his body over the drop beside him,
+    // so he rises in that column: higher than his own where a ceiling stands
+    // over him and not over the drop.
+    for (int32_t s : {-1, 1}) {
+      const int32_t x = c.x + s;
+      if (portal_overhead || own_rise == env.max_up() || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
+        continue;
+      bool rise_exit = is_exit({x, c.y});
+      for (int32_t up = 1; up <= env.max_up(); ++up) {
+        if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
+        rise_exit |= is_exit({x, c.y - up});
+        if (jumps_near) touch_if_near(x, c.y - up, t);
+        if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out);
       }
     }
     if (const int32_t p = ride[idx(c)]; p >= 0)
@@ -496,15 +604,15 @@ struct RouteModel::Impl {
     }
     if (jumps_near) touch_from_stand(c, t);
     // Reaching a portal is a way of its own, taken by a route only where no
-    // plain move will do; the portal he stands in after a journey does not
-    // take him back from here.
+    // plain move will do. The portal he stands in after a journey takes him
+    // back once his jump has lifted him a cell's side out of it.
     for (int32_t k = 0; k < t.n; ++k) {
       const Cell p = cell(t.at[k]);
-      if (p == c) continue;
+      if (p == c && blocked(c.x, c.y - 1)) continue;
       Succ s;
       s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
       s.cost = 40;
-      if (through_portal(s, p)) out(s);
+      touched(s, p, out);
     }
   }
 

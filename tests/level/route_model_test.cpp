@@ -247,6 +247,148 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
   EXPECT_TRUE(playable(map, 1, e));
 }
 
+// Running off an edge under a ceiling, he jumps with his body over the drop
+// and rises in its column to the shelf above it: his own column is closed.
+TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
+  const LevelMap map = sketch({
+      "#########",  //
+      "#.......#",  //
+      "#E......#",  //
+      "####.####",  //
+      "####.S..#",  //
+      "####.####",  //
+      "####^####",  //
+      "#########"});
+  const JumpEnvelope e = envelope();
+  const MapAssessment a = assess(map, 1, e);
+  EXPECT_TRUE(a.winnable);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], Wins);
+  const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->steps.front().move, Move::Jump);
+  EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
+}
+
+// Walking off an edge or after a jump's flight he keeps going his way as he
+// falls: he lands under an overhang beside his fall (on a slant, or at the
+// foot of a narrow shaft), where a straight fall finds only spikes.
+TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
+  const std::vector<std::string> slant = {
+      "##########",  //
+      "##########",  //
+      "#####..S.#",  //
+      "#......###",  //
+      "#E.....###",  //
+      "#####^^###",  //
+      "##########"};
+  const std::vector<std::string> shaft = {
+      "##########",  //
+      "##########",  //
+      "#S..######",  //
+      "###.######",  //
+      "###.....E#",  //
+      "###^######",  //
+      "##########"};
+  // Over spikes a jump takes him into the shaft, and on under its overhang.
+  const std::vector<std::string> jump = {
+      "##########",  //
+      "#........#",  //
+      "####.^^S.#",  //
+      "####.#####",  //
+      "#E...#####",  //
+      "####^#####",  //
+      "##########"};
+  const JumpEnvelope e = envelope();
+  struct Case {
+    const char* name;
+    const std::vector<std::string>* rows;
+    Cell under;
+  } cases[] = {{"slant", &slant, {4, 4}}, {"shaft", &shaft, {4, 4}}, {"after a jump", &jump, {3, 4}}};
+  for (const auto& c : cases) {
+    const LevelMap map = sketch(*c.rows);
+    const MapAssessment a = assess(map, 1, e);
+    EXPECT_TRUE(a.winnable) << c.name;
+    EXPECT_EQ(a.kinds[static_cast<size_t>(c.under.x * map.height + c.under.y)], Wins) << c.name;
+    EXPECT_TRUE(playable(map, 1, e)) << c.name;
+  }
+}
+
+// A journey through a portal goes on as the real body makes it: the fall after
+// it may end in another portal or touch one beside it (once he is a cell's
+// side out of the portal he came out of; here too high for a jump from where
+// the fall ends), he may jump out of the far end he
+// stands in and back through it, and the exit ends the level from beside it.
+TEST(RouteModel, JourneysGoOnWhereTheBodyTouchesAPortalAfterOne) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    Cell cell;
+    CellKind kind;
+    bool exit_in_ground = false;
+  } cases[] = {
+      {"a fall after a journey ends in another portal",
+       {"##############",  //
+        "#............#",  //
+        "#S..q......E.#",  //
+        "##############",  //
+        "#t############",  //
+        "#.############",  //
+        "#A############",  //
+        "##############",  //
+        "#B...#########",  //
+        "##############"},
+       {2, 8},
+       Trap},
+      {"a fall after a journey touches a portal in the wall",
+       {"##############",  //
+        "#............#",  //
+        "#S..A......E.#",  //
+        "##############",  //
+        "#B############",  //
+        "#.############",  //
+        "#.Q###########",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#.############",  //
+        "#....^########",  //
+        "##############",  //
+        "#t...#########",  //
+        "##############"},
+       {2, 14},
+       Trap},
+      {"he jumps out of the far end he stands in and goes back",
+       {"##########",  //
+        "#........#",  //
+        "#S.A...E.#",  //
+        "##########",  //
+        "##.#######",  //
+        "##B#######",  //
+        "##########"},
+       {2, 5},
+       Wins},
+      {"the exit in the wall beside him",
+       {"#######",  //
+        "#.....#",  //
+        "#S...E#",  //
+        "#######"},
+       {1, 2},
+       Wins,
+       true},
+  };
+  const JumpEnvelope e = envelope();
+  for (const auto& c : cases) {
+    LevelMap map = sketch(c.rows);
+    if (c.exit_in_ground) map.set_solid(exit_cell(map)->x, exit_cell(map)->y, true);
+    const MapAssessment a = assess(map, 1, e);
+    EXPECT_TRUE(a.winnable) << c.name;
+    EXPECT_EQ(a.kinds[static_cast<size_t>(c.cell.x * map.height + c.cell.y)], c.kind) << c.name;
+    EXPECT_EQ(playable(map, 1, e), a.traps == 0) << c.name;
+    EXPECT_EQ(a.traps == 0, c.kind != Trap) << c.name;
+  }
+}
+
 // A route starts from the far end of a two-way portal, where the player stands
 // after coming through, and can lead back through it.
 TEST(RouteModel, RoutesLeadFromAPortalsFarEnd) {

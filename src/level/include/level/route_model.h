@@ -1,6 +1,7 @@
 #pragma once
-// Where the player can go in a level map, cell by cell: walking, drops, jumps
-// within an envelope measured with the real physics, riding moving platforms,
+// Where the player can go in a level map, cell by cell: walking, drops (going
+// on his way as he falls), jumps within an envelope measured with the real
+// physics (rising over the drop beside him when he runs off an edge), riding moving platforms,
 // walking along ramps and passing through portals, wherever his body can touch
 // one (inside ground beside him, in a ceiling he jumps to, under his feet). From level 4 on a route must
 // also keep the brother: no fall deeper than he follows, no portal (he does not
@@ -49,7 +50,8 @@ JumpEnvelope tuned_envelope();
 enum class Move : int32_t {
   Walk,    // one column left or right on the same row
   Jump,    // `up` rows up (negative: down) and `across` columns, the key held as needed
-  Drop,    // walk off an edge one column and fall `-up` rows
+  Drop,    // walk off an edge and fall `-up` rows, `across` columns on (he keeps his way
+           // over the first rows of the fall)
   Ride,    // stand on platform `platform` until it carries him to `to`, then step off there
   Ramp,    // along a ramp, one column and one row
   Portal,  // enter a teleport at `from`, come out at `to` (never on a brother route)
