@@ -226,7 +226,7 @@ void LevelGenerator::place(const PlacedRoom& room) {
   occupied_rooms_ = placed_rooms.size();
 }
 
-void LevelGenerator::queue_exits(const PlacedRoom& room, int32_t exit_kind, std::deque<OpenExit>& queue) const {
+void LevelGenerator::queue_exits(const PlacedRoom& room, int32_t exit_kind, std::vector<OpenExit>& queue) const {
   const TemplateInfo& t = template_of(room);
   const int32_t entry = answering_kind(exit_kind);
   auto add = [&](int32_t side, int32_t x, int32_t y) {
@@ -364,10 +364,16 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
   return std::nullopt;
 }
 
-LevelGenerator::Choices LevelGenerator::choices() const {
-  Choices c;
-  c.offers = offers();
+void LevelGenerator::fill_choices(Choices& c) const {
+  // Filled anew for every generation, in the storage of the last one.
+  for (auto& list : c.offers) list.clear();
+  for (int32_t side = Top; side <= Right; ++side)
+    for (int32_t kind = 0; kind < 4; ++kind)
+      for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
+        if (templates[static_cast<size_t>(i)].offers(side, kind)) c.offers[static_cast<size_t>(side * 4 + kind)].push_back(i);
   c.positions.resize(templates.size());
+  for (auto& by_kind : c.positions)
+    for (auto& list : by_kind) list.clear();
   for (size_t i = 0; i < templates.size(); ++i)
     for (int32_t side = Top; side <= Right; ++side)
       for (const auto& m : templates[i].markers[static_cast<size_t>(side)])
@@ -375,15 +381,21 @@ LevelGenerator::Choices LevelGenerator::choices() const {
   c.position_bounds.resize(templates.size());
   for (size_t i = 0; i < templates.size(); ++i)
     for (size_t k = 0; k < 16; ++k) c.position_bounds[i][k] = rng::Bound(static_cast<int32_t>(c.positions[i][k].size()));
+  c.start_x.clear();
+  c.start_y.clear();
   for (const auto& t : templates) {
     c.start_x.emplace_back(size - t.width);
     c.start_y.emplace_back(size - t.height);
   }
+  c.startable.clear();
   for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
     if (templates[static_cast<size_t>(i)].is_startable()) c.startable.push_back(i);
   c.startable_bound = rng::Bound(static_cast<int32_t>(std::min<size_t>(c.startable.size(), INT32_MAX)));
   c.start_widest = c.startable_bound.n;
   c.start_drawable = c.startable_bound.n >= 1;
+  c.startable_x.clear();
+  c.startable_y.clear();
+  c.startable_size.clear();
   for (const int32_t i : c.startable) {
     c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
     c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
@@ -391,14 +403,17 @@ LevelGenerator::Choices LevelGenerator::choices() const {
     c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
     c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
   }
-  return c;
 }
 
-bool LevelGenerator::generate_route(int32_t min_rooms) { return generate_route(min_rooms, choices()); }
+bool LevelGenerator::generate_route(int32_t min_rooms) {
+  fill_choices(choices_);
+  return generate_route(min_rooms, choices_);
+}
 
 void LevelGenerator::generate_routes() {
   // The templates stay as they are for the whole generation: index them once.
-  const Choices c = choices();
+  fill_choices(choices_);
+  const Choices& c = choices_;
   while (generate_route(5, c)) {
   }
   while (generate_route(1, c)) {
@@ -412,7 +427,10 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   sync_occupancy();
   const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
   int32_t counted = 0;
-  std::vector<PlacedRoom> failed_sources;
+  // The generator's own buffers, so that a chain allocates nothing once the
+  // first chains have grown them.
+  std::vector<PlacedRoom>& failed_sources = failed_sources_;
+  failed_sources.clear();
   auto failed_before = [&](const PlacedRoom& r) {
     return std::find(failed_sources.begin(), failed_sources.end(), r) != failed_sources.end();
   };
@@ -471,13 +489,15 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
   }
   if (!start) return false;
-  std::deque<OpenExit> queue;
+  // A first-in first-out queue: exits are taken from `head` on.
+  std::vector<OpenExit>& queue = queue_;
+  queue.clear();
+  size_t head = 0;
   place(*start);
   queue_exits(*start, NormalExit, queue);
 
-  while (!queue.empty()) {
-    const OpenExit exit = queue.front();
-    queue.pop_front();
+  while (head < queue.size()) {
+    const OpenExit exit = queue[head++];
     if (auto room = attach(choices, exit, exit.kind, exit.depth)) {
       place(*room);
       if (template_of(*room).is_startable()) ++counted;
@@ -506,9 +526,8 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   }
 
   for (size_t i = p0; i < chain_end; ++i) queue_exits(placed_rooms[i], FailExit, queue);
-  while (!queue.empty()) {
-    const OpenExit exit = queue.front();
-    queue.pop_front();
+  while (head < queue.size()) {
+    const OpenExit exit = queue[head++];
     auto room = attach(choices, exit, exit.kind, exit.depth);
     if (!room && exit.kind == FailEnter) room = attach(choices, exit, NormalEnter, 0);
     if (room) {

@@ -124,7 +124,7 @@ TEST(RoomChoice, CandidatesMirroringAndEntryOnTarget) {
   // The exits of a placed room and the cells of its markers, mirrored.
   g.templates = {make_info({".F..", "E..S", "....", ".E.."})};
   const PlacedRoom room{0, 10, 20, true, 2};
-  std::deque<OpenExit> queue;
+  std::vector<OpenExit> queue;
   g.queue_exits(room, NormalExit, queue);
   ASSERT_EQ(queue.size(), 2u);
   EXPECT_EQ(std::tuple(queue[0].kind, queue[0].side, queue[0].x, queue[0].y, queue[0].depth),

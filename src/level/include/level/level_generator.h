@@ -4,7 +4,6 @@
 // and attaching fail branches. Every choice draws from the game's one generator.
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <string>
 #include <utility>
@@ -70,7 +69,7 @@ class LevelGenerator {
 
   std::optional<PlacedRoom> pick_room(int32_t kind, int32_t side, int32_t x, int32_t y, int32_t depth,
                                       int32_t excluded) const;
-  void queue_exits(const PlacedRoom& room, int32_t exit_kind, std::deque<OpenExit>& queue) const;
+  void queue_exits(const PlacedRoom& room, int32_t exit_kind, std::vector<OpenExit>& queue) const;
   Cell random_marker(const PlacedRoom& room, int32_t kind) const;
   const TemplateInfo& template_of(const PlacedRoom& room) const;
 
@@ -107,7 +106,7 @@ class LevelGenerator {
   };
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
-  Choices choices() const;
+  void fill_choices(Choices& c) const;
   bool generate_route(int32_t min_rooms, const Choices& choices);
   std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
                                       int32_t depth, int32_t excluded) const;
@@ -128,6 +127,11 @@ class LevelGenerator {
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
+  // Reused from chain to chain and generation to generation: what a chain
+  // chooses from, its queue of open exits and the sources that failed.
+  Choices choices_;
+  std::vector<OpenExit> queue_;
+  std::vector<PlacedRoom> failed_sources_;
 };
 
 }  // namespace level
