@@ -182,9 +182,13 @@ void Engine::close_presented_frame(bool whole) {
     auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
     std::stable_sort(queued.begin(), queued.end(),
                      [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
-    shown.swap(queued);
+    // Only a story screen's frame can be needed again (whole_frame_queued has just
+    // noted this step): the level's frames go to the record uncopied.
+    if (last_step_on_screen) shown = queued;
+    presented.push_back(std::move(queued));
+  } else {
+    presented.push_back(shown);
   }
-  presented.push_back(shown);
   queued.clear();
 }
 

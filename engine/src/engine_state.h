@@ -87,7 +87,7 @@ struct Engine {
   bool keep_presented = false;
   std::vector<qv::headless::Call> queued;
   std::vector<std::vector<qv::headless::Call>> presented;
-  std::vector<qv::headless::Call> shown;  // the last whole frame presented
+  std::vector<qv::headless::Call> shown;  // the last story screen's frame presented
 
   // Whether the last frame step was a story screen's (the world standing still).
   bool last_step_on_screen = false;
