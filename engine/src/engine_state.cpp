@@ -169,7 +169,7 @@ void Engine::drop_queued() {
 // picture, so the last whole one, the screen's, is shown once more; the step after it
 // has a whole frame of the level again.
 bool Engine::whole_frame_queued() {
-  const bool on_screen = setting(9, 1000) == 0;
+  const bool on_screen = world_still();
   const bool whole = on_screen || !last_step_on_screen;
   last_step_on_screen = on_screen;
   return whole;
