@@ -138,7 +138,7 @@ void Background(int32_t res, float sx, float sy, float rot, int32_t mode, uint32
   // While the world stands still (setting 9 at 0) a background is a story screen's first
   // drawing. A screen can open in the middle of a frame, and the level and HUD queued
   // before it must not show over the screen's first frame.
-  if (e.setting(9, 1000) == 0) e.drop_queued();
+  if (e.world_still()) e.drop_queued();
   e.record("Background", {res, mode, colour}, {sx, sy, rot});
   need_picture("Background", res);
   finite("Background", sx, sy, rot);

@@ -67,9 +67,8 @@ void EngineInit(const char* folder) {
 void EngineProcess() {
   auto& e = engine();
   e.record("EngineProcess", {}, {});
-  // World speed 0 is set only while a story screen waits for a key.
   if (e.end_when_stalled && !e.window && e.frame_limit == 0 && e.script.used_up() && !e.input.close_requested() &&
-      e.setting(9, 1000) == 0)
+      e.world_still())
     throw std::runtime_error("headless run: after frame " + std::to_string(e.frame) + " a story screen waits for a key" +
                              ", but the input script (QV_INPUT_SCRIPT) has run out and no QV_FRAME_LIMIT is set; "
                              "end the script with a close line (\"<frame> close\") or set QV_FRAME_LIMIT");

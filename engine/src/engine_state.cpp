@@ -169,7 +169,7 @@ void Engine::drop_queued() {
 // picture, so the last whole one, the screen's, is shown once more; the step after it
 // has a whole frame of the level again.
 bool Engine::whole_frame_queued() {
-  const bool on_screen = setting(9, 1000) == 0;
+  const bool on_screen = world_still();
   const bool whole = on_screen || !last_step_on_screen;
   last_step_on_screen = on_screen;
   return whole;
@@ -182,9 +182,13 @@ void Engine::close_presented_frame(bool whole) {
     auto depth = [](const qv::headless::Call& c) { return c.is("Background") ? INT_MIN : c.layer; };
     std::stable_sort(queued.begin(), queued.end(),
                      [&](const qv::headless::Call& a, const qv::headless::Call& b) { return depth(a) < depth(b); });
-    shown.swap(queued);
+    // Only a story screen's frame can be needed again (whole_frame_queued has just
+    // noted this step): the level's frames go to the record uncopied.
+    if (last_step_on_screen) shown = queued;
+    presented.push_back(std::move(queued));
+  } else {
+    presented.push_back(shown);
   }
-  presented.push_back(shown);
   queued.clear();
 }
 

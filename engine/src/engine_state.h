@@ -87,13 +87,15 @@ struct Engine {
   bool keep_presented = false;
   std::vector<qv::headless::Call> queued;
   std::vector<std::vector<qv::headless::Call>> presented;
-  std::vector<qv::headless::Call> shown;  // the last whole frame presented
+  std::vector<qv::headless::Call> shown;  // the last story screen's frame presented
 
   // Whether the last frame step was a story screen's (the world standing still).
   bool last_step_on_screen = false;
 
   int32_t setting(int32_t id, int32_t fallback) const;
-  bool screen_space(int32_t at_layer) const { return at_layer >= 100 || setting(9, 1000) == 0; }
+  // World speed 0 is set only while a story screen is up.
+  bool world_still() const { return setting(9, 1000) == 0; }
+  bool screen_space(int32_t at_layer) const { return at_layer >= 100 || world_still(); }
   PhysicsWorld& physics();
   const Container& container(const char* fn) const;
   const Font& font(int32_t handle, const char* fn) const;
