@@ -59,10 +59,7 @@ void add_seed(const std::string& folder, int32_t level, uint64_t seed, const Jum
       return;
     }
     ++f.unplayable;
-    g.placed_rooms.clear();
-    g.routes.clear();
-    g.main_dead_ends.clear();
-    g.branch_dead_ends.clear();
+    clear_generation(g);
   }
 }
 
