@@ -195,10 +195,7 @@ void BM_Rejections(benchmark::State& state) {
             ++checks;
             if (!done) ++(level::assess(map, level, level::tuned_envelope()).winnable ? traps : lost);
           }
-          g.placed_rooms.clear();
-          g.routes.clear();
-          g.main_dead_ends.clear();
-          g.branch_dead_ends.clear();
+          level::clear_generation(g);
         }
       }
       generations += n;
@@ -228,10 +225,7 @@ void BM_RouteCheck(benchmark::State& state) {
         level::generate_accepted(g, level::kMaxGenerations);
         maps.emplace_back(level::finish_generated_map(g, copies), level);
         done = level::playable_map(maps.back().first, level);
-        g.placed_rooms.clear();
-        g.routes.clear();
-        g.main_dead_ends.clear();
-        g.branch_dead_ends.clear();
+        level::clear_generation(g);
       }
     }
   int64_t playable = 0;

@@ -16,14 +16,14 @@ namespace {
 
 int32_t span(const LevelRoute& r) { return std::abs(r.start_x - r.finish_x) + std::abs(r.start_y - r.finish_y); }
 
+}  // namespace
+
 void clear_generation(LevelGenerator& g) {
   g.placed_rooms.clear();
   g.routes.clear();
   g.main_dead_ends.clear();
   g.branch_dead_ends.clear();
 }
-
-}  // namespace
 
 // Chains rooms until a generation passes; the generator then holds it.
 void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationStats* stats) {

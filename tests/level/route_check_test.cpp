@@ -162,10 +162,7 @@ TEST(RouteCheck, QuickAnswerIsTheAssessmentsOnEveryFinishedMap) {
         ASSERT_EQ(done, a.winnable && a.traps == 0) << "level " << level << " seed " << seed;
         accepted_with_exit_lost += done && a.exit_lost > 0;
         rejected += !done;
-        g.placed_rooms.clear();
-        g.routes.clear();
-        g.main_dead_ends.clear();
-        g.branch_dead_ends.clear();
+        clear_generation(g);
       }
     }
   EXPECT_GT(accepted_with_exit_lost, 0);

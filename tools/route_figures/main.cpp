@@ -36,10 +36,11 @@ std::vector<uint8_t> room_cells(const LevelGenerator& g, const LevelMap& map) {
 }
 
 // Generations of one seed until the route check would accept one, as the build makes them.
-void add_seed(const std::string& folder, int32_t level, uint64_t seed, const JumpEnvelope& envelope, Figures& f) {
+// The templates are read and checked once, as the route check test does.
+void add_seed(const LevelGenerator& loaded, const TemplateCopies& copies, int32_t level, uint64_t seed,
+              const JumpEnvelope& envelope, Figures& f) {
   rng::seed(seed, static_cast<uint64_t>(level));
-  LevelGenerator g = load_checked_templates(folder);
-  const TemplateCopies copies = load_template_copies(g);
+  LevelGenerator g = loaded;
   for (bool first = true;; first = false) {
     generate_accepted(g, kMaxGenerations);
     const LevelMap map = finish_generated_map(g, copies);
@@ -59,10 +60,7 @@ void add_seed(const std::string& folder, int32_t level, uint64_t seed, const Jum
       return;
     }
     ++f.unplayable;
-    g.placed_rooms.clear();
-    g.routes.clear();
-    g.main_dead_ends.clear();
-    g.branch_dead_ends.clear();
+    clear_generation(g);
   }
 }
 
@@ -86,9 +84,12 @@ int main(int argc, char** argv) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   try {
     const JumpEnvelope envelope = tuned_envelope();
+    const LevelGenerator loaded = load_checked_templates(folder);
+    const TemplateCopies copies = load_template_copies(loaded);
     for (int32_t level = 1; level <= 5; ++level) {
       Figures f;
-      for (uint64_t seed = 1; seed <= static_cast<uint64_t>(seeds); ++seed) add_seed(folder, level, seed, envelope, f);
+      for (uint64_t seed = 1; seed <= static_cast<uint64_t>(seeds); ++seed)
+        add_seed(loaded, copies, level, seed, envelope, f);
       const double n = static_cast<double>(seeds);
       std::printf("level %d before the route check: %.1f%% winnable, %.1f%% without traps, %.1f%% without "
                   "exit-lost cells; %.2f finished maps thrown away per build; exit-lost cells of accepted maps "

@@ -37,6 +37,8 @@ using TemplateCopies = std::vector<std::pair<LevelTemplate, LevelTemplate>>;
 LevelGenerator load_checked_templates(const std::string& folder);
 TemplateCopies load_template_copies(const LevelGenerator& generator, const LevelTiles& tiles = {});
 void generate_accepted(LevelGenerator& generator, int32_t max_generations, GenerationStats* stats = nullptr);
+// Empties the generator of its generation (rooms, routes, dead ends), for the next one.
+void clear_generation(LevelGenerator& generator);
 LevelMap finish_generated_map(const LevelGenerator& generator, const TemplateCopies& copies);
 
 // The map of a whole level file, stamped at (0, 0) with its final portal on the exit.
