@@ -8,8 +8,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -123,11 +121,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, RealReach, ::testing::Values(1, 2, 3, 4, 5),
 
 // A child of the test above: explores every stride-th seed and writes its report.
 TEST(RealReachWorker, DISABLED_ExploresItsSeeds) {
-  const std::optional<route_play::WorkerJob> job = route_play::worker_job();
-  ASSERT_TRUE(job.has_value());
-  std::ofstream out(job->file);
-  for (int64_t i = 0; i < job->count; i += job->stride)
-    out << report_lines(route_play::explore_real(job->level, job->first + static_cast<uint64_t>(i), limits())) << std::flush;
+  route_play::write_job_lines(
+      [](int32_t level, uint64_t seed) { return report_lines(route_play::explore_real(level, seed, limits())); });
 }
 
 }  // namespace

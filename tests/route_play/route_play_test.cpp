@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -100,13 +98,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, ScriptedPlayer, ::testing::Values(1, 2, 3, 4, 5
 
 // A child of the test above: plays every stride-th seed and writes one line per run.
 TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
-  const std::optional<route_play::WorkerJob> job = route_play::worker_job();
-  ASSERT_TRUE(job.has_value());
-  std::ofstream out(job->file);
-  for (int64_t i = 0; i < job->count; i += job->stride) {
-    const LevelResult r = route_play::play_level(job->level, job->first + static_cast<uint64_t>(i));
-    out << result_line(r) << "\n" << std::flush;
-  }
+  route_play::write_job_lines(
+      [](int32_t level, uint64_t seed) { return result_line(route_play::play_level(level, seed)) + "\n"; });
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {

@@ -35,6 +35,14 @@ std::optional<WorkerJob> worker_job() {
   return w;
 }
 
+void write_job_lines(const std::function<std::string(int32_t level, uint64_t seed)>& seed_lines) {
+  const std::optional<WorkerJob> job = worker_job();
+  ASSERT_TRUE(job.has_value());
+  std::ofstream out(job->file);
+  for (int64_t i = 0; i < job->count; i += job->stride)
+    out << seed_lines(job->level, job->first + static_cast<uint64_t>(i)) << std::flush;
+}
+
 std::vector<std::string> worker_lines(const std::string& worker_test, int32_t level, uint64_t first, int64_t count,
                                       int64_t jobs) {
   std::vector<std::pair<pid_t, std::string>> children;

@@ -2,6 +2,7 @@
 // The longer runs by hand: their sizes from the environment, and seeds shared
 // out over child processes of the test program (one thread each; never threads).
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct WorkerJob {
 };
 // The job this process was started for (QV_WORKER), if any.
 std::optional<WorkerJob> worker_job();
+
+// The body of a worker test: the text `seed_lines` gives for each seed of this
+// process's job, written to the job's file as each seed is done.
+void write_job_lines(const std::function<std::string(int32_t level, uint64_t seed)>& seed_lines);
 
 // Seeds first..first+count-1 of `level` over `jobs` children, each this program
 // running the test `worker_test` (a disabled test that reads worker_job());
