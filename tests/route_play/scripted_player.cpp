@@ -96,9 +96,52 @@ bool ScriptedPlayer::replan(Cell c, const char* too_often, const char* doing) {
   return plan_from(c);
 }
 
+void ScriptedPlayer::missed(const RouteStep& s) {
+  for (auto& m : misses_)
+    if (m.from == s.from && m.to == s.to) {
+      ++m.count;
+      return;
+    }
+  misses_.push_back({s.from, s.to, 1});
+}
+
+bool ScriptedPlayer::shuns(const level::Route& r) const {
+  for (const RouteStep& st : r.steps)
+    for (const auto& m : misses_)
+      if (m.count >= kShunAfter && m.from == st.from && m.to == st.to) return true;
+  return false;
+}
+
+std::optional<level::Route> ScriptedPlayer::route_around(Cell c) const {
+  auto r = model_.route(c, *exit_);
+  if (!r || !shuns(*r)) return r;
+  // A move that keeps failing: another way, through the nearest standing cell from
+  // which a route without it goes on to the exit (as a person would try elsewhere).
+  const std::vector<uint8_t> reach = model_.reachable(c);
+  std::vector<std::pair<double, Cell>> near;
+  for (int32_t x = 0; x < map_.width; ++x)
+    for (int32_t y = 0; y + 1 < map_.height; ++y)
+      if (reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)] &&
+          !map_.solid(x, y) && map_.solid(x, y + 1) && !(Cell{x, y} == c))
+        near.push_back({std::hypot(x - c.x, y - c.y), Cell{x, y}});
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < near.size() && i < kWaypoints; ++i) {
+    const Cell w = near[i].second;
+    auto there = model_.route(c, w);
+    if (!there || !(there->start == r->start) || there->steps.empty() || !(there->steps.back().to == w) ||
+        shuns(*there))
+      continue;
+    auto on = model_.route(w, *exit_);
+    if (!on || !(on->start == w) || shuns(*on)) continue;
+    there->steps.insert(there->steps.end(), on->steps.begin(), on->steps.end());
+    return there;
+  }
+  return r;
+}
+
 bool ScriptedPlayer::plan_from(Cell c) {
   ++replans_;
-  auto r = model_.route(c, *exit_);
+  auto r = route_around(c);
   if (std::getenv("QV_PLAY_TRACE"))
     std::fprintf(stderr, "route from (%d, %d): %s, start (%d, %d), %zu steps; %s\n", c.x, c.y, r ? "found" : "none",
                  r ? r->start.x : -1, r ? r->start.y : -1, r ? r->steps.size() : 0, doing_.c_str());
@@ -928,6 +971,7 @@ Controls ScriptedPlayer::steer(const View& v) {
         }
         if (std::getenv("QV_PLAY_TRACE"))
           std::fprintf(stderr, "landed: body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
+        missed(s);
         if (!replan(v.cell, "missed landings too often", "landed off the route")) return {};
         continue;
       }
