@@ -1106,7 +1106,8 @@ Controls ScriptedPlayer::steer(const View& v) {
           continue;
         }
         Controls c = walk_to(v, cx(s.to.x), false);
-        c.jump = v.standing;
+        // Held while he rises: the highest jump, for a portal some rows up.
+        c.jump = v.standing || v.b.vy < 0;
         return c;
       }
       case Move::Jump:
