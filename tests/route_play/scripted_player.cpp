@@ -693,6 +693,29 @@ std::optional<int> ScriptedPlayer::drop_push(const View& v, const RouteStep& s) 
   return pick;
 }
 
+Controls ScriptedPlayer::touch_below(const View& v, const RouteStep& s) {
+  const double gx = cx(s.to.x);
+  if (!v.standing) return Controls{seek(phys_, v.b, gx)};
+  // Walk one way off the floor at up to `most` px/s, push on for k frames in the
+  // air, then steer toward the portal's column: the first the look-ahead sees
+  // touch a portal (with no goal cell, any portal counts).
+  static const int ks[] = {0, 4, 11, 24};
+  const int toward = sign(gx - v.b.x) == 0 ? 1 : sign(gx - v.b.x);
+  for (const double most : {60.0, 150.0, 220.0, 300.0, phys_.speed})
+    for (int k : ks)
+      for (int dir : {toward, -toward}) {
+        int air = 0;
+        auto policy = [&](int, const StepState& st) {
+          if (st.standing && air == 0) return Keys{st.b.vx * dir < most ? dir : 0, false};
+          return Keys{air++ < k ? dir : seek(phys_, st.b, gx), false};
+        };
+        const auto o = flight_.run(v.b, true, 0, sent_, policy, Cell{-1, -1}, 240);
+        if (!o.carried) continue;
+        return Controls{v.b.vx * dir < most ? dir : 0};
+      }
+  return walk_to(v, gx, false);
+}
+
 Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
   const int dir = sign(s.across);
   const Cell goal = s.to;
@@ -1105,6 +1128,8 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
+        // A portal below: off the floor's edge, into the fall that passes it.
+        if (s.to.y > s.from.y) return touch_below(v, s);
         Controls c = walk_to(v, cx(s.to.x), false);
         // Held while he rises: the highest jump, for a portal some rows up.
         c.jump = v.standing || v.b.vy < 0;

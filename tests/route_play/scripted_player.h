@@ -72,6 +72,8 @@ class ScriptedPlayer {
   Controls in_air(const View& v, level::Cell goal);
   // The walk key for the run-up to a drop's edge, if the look-ahead finds a way to land.
   std::optional<int> drop_push(const View& v, const level::RouteStep& s);
+  // The keys toward a portal below his floor that a fall from it passes.
+  Controls touch_below(const View& v, const level::RouteStep& s);
   Controls jump_step(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
