@@ -96,9 +96,52 @@ bool ScriptedPlayer::replan(Cell c, const char* too_often, const char* doing) {
   return plan_from(c);
 }
 
+void ScriptedPlayer::missed(const RouteStep& s) {
+  for (auto& m : misses_)
+    if (m.from == s.from && m.to == s.to) {
+      ++m.count;
+      return;
+    }
+  misses_.push_back({s.from, s.to, 1});
+}
+
+bool ScriptedPlayer::shuns(const level::Route& r) const {
+  for (const RouteStep& st : r.steps)
+    for (const auto& m : misses_)
+      if (m.count >= kShunAfter && m.from == st.from && m.to == st.to) return true;
+  return false;
+}
+
+std::optional<level::Route> ScriptedPlayer::route_around(Cell c) const {
+  auto r = model_.route(c, *exit_);
+  if (!r || !shuns(*r)) return r;
+  // A move that keeps failing: another way, through the nearest standing cell from
+  // which a route without it goes on to the exit (as a person would try elsewhere).
+  const std::vector<uint8_t> reach = model_.reachable(c);
+  std::vector<std::pair<double, Cell>> near;
+  for (int32_t x = 0; x < map_.width; ++x)
+    for (int32_t y = 0; y + 1 < map_.height; ++y)
+      if (reach[static_cast<size_t>(x) * static_cast<size_t>(map_.height) + static_cast<size_t>(y)] &&
+          !map_.solid(x, y) && map_.solid(x, y + 1) && !(Cell{x, y} == c))
+        near.push_back({std::hypot(x - c.x, y - c.y), Cell{x, y}});
+  std::sort(near.begin(), near.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < near.size() && i < kWaypoints; ++i) {
+    const Cell w = near[i].second;
+    auto there = model_.route(c, w);
+    if (!there || !(there->start == r->start) || there->steps.empty() || !(there->steps.back().to == w) ||
+        shuns(*there))
+      continue;
+    auto on = model_.route(w, *exit_);
+    if (!on || !(on->start == w) || shuns(*on)) continue;
+    there->steps.insert(there->steps.end(), on->steps.begin(), on->steps.end());
+    return there;
+  }
+  return r;
+}
+
 bool ScriptedPlayer::plan_from(Cell c) {
   ++replans_;
-  auto r = model_.route(c, *exit_);
+  auto r = route_around(c);
   if (std::getenv("QV_PLAY_TRACE"))
     std::fprintf(stderr, "route from (%d, %d): %s, start (%d, %d), %zu steps; %s\n", c.x, c.y, r ? "found" : "none",
                  r ? r->start.x : -1, r ? r->start.y : -1, r ? r->steps.size() : 0, doing_.c_str());
@@ -650,6 +693,29 @@ std::optional<int> ScriptedPlayer::drop_push(const View& v, const RouteStep& s) 
   return pick;
 }
 
+Controls ScriptedPlayer::touch_below(const View& v, const RouteStep& s) {
+  const double gx = cx(s.to.x);
+  if (!v.standing) return Controls{seek(phys_, v.b, gx)};
+  // Walk one way off the floor at up to `most` px/s, push on for k frames in the
+  // air, then steer toward the portal's column: the first the look-ahead sees
+  // touch a portal (with no goal cell, any portal counts).
+  static const int ks[] = {0, 4, 11, 24};
+  const int toward = sign(gx - v.b.x) == 0 ? 1 : sign(gx - v.b.x);
+  for (const double most : {60.0, 150.0, 220.0, 300.0, phys_.speed})
+    for (int k : ks)
+      for (int dir : {toward, -toward}) {
+        int air = 0;
+        auto policy = [&](int, const StepState& st) {
+          if (st.standing && air == 0) return Keys{st.b.vx * dir < most ? dir : 0, false};
+          return Keys{air++ < k ? dir : seek(phys_, st.b, gx), false};
+        };
+        const auto o = flight_.run(v.b, true, 0, sent_, policy, Cell{-1, -1}, 240);
+        if (!o.carried) continue;
+        return Controls{v.b.vx * dir < most ? dir : 0};
+      }
+  return walk_to(v, gx, false);
+}
+
 Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
   const int dir = sign(s.across);
   const Cell goal = s.to;
@@ -928,6 +994,7 @@ Controls ScriptedPlayer::steer(const View& v) {
         }
         if (std::getenv("QV_PLAY_TRACE"))
           std::fprintf(stderr, "landed: body %.1f %.1f v %.1f %.1f standing %d\n", v.b.x, v.b.y, v.b.vx, v.b.vy, v.standing);
+        missed(s);
         if (!replan(v.cell, "missed landings too often", "landed off the route")) return {};
         continue;
       }
@@ -1061,8 +1128,11 @@ Controls ScriptedPlayer::steer(const View& v) {
           next_step();
           continue;
         }
+        // A portal below: off the floor's edge, into the fall that passes it.
+        if (s.to.y > s.from.y) return touch_below(v, s);
         Controls c = walk_to(v, cx(s.to.x), false);
-        c.jump = v.standing;
+        // Held while he rises: the highest jump, for a portal some rows up.
+        c.jump = v.standing || v.b.vy < 0;
         return c;
       }
       case Move::Jump:

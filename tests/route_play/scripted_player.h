@@ -52,6 +52,19 @@ class ScriptedPlayer {
   // `doing` (if given) becomes what the player is doing.
   bool replan(level::Cell c, const char* too_often, const char* doing);
   static constexpr int kMaxReplans = 40;
+  // Moves whose landing was missed, and how often; from kShunAfter misses on,
+  // routes go around the move when they can.
+  struct Miss {
+    level::Cell from, to;
+    int count = 0;
+  };
+  std::vector<Miss> misses_;
+  static constexpr int kShunAfter = 3;
+  static constexpr size_t kWaypoints = 60;  // standing cells tried as a way around
+  void missed(const level::RouteStep& s);
+  bool shuns(const level::Route& r) const;
+  // A route from `c` to the exit that avoids the shunned moves when one does.
+  std::optional<level::Route> route_around(level::Cell c) const;
   void next_step();
   void fail(const std::string& why) { failure_ = why; }
   Controls steer(const View& v);
@@ -59,6 +72,8 @@ class ScriptedPlayer {
   Controls in_air(const View& v, level::Cell goal);
   // The walk key for the run-up to a drop's edge, if the look-ahead finds a way to land.
   std::optional<int> drop_push(const View& v, const level::RouteStep& s);
+  // The keys toward a portal below his floor that a fall from it passes.
+  Controls touch_below(const View& v, const level::RouteStep& s);
   Controls jump_step(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
