@@ -188,16 +188,6 @@ bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) cons
   return !overlaps(x, y, t.width, t.height);
 }
 
-inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
-  if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
-    return false;
-  const auto [lo, hi] = row_masks(y, h);
-  const uint64_t* a = &occupied_[static_cast<size_t>(x) * 2];
-  const uint64_t* b = &occupied_[static_cast<size_t>(x + w / 2) * 2];
-  const uint64_t* c = &occupied_[static_cast<size_t>(x + w - 1) * 2];
-  return (((a[0] | b[0] | c[0]) & lo) | ((a[1] | b[1] | c[1]) & hi)) != 0;
-}
-
 void LevelGenerator::occupy(const PlacedRoom& r) {
   const TemplateInfo& t = template_of(r);
   // The rows covered, as one mask per word of a column.
@@ -209,12 +199,53 @@ void LevelGenerator::occupy(const PlacedRoom& r) {
     for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
       occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(word)] |= mask;
   }
+  if (start_fits_kept_) clear_start_fits(r);
+}
+
+void LevelGenerator::clear_start_fits(const PlacedRoom& r) {
+  // A w x h start room at (x, y) meets the room where x is up to w - 1 columns
+  // left of it and y up to h - 1 rows above it.
+  const TemplateInfo& t = template_of(r);
+  const int32_t x0 = std::max(r.x, 0), x1 = std::min(r.x + t.width, size);  // columns x0 to x1 - 1
+  const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto& sizes = choices_.startable_size;
+  for (size_t place = 0; place < sizes.size(); ++place) {
+    const auto [w, h] = sizes[place];
+    const int32_t top = std::max(y0 - h + 1, 0);
+    const auto [lo, hi] = row_masks(top, y1 - top);
+    uint64_t* col = &start_fits_[(place * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
+    for (int32_t x = std::max(x0 - w + 1, 0); x < x1; ++x, col += 2) {
+      col[0] &= ~lo;
+      col[1] &= ~hi;
+    }
+  }
+}
+
+void LevelGenerator::reset_start_fits() {
+  // The start rooms' places in the empty square: the whole room on columns and
+  // rows 1 to size - 2.
+  const auto& sizes = choices_.startable_size;
+  start_fits_kept_ = column_words_ == 2;
+  if (!start_fits_kept_) return;
+  start_fits_.assign(sizes.size() * static_cast<size_t>(size) * 2, 0);
+  for (size_t place = 0; place < sizes.size(); ++place) {
+    const auto [w, h] = sizes[place];
+    if (size - 1 - h < 1) continue;
+    const auto [lo, hi] = row_masks(1, size - 1 - h);
+    uint64_t* col = &start_fits_[(place * static_cast<size_t>(size) + 1) * 2];
+    for (int32_t x = 1; x <= size - 1 - w; ++x, col += 2) {
+      col[0] = lo;
+      col[1] = hi;
+    }
+  }
 }
 
 void LevelGenerator::sync_occupancy() {
   if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) return;
   column_words_ = static_cast<size_t>(std::max(size, 1) + 63) / 64;
   occupied_.assign(static_cast<size_t>(std::max(size, 0)) * column_words_, 0);
+  reset_start_fits();
   for (const auto& r : placed_rooms) occupy(r);
   occupied_rooms_ = placed_rooms.size();
   occupancy_valid_ = true;
@@ -407,12 +438,14 @@ void LevelGenerator::fill_choices(Choices& c) const {
 
 bool LevelGenerator::generate_route(int32_t min_rooms) {
   fill_choices(choices_);
+  occupancy_valid_ = false;  // the start rooms' places follow the choices
   return generate_route(min_rooms, choices_);
 }
 
 void LevelGenerator::generate_routes() {
   // The templates stay as they are for the whole generation: index them once.
   fill_choices(choices_);
+  occupancy_valid_ = false;  // the start rooms' places follow the choices
   const Choices& c = choices_;
   while (generate_route(5, c)) {
   }
@@ -449,28 +482,27 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     // is drawn again; else the attempts left are made one by one).
     uint32_t out[3 * kBlock];
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = occupancy_in_words();
+    const bool quick = occupancy_in_words() && start_fits_kept_;
     while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
-      // The block's draws first, and which places are not seen to be taken
-      // (most places drawn are taken: three of the room's columns tell that),
-      // without a branch; then the whole fit test for those, in order.
+      // The block's draws first, and which places fit (by the start rooms'
+      // places kept, else all of them to be tested in full), without a
+      // branch; then the first that fits.
       int32_t drawn[kBlock], xs[kBlock], ys[kBlock];
       uint32_t open = 0;
       for (int k = 0; k < kBlock; ++k) {
         const int32_t r = rng::remainder(out[3 * k], choices.startable_bound);
         const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
         const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
-        const auto [w, h] = choices.startable_size[static_cast<size_t>(r)];
         drawn[k] = r;
         xs[k] = x;
         ys[k] = y;
-        open |= static_cast<uint32_t>(!quick || !taken_in(x, y, w, h)) << k;
+        open |= static_cast<uint32_t>(!quick || start_fits(static_cast<size_t>(r), x, y)) << k;
       }
       int used = kBlock;
       for (; open; open &= open - 1) {
         const int k = std::countr_zero(open);
         const int32_t index = startable[static_cast<size_t>(drawn[k])];
-        if (room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
+        if (quick || room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
           start = PlacedRoom{index, xs[k], ys[k], false, 0};
           used = k + 1;
           break;
@@ -493,6 +525,11 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   std::vector<OpenExit>& queue = queue_;
   queue.clear();
   size_t head = 0;
+  // A chain too short is taken back: the occupancy as it was is put back.
+  if (min_rooms > 0) {
+    saved_occupied_.assign(occupied_.begin(), occupied_.end());
+    saved_start_fits_.assign(start_fits_.begin(), start_fits_.end());
+  }
   place(*start);
   queue_exits(*start, NormalExit, queue);
 
@@ -510,7 +547,9 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   if (counted < min_rooms) {
     placed_rooms.resize(p0);
     main_dead_ends.resize(e0);
-    occupancy_valid_ = false;
+    occupied_.swap(saved_occupied_);
+    start_fits_.swap(saved_start_fits_);
+    occupied_rooms_ = p0;
     return false;
   }
 

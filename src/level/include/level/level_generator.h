@@ -120,10 +120,19 @@ class LevelGenerator {
   // square's usual size): the quick fit tests may read it.
   bool occupancy_in_words() const;
   bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
-  // True when the first, middle or last column of a w x h room at (x, y), inside
-  // the border, is taken; only for an occupancy of two words per column.
-  bool taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const;
   std::vector<uint64_t> occupied_;  // per column, a bit per row
+  // With the occupancy in words, for each start room (by place in the choices'
+  // `startable`) and column, two words with a bit per row: the room fits with
+  // its top-left cell there. Kept in step with the occupancy, room by room.
+  void reset_start_fits();
+  void clear_start_fits(const PlacedRoom& room);
+  bool start_fits(size_t place, int32_t x, int32_t y) const {
+    return (start_fits_[(place * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(y >> 6)] >>
+            (y & 63)) & 1;
+  }
+  std::vector<uint64_t> start_fits_;
+  std::vector<uint64_t> saved_occupied_, saved_start_fits_;  // as they were before a chain
+  bool start_fits_kept_ = false;
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
