@@ -1,7 +1,6 @@
 #include "level/level_generator.h"
 
 #include <algorithm>
-#include <bit>
 #include <filesystem>
 
 #include "ecs/error.h"
@@ -456,6 +455,38 @@ void LevelGenerator::generate_routes() {
   for (int i = 0; i < 100; ++i) generate_route(0, c);
 }
 
+std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) const {
+  const std::vector<int32_t>& startable = choices.startable;
+  std::optional<PlacedRoom> start;
+  int64_t attempt = 0;
+  if (choices.start_drawable) {
+    // Attempts made from the outputs as long as none is drawn again (else
+    // the attempts left are made one by one); the places kept tell at once
+    // whether a start room fits.
+    const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
+    const bool quick = occupancy_in_words() && start_fits_kept_;
+    attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
+      const int32_t r = rng::remainder(out[0], choices.startable_bound);
+      const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
+      const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
+      const int32_t index = startable[static_cast<size_t>(r)];
+      if (quick ? !start_fits(static_cast<size_t>(r), x, y) : !room_fits(templates[static_cast<size_t>(index)], x, y))
+        return false;
+      start = PlacedRoom{index, x, y, false, 0};
+      return true;
+    });
+  }
+  for (; attempt < kStartAttempts && !start; ++attempt) {
+    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
+    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
+    const TemplateInfo& t = templates[static_cast<size_t>(index)];
+    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
+    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
+    if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
+  }
+  return start;
+}
+
 bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   sync_occupancy();
   const size_t p0 = placed_rooms.size(), e0 = main_dead_ends.size();
@@ -472,54 +503,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     if (!failed_before(exit.source)) failed_sources.push_back(exit.source);
   };
 
-  const std::vector<int32_t>& startable = choices.startable;
-  std::optional<PlacedRoom> start;
-  constexpr int kStartAttempts = 100, kBlock = 20;  // kBlock divides kStartAttempts
-  int attempt = 0;
-  if (choices.start_drawable) {
-    // A block of attempts made from outputs worked out ahead, which takes as
-    // many outputs as the attempts made until one fitted (as long as none
-    // is drawn again; else the attempts left are made one by one).
-    uint32_t out[3 * kBlock];
-    const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = occupancy_in_words() && start_fits_kept_;
-    while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
-      // The block's draws first, and which places fit (by the start rooms'
-      // places kept, else all of them to be tested in full), without a
-      // branch; then the first that fits.
-      int32_t drawn[kBlock], xs[kBlock], ys[kBlock];
-      uint32_t open = 0;
-      for (int k = 0; k < kBlock; ++k) {
-        const int32_t r = rng::remainder(out[3 * k], choices.startable_bound);
-        const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
-        const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
-        drawn[k] = r;
-        xs[k] = x;
-        ys[k] = y;
-        open |= static_cast<uint32_t>(!quick || start_fits(static_cast<size_t>(r), x, y)) << k;
-      }
-      int used = kBlock;
-      for (; open; open &= open - 1) {
-        const int k = std::countr_zero(open);
-        const int32_t index = startable[static_cast<size_t>(drawn[k])];
-        if (quick || room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
-          start = PlacedRoom{index, xs[k], ys[k], false, 0};
-          used = k + 1;
-          break;
-        }
-      }
-      rng::advance(3 * static_cast<uint64_t>(used));
-      attempt += used;
-    }
-  }
-  for (; attempt < kStartAttempts && !start; ++attempt) {
-    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
-    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
-    const TemplateInfo& t = templates[static_cast<size_t>(index)];
-    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
-    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
-    if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
-  }
+  const std::optional<PlacedRoom> start = draw_start(choices);
   if (!start) return false;
   // A first-in first-out queue: exits are taken from `head` on.
   std::vector<OpenExit>& queue = queue_;

@@ -107,6 +107,9 @@ class LevelGenerator {
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
   void fill_choices(Choices& c) const;
+  // Up to kStartAttempts tries to place a start room, unflipped.
+  static constexpr int kStartAttempts = 100;
+  std::optional<PlacedRoom> draw_start(const Choices& choices) const;
   bool generate_route(int32_t min_rooms, const Choices& choices);
   std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
                                       int32_t depth, int32_t excluded) const;
