@@ -208,12 +208,12 @@ void LevelGenerator::clear_start_fits(const PlacedRoom& r) {
   const int32_t x0 = std::max(r.x, 0), x1 = std::min(r.x + t.width, size);  // columns x0 to x1 - 1
   const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);
   if (x0 >= x1 || y0 >= y1) return;
-  const auto& sizes = choices_.startable_size;
-  for (size_t place = 0; place < sizes.size(); ++place) {
-    const auto [w, h] = sizes[place];
+  const auto& sizes = choices_.start_sizes;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const auto [w, h] = sizes[k];
     const int32_t top = std::max(y0 - h + 1, 0);
     const auto [lo, hi] = row_masks(top, y1 - top);
-    uint64_t* col = &start_fits_[(place * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
+    uint64_t* col = &start_fits_[(k * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
     for (int32_t x = std::max(x0 - w + 1, 0); x < x1; ++x, col += 2) {
       col[0] &= ~lo;
       col[1] &= ~hi;
@@ -224,15 +224,15 @@ void LevelGenerator::clear_start_fits(const PlacedRoom& r) {
 void LevelGenerator::reset_start_fits() {
   // The start rooms' places in the empty square: the whole room on columns and
   // rows 1 to size - 2.
-  const auto& sizes = choices_.startable_size;
+  const auto& sizes = choices_.start_sizes;
   start_fits_kept_ = column_words_ == 2;
   if (!start_fits_kept_) return;
   start_fits_.assign(sizes.size() * static_cast<size_t>(size) * 2, 0);
-  for (size_t place = 0; place < sizes.size(); ++place) {
-    const auto [w, h] = sizes[place];
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const auto [w, h] = sizes[k];
     if (size - 1 - h < 1) continue;
     const auto [lo, hi] = row_masks(1, size - 1 - h);
-    uint64_t* col = &start_fits_[(place * static_cast<size_t>(size) + 1) * 2];
+    uint64_t* col = &start_fits_[(k * static_cast<size_t>(size) + 1) * 2];
     for (int32_t x = 1; x <= size - 1 - w; ++x, col += 2) {
       col[0] = lo;
       col[1] = hi;
@@ -426,10 +426,15 @@ void LevelGenerator::fill_choices(Choices& c) const {
   c.startable_x.clear();
   c.startable_y.clear();
   c.startable_size.clear();
+  c.start_sizes.clear();
+  c.start_size_of.clear();
   for (const int32_t i : c.startable) {
     c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
     c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
     c.startable_size.emplace_back(templates[static_cast<size_t>(i)].width, templates[static_cast<size_t>(i)].height);
+    const auto same = std::find(c.start_sizes.begin(), c.start_sizes.end(), c.startable_size.back());
+    c.start_size_of.push_back(static_cast<size_t>(same - c.start_sizes.begin()));
+    if (same == c.start_sizes.end()) c.start_sizes.push_back(c.startable_size.back());
     c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
     c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
   }
@@ -470,7 +475,7 @@ std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) con
       const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
       const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
       const int32_t index = startable[static_cast<size_t>(r)];
-      if (quick ? !start_fits(static_cast<size_t>(r), x, y) : !room_fits(templates[static_cast<size_t>(index)], x, y))
+      if (quick ? !start_fits(choices.start_size_of[static_cast<size_t>(r)], x, y) : !room_fits(templates[static_cast<size_t>(index)], x, y))
         return false;
       start = PlacedRoom{index, x, y, false, 0};
       return true;

@@ -265,9 +265,11 @@ TEST(RouteGeneration, StartRoomsAsPlainAttemptsPlaceThem) {
   // Generations of closed rooms in the square of the game's size: a chain
   // asking for 5 rooms and one for 1 are taken back, then rooms are placed
   // until their places are few and far between. Between generations every
-  // other room is taken away. Each generation places what plain attempts do.
+  // other room is taken away. Each generation places what plain attempts do
+  // (two of the rooms have one size).
   LevelGenerator g(100);
-  g.templates = {closed_room(12, 9), closed_room(20, 6), closed_room(8, 16), closed_room(16, 16), closed_room(6, 4)};
+  g.templates = {closed_room(12, 9), closed_room(20, 6), closed_room(8, 16),
+                 closed_room(16, 16), closed_room(6, 4), closed_room(20, 6)};
   const auto plain_generation = [&](std::vector<PlacedRoom>& placed, int& misses) {
     for (int taken_back = 0; taken_back < 2; ++taken_back) (void)plain_start(g, placed);
     while (const auto start = plain_start(g, placed)) placed.push_back(*start);

@@ -101,6 +101,9 @@ class LevelGenerator {
     // start attempt, and whether every bound of one can be drawn (at least 1).
     std::vector<rng::Bound> startable_x, startable_y;
     std::vector<std::pair<int32_t, int32_t>> startable_size;  // width, height
+    // The start rooms' sizes, each once, and by place in `startable` the one of its room.
+    std::vector<std::pair<int32_t, int32_t>> start_sizes;
+    std::vector<size_t> start_size_of;
     int32_t start_widest = 0;
     bool start_drawable = false;
   };
@@ -124,13 +127,15 @@ class LevelGenerator {
   bool occupancy_in_words() const;
   bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
   std::vector<uint64_t> occupied_;  // per column, a bit per row
-  // With the occupancy in words, for each start room (by place in the choices'
-  // `startable`) and column, two words with a bit per row: the room fits with
-  // its top-left cell there. Kept in step with the occupancy, room by room.
+  // With the occupancy in words, for each start room size (the choices'
+  // `start_sizes`) and column, two words with a bit per row: a room of that
+  // size fits with its top-left cell there. Kept in step with the occupancy,
+  // room by room.
   void reset_start_fits();
   void clear_start_fits(const PlacedRoom& room);
-  bool start_fits(size_t place, int32_t x, int32_t y) const {
-    return (start_fits_[(place * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(y >> 6)] >>
+  bool start_fits(size_t size_index, int32_t x, int32_t y) const {
+    return (start_fits_[(size_index * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 +
+                        static_cast<size_t>(y >> 6)] >>
             (y & 63)) & 1;
   }
   std::vector<uint64_t> start_fits_;
