@@ -69,7 +69,16 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
 // whose sensor his fall after a journey meets carries him on).
 struct Succ {
   static constexpr int32_t kMaxSteps = 6;
-  RouteStep steps[kMaxSteps];
+  // Only the steps made are written and copied: one is made per move of every
+  // cell searched, and most moves have one step.
+  Succ() {}
+  Succ(const Succ& o) : n_steps(o.n_steps), to(o.to), exit(o.exit), death(o.death), cost(o.cost) {
+    std::copy(o.steps, o.steps + o.n_steps, steps);
+  }
+  Succ& operator=(const Succ&) = delete;
+  union {
+    RouteStep steps[kMaxSteps];
+  };
   int32_t n_steps = 0;
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
