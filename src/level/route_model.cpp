@@ -417,12 +417,12 @@ struct RouteModel::Impl {
   // Adds the move `step` (from a standing cell to step.to, an open cell) and the
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
-  void add(Out& out, RouteStep step, bool exit_on_way, double cost, Touches& t) const {
+  void add(Out& out, const RouteStep& step, bool exit_on_way, double cost, Touches& t) const {
     add_after(out, step, fall(step.to), exit_on_way, cost, t);
   }
   // The same with the fall from step.to already found.
   template <class Out>
-  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
+  void add_after(Out& out, const RouteStep& step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
     if (!f.ok) return;
     const int32_t up = step.from.y - f.at.y;
     if (-up > rules.max_drop) return;
