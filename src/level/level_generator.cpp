@@ -475,8 +475,9 @@ std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) con
       const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
       const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
       const int32_t index = startable[static_cast<size_t>(r)];
-      if (quick ? !start_fits(choices.start_size_of[static_cast<size_t>(r)], x, y) : !room_fits(templates[static_cast<size_t>(index)], x, y))
-        return false;
+      const bool fits = quick ? start_fits(choices.start_size_of[static_cast<size_t>(r)], x, y)
+                              : room_fits(templates[static_cast<size_t>(index)], x, y);
+      if (!fits) return false;
       start = PlacedRoom{index, x, y, false, 0};
       return true;
     });
