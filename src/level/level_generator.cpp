@@ -173,17 +173,12 @@ bool LevelGenerator::occupancy_in_words() const {
   return column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
 }
 
-bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) const {
-  // TemplateInfo::fits, here where the occupancy is read in line.
+bool LevelGenerator::room_fits(int32_t index, int32_t x, int32_t y) const {
+  // TemplateInfo::fits, read from the places kept when there are.
+  const TemplateInfo& t = templates[static_cast<size_t>(index)];
   if (x < 1 || y < 1) return false;
   if (static_cast<int64_t>(x) + t.width >= size || static_cast<int64_t>(y) + t.height >= size) return false;
-  if (t.height > 0 && occupancy_in_words()) {
-    const auto [lo, hi] = row_masks(y, t.height);
-    const uint64_t* col = &occupied_[static_cast<size_t>(x) * 2];
-    for (int32_t c = 0; c < t.width; ++c, col += 2)
-      if ((col[0] & lo) | (col[1] & hi)) return false;
-    return true;
-  }
+  if (places_kept_ && occupancy_in_words()) return place_free(choices_.size_of[static_cast<size_t>(index)], x, y);
   return !overlaps(x, y, t.width, t.height);
 }
 
@@ -198,22 +193,22 @@ void LevelGenerator::occupy(const PlacedRoom& r) {
     for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
       occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(word)] |= mask;
   }
-  if (start_fits_kept_) clear_start_fits(r);
+  if (places_kept_) clear_places(r);
 }
 
-void LevelGenerator::clear_start_fits(const PlacedRoom& r) {
-  // A w x h start room at (x, y) meets the room where x is up to w - 1 columns
+void LevelGenerator::clear_places(const PlacedRoom& r) {
+  // A w x h room at (x, y) meets the placed room where x is up to w - 1 columns
   // left of it and y up to h - 1 rows above it.
   const TemplateInfo& t = template_of(r);
   const int32_t x0 = std::max(r.x, 0), x1 = std::min(r.x + t.width, size);  // columns x0 to x1 - 1
   const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);
   if (x0 >= x1 || y0 >= y1) return;
-  const auto& sizes = choices_.start_sizes;
+  const auto& sizes = choices_.room_sizes;
   for (size_t k = 0; k < sizes.size(); ++k) {
     const auto [w, h] = sizes[k];
     const int32_t top = std::max(y0 - h + 1, 0);
     const auto [lo, hi] = row_masks(top, y1 - top);
-    uint64_t* col = &start_fits_[(k * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
+    uint64_t* col = &places_[(k * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
     for (int32_t x = std::max(x0 - w + 1, 0); x < x1; ++x, col += 2) {
       col[0] &= ~lo;
       col[1] &= ~hi;
@@ -221,18 +216,18 @@ void LevelGenerator::clear_start_fits(const PlacedRoom& r) {
   }
 }
 
-void LevelGenerator::reset_start_fits() {
-  // The start rooms' places in the empty square: the whole room on columns and
-  // rows 1 to size - 2.
-  const auto& sizes = choices_.start_sizes;
-  start_fits_kept_ = column_words_ == 2;
-  if (!start_fits_kept_) return;
-  start_fits_.assign(sizes.size() * static_cast<size_t>(size) * 2, 0);
+void LevelGenerator::reset_places() {
+  // The places in the empty square: the whole room on columns and rows 1 to
+  // size - 2.
+  const auto& sizes = choices_.room_sizes;
+  places_kept_ = column_words_ == 2;
+  if (!places_kept_) return;
+  places_.assign(sizes.size() * static_cast<size_t>(size) * 2, 0);
   for (size_t k = 0; k < sizes.size(); ++k) {
     const auto [w, h] = sizes[k];
     if (size - 1 - h < 1) continue;
     const auto [lo, hi] = row_masks(1, size - 1 - h);
-    uint64_t* col = &start_fits_[(k * static_cast<size_t>(size) + 1) * 2];
+    uint64_t* col = &places_[(k * static_cast<size_t>(size) + 1) * 2];
     for (int32_t x = 1; x <= size - 1 - w; ++x, col += 2) {
       col[0] = lo;
       col[1] = hi;
@@ -244,7 +239,7 @@ void LevelGenerator::sync_occupancy() {
   if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) return;
   column_words_ = static_cast<size_t>(std::max(size, 1) + 63) / 64;
   occupied_.assign(static_cast<size_t>(std::max(size, 0)) * column_words_, 0);
-  reset_start_fits();
+  reset_places();
   for (const auto& r : placed_rooms) occupy(r);
   occupied_rooms_ = placed_rooms.size();
   occupancy_valid_ = true;
@@ -370,7 +365,7 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
     if (state && *state == Misfit) continue;
     const PlacedRoom room = room_of(c, marker);
     if (state && *state == Fit) return room;
-    if (room_fits(templates[static_cast<size_t>(c.index)], room.x, room.y)) return room;
+    if (room_fits(c.index, room.x, room.y)) return room;
     if (!state) continue;
     *state = Misfit;
     ++misfits;
@@ -385,7 +380,7 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
           int8_t& f = fit[d * kMarkers + m];
           if (f != Untried) continue;
           const PlacedRoom r = room_of(other, m);
-          f = room_fits(templates[static_cast<size_t>(other.index)], r.x, r.y) ? Fit : Misfit;
+          f = room_fits(other.index, r.x, r.y) ? Fit : Misfit;
           misfits += f == Misfit;
         }
       }
@@ -413,9 +408,15 @@ void LevelGenerator::fill_choices(Choices& c) const {
     for (size_t k = 0; k < 16; ++k) c.position_bounds[i][k] = rng::Bound(static_cast<int32_t>(c.positions[i][k].size()));
   c.start_x.clear();
   c.start_y.clear();
+  c.room_sizes.clear();
+  c.size_of.clear();
   for (const auto& t : templates) {
     c.start_x.emplace_back(size - t.width);
     c.start_y.emplace_back(size - t.height);
+    const std::pair<int32_t, int32_t> wh{t.width, t.height};
+    const auto same = std::find(c.room_sizes.begin(), c.room_sizes.end(), wh);
+    c.size_of.push_back(static_cast<size_t>(same - c.room_sizes.begin()));
+    if (same == c.room_sizes.end()) c.room_sizes.push_back(wh);
   }
   c.startable.clear();
   for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
@@ -425,16 +426,9 @@ void LevelGenerator::fill_choices(Choices& c) const {
   c.start_drawable = c.startable_bound.n >= 1;
   c.startable_x.clear();
   c.startable_y.clear();
-  c.startable_size.clear();
-  c.start_sizes.clear();
-  c.start_size_of.clear();
   for (const int32_t i : c.startable) {
     c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
     c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
-    c.startable_size.emplace_back(templates[static_cast<size_t>(i)].width, templates[static_cast<size_t>(i)].height);
-    const auto same = std::find(c.start_sizes.begin(), c.start_sizes.end(), c.startable_size.back());
-    c.start_size_of.push_back(static_cast<size_t>(same - c.start_sizes.begin()));
-    if (same == c.start_sizes.end()) c.start_sizes.push_back(c.startable_size.back());
     c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
     c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
   }
@@ -469,14 +463,13 @@ std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) con
     // the attempts left are made one by one); the places kept tell at once
     // whether a start room fits.
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = occupancy_in_words() && start_fits_kept_;
+    const bool quick = occupancy_in_words() && places_kept_;
     attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
       const int32_t r = rng::remainder(out[0], choices.startable_bound);
       const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
       const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
       const int32_t index = startable[static_cast<size_t>(r)];
-      const bool fits = quick ? start_fits(choices.start_size_of[static_cast<size_t>(r)], x, y)
-                              : room_fits(templates[static_cast<size_t>(index)], x, y);
+      const bool fits = quick ? place_free(choices.size_of[static_cast<size_t>(index)], x, y) : room_fits(index, x, y);
       if (!fits) return false;
       start = PlacedRoom{index, x, y, false, 0};
       return true;
@@ -518,7 +511,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   // A chain too short is taken back: the occupancy as it was is put back.
   if (min_rooms > 0) {
     saved_occupied_.assign(occupied_.begin(), occupied_.end());
-    saved_start_fits_.assign(start_fits_.begin(), start_fits_.end());
+    saved_places_.assign(places_.begin(), places_.end());
   }
   place(*start);
   queue_exits(*start, NormalExit, queue);
@@ -538,7 +531,7 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     placed_rooms.resize(p0);
     main_dead_ends.resize(e0);
     occupied_.swap(saved_occupied_);
-    start_fits_.swap(saved_start_fits_);
+    places_.swap(saved_places_);
     occupied_rooms_ = p0;
     return false;
   }

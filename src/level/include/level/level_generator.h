@@ -100,12 +100,11 @@ class LevelGenerator {
     // The column and row bounds by place in `startable`, the widest bound of a
     // start attempt, and whether every bound of one can be drawn (at least 1).
     std::vector<rng::Bound> startable_x, startable_y;
-    std::vector<std::pair<int32_t, int32_t>> startable_size;  // width, height
-    // The start rooms' sizes, each once, and by place in `startable` the one of its room.
-    std::vector<std::pair<int32_t, int32_t>> start_sizes;
-    std::vector<size_t> start_size_of;
     int32_t start_widest = 0;
     bool start_drawable = false;
+    // The rooms' sizes, each once, and by template the one of its room.
+    std::vector<std::pair<int32_t, int32_t>> room_sizes;
+    std::vector<size_t> size_of;
   };
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
@@ -125,22 +124,21 @@ class LevelGenerator {
   // The occupancy is up to date and a column's rows are one 128-bit word (the
   // square's usual size): the quick fit tests may read it.
   bool occupancy_in_words() const;
-  bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
+  bool room_fits(int32_t index, int32_t x, int32_t y) const;  // as template index's fits(x, y, *this)
   std::vector<uint64_t> occupied_;  // per column, a bit per row
-  // With the occupancy in words, for each start room size (the choices'
-  // `start_sizes`) and column, two words with a bit per row: a room of that
+  // With the occupancy in words, for each room size (the choices'
+  // `room_sizes`) and column, two words with a bit per row: a room of that
   // size fits with its top-left cell there. Kept in step with the occupancy,
   // room by room.
-  void reset_start_fits();
-  void clear_start_fits(const PlacedRoom& room);
-  bool start_fits(size_t size_index, int32_t x, int32_t y) const {
-    return (start_fits_[(size_index * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 +
-                        static_cast<size_t>(y >> 6)] >>
-            (y & 63)) & 1;
+  void reset_places();
+  void clear_places(const PlacedRoom& room);
+  bool place_free(size_t size_index, int32_t x, int32_t y) const {
+    const size_t word = (size_index * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(y >> 6);
+    return (places_[word] >> (y & 63)) & 1;
   }
-  std::vector<uint64_t> start_fits_;
-  std::vector<uint64_t> saved_occupied_, saved_start_fits_;  // as they were before a chain
-  bool start_fits_kept_ = false;
+  std::vector<uint64_t> places_;
+  std::vector<uint64_t> saved_occupied_, saved_places_;  // as they were before a chain
+  bool places_kept_ = false;
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
