@@ -95,11 +95,10 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
 namespace {
 
 // Whether none of the `outputs` outputs from state s lies above `limit`, with
-// the state after them in *after and, when kKeep, the outputs copied to out.
+// the state after them in *after.
 // Four interleaved streams, each four steps apart, so that no output waits for
 // the one before it.
-template <bool kKeep>
-bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint32_t* out, uint64_t* after) {
+bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* after) {
   uint64_t mul[5], add[5];
   mul[0] = 1;
   add[0] = 0;
@@ -112,12 +111,6 @@ bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint32_t* out, ui
   int64_t i = 0;
   for (; i + 4 <= outputs; i += 4) {
     const uint32_t o0 = detail::output(s0), o1 = detail::output(s1), o2 = detail::output(s2), o3 = detail::output(s3);
-    if constexpr (kKeep) {
-      out[i] = o0;
-      out[i + 1] = o1;
-      out[i + 2] = o2;
-      out[i + 3] = o3;
-    }
     above |= (o0 > limit) | (o1 > limit) | (o2 > limit) | (o3 > limit);
     s0 = mul[4] * s0 + add[4];
     s1 = mul[4] * s1 + add[4];
@@ -126,7 +119,6 @@ bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint32_t* out, ui
   }
   for (; i < outputs; ++i) {
     const uint32_t o = detail::output(s0);
-    if constexpr (kKeep) out[i] = o;
     above |= o > limit;
     s0 = mul[1] * s0 + add[1];
   }
@@ -136,30 +128,11 @@ bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint32_t* out, ui
 
 }  // namespace
 
-bool peek_outputs(uint32_t* out, int32_t count, uint32_t limit) {
-  uint64_t after = 0;
-  return scan_outputs<true>(detail::state, count, limit, out, &after);
-}
-
-void advance(uint64_t count) {
-  // PCG's jump ahead: the step applied 2^k times is again s * m + a.
-  uint64_t m = detail::kMultiplier, a = detail::increment, total_m = 1, total_a = 0;
-  for (; count; count >>= 1) {
-    if (count & 1) {
-      total_m *= m;
-      total_a = total_a * m + a;
-    }
-    a = (m + 1) * a;
-    m *= m;
-  }
-  detail::state = total_m * detail::state + total_a;
-}
-
 void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, int32_t count, int32_t widest) {
   if (count < 0 || count > 3) throw ECS::Error("skip_draws takes up to 3 further draws, got " + std::to_string(count));
   uint64_t after = 0;
   if (widest >= 1 && first.n >= 1 && first.n <= widest && rounds > 0 && rounds <= (INT64_MAX >> 2) &&
-      scan_outputs<false>(detail::state, rounds * (count + 1), 0xFFFFFFFFu - static_cast<uint32_t>(widest), nullptr, &after)) {
+      scan_outputs(detail::state, rounds * (count + 1), 0xFFFFFFFFu - static_cast<uint32_t>(widest), &after)) {
     detail::state = after;
     return;
   }

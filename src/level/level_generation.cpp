@@ -48,13 +48,17 @@ void generate_accepted(LevelGenerator& g, int32_t max_generations, GenerationSta
 
 namespace {
 
+// On a map just reset, where every cell is open and bare: only the border's change.
 void finish_border(LevelMap& map) {
-  for (int32_t x = 0; x < map.width; ++x)
-    for (int32_t y = 0; y < map.height; ++y) {
-      const bool border = x == 0 || y == 0 || x == map.width - 1;
-      map.set_solid(x, y, border);
-      map.tiles(x, y) = border ? tile::Covered : 0;
-    }
+  const auto cover = [&](int32_t x, int32_t y) {
+    map.set_solid(x, y, true);
+    map.tiles(x, y) = tile::Covered;
+  };
+  for (int32_t y = 0; y < map.height && map.width > 0; ++y) {
+    cover(0, y);
+    cover(map.width - 1, y);
+  }
+  for (int32_t x = 0; x < map.width && map.height > 0; ++x) cover(x, 0);
   for (int32_t x = 0; x < map.width; ++x) map.tiles(x, map.height - 1) = tile::BottomSpikes;
   map.spikes.push_back({0, map.height - 1, map.width});
 }

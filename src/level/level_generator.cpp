@@ -1,7 +1,6 @@
 #include "level/level_generator.h"
 
 #include <algorithm>
-#include <bit>
 #include <filesystem>
 
 #include "ecs/error.h"
@@ -174,28 +173,13 @@ bool LevelGenerator::occupancy_in_words() const {
   return column_words_ == 2 && occupancy_valid_ && occupied_rooms_ == placed_rooms.size();
 }
 
-bool LevelGenerator::room_fits(const TemplateInfo& t, int32_t x, int32_t y) const {
-  // TemplateInfo::fits, here where the occupancy is read in line.
+bool LevelGenerator::room_fits(int32_t index, int32_t x, int32_t y) const {
+  // TemplateInfo::fits, read from the places kept when there are.
+  const TemplateInfo& t = templates[static_cast<size_t>(index)];
   if (x < 1 || y < 1) return false;
   if (static_cast<int64_t>(x) + t.width >= size || static_cast<int64_t>(y) + t.height >= size) return false;
-  if (t.height > 0 && occupancy_in_words()) {
-    const auto [lo, hi] = row_masks(y, t.height);
-    const uint64_t* col = &occupied_[static_cast<size_t>(x) * 2];
-    for (int32_t c = 0; c < t.width; ++c, col += 2)
-      if ((col[0] & lo) | (col[1] & hi)) return false;
-    return true;
-  }
+  if (places_kept_ && occupancy_in_words()) return place_free(choices_.size_of[static_cast<size_t>(index)], x, y);
   return !overlaps(x, y, t.width, t.height);
-}
-
-inline bool LevelGenerator::taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const {
-  if (x < 1 || y < 1 || w < 1 || h < 1 || static_cast<int64_t>(x) + w >= size || static_cast<int64_t>(y) + h >= size)
-    return false;
-  const auto [lo, hi] = row_masks(y, h);
-  const uint64_t* a = &occupied_[static_cast<size_t>(x) * 2];
-  const uint64_t* b = &occupied_[static_cast<size_t>(x + w / 2) * 2];
-  const uint64_t* c = &occupied_[static_cast<size_t>(x + w - 1) * 2];
-  return (((a[0] | b[0] | c[0]) & lo) | ((a[1] | b[1] | c[1]) & hi)) != 0;
 }
 
 void LevelGenerator::occupy(const PlacedRoom& r) {
@@ -209,12 +193,53 @@ void LevelGenerator::occupy(const PlacedRoom& r) {
     for (int32_t cx = std::max(r.x, 0); cx < std::min(r.x + t.width, size); ++cx)
       occupied_[static_cast<size_t>(cx) * column_words_ + static_cast<size_t>(word)] |= mask;
   }
+  if (places_kept_) clear_places(r);
+}
+
+void LevelGenerator::clear_places(const PlacedRoom& r) {
+  // A w x h room at (x, y) meets the placed room where x is up to w - 1 columns
+  // left of it and y up to h - 1 rows above it.
+  const TemplateInfo& t = template_of(r);
+  const int32_t x0 = std::max(r.x, 0), x1 = std::min(r.x + t.width, size);  // columns x0 to x1 - 1
+  const int32_t y0 = std::max(r.y, 0), y1 = std::min(r.y + t.height, size);
+  if (x0 >= x1 || y0 >= y1) return;
+  const auto& sizes = choices_.room_sizes;
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const auto [w, h] = sizes[k];
+    const int32_t top = std::max(y0 - h + 1, 0);
+    const auto [lo, hi] = row_masks(top, y1 - top);
+    uint64_t* col = &places_[(k * static_cast<size_t>(size) + static_cast<size_t>(std::max(x0 - w + 1, 0))) * 2];
+    for (int32_t x = std::max(x0 - w + 1, 0); x < x1; ++x, col += 2) {
+      col[0] &= ~lo;
+      col[1] &= ~hi;
+    }
+  }
+}
+
+void LevelGenerator::reset_places() {
+  // The places in the empty square: the whole room on columns and rows 1 to
+  // size - 2.
+  const auto& sizes = choices_.room_sizes;
+  places_kept_ = column_words_ == 2;
+  if (!places_kept_) return;
+  places_.assign(sizes.size() * static_cast<size_t>(size) * 2, 0);
+  for (size_t k = 0; k < sizes.size(); ++k) {
+    const auto [w, h] = sizes[k];
+    if (size - 1 - h < 1) continue;
+    const auto [lo, hi] = row_masks(1, size - 1 - h);
+    uint64_t* col = &places_[(k * static_cast<size_t>(size) + 1) * 2];
+    for (int32_t x = 1; x <= size - 1 - w; ++x, col += 2) {
+      col[0] = lo;
+      col[1] = hi;
+    }
+  }
 }
 
 void LevelGenerator::sync_occupancy() {
   if (occupancy_valid_ && occupied_rooms_ == placed_rooms.size()) return;
   column_words_ = static_cast<size_t>(std::max(size, 1) + 63) / 64;
   occupied_.assign(static_cast<size_t>(std::max(size, 0)) * column_words_, 0);
+  reset_places();
   for (const auto& r : placed_rooms) occupy(r);
   occupied_rooms_ = placed_rooms.size();
   occupancy_valid_ = true;
@@ -340,7 +365,7 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
     if (state && *state == Misfit) continue;
     const PlacedRoom room = room_of(c, marker);
     if (state && *state == Fit) return room;
-    if (room_fits(templates[static_cast<size_t>(c.index)], room.x, room.y)) return room;
+    if (room_fits(c.index, room.x, room.y)) return room;
     if (!state) continue;
     *state = Misfit;
     ++misfits;
@@ -355,7 +380,7 @@ std::optional<PlacedRoom> LevelGenerator::attach(const Choices& choices, const O
           int8_t& f = fit[d * kMarkers + m];
           if (f != Untried) continue;
           const PlacedRoom r = room_of(other, m);
-          f = room_fits(templates[static_cast<size_t>(other.index)], r.x, r.y) ? Fit : Misfit;
+          f = room_fits(other.index, r.x, r.y) ? Fit : Misfit;
           misfits += f == Misfit;
         }
       }
@@ -383,9 +408,15 @@ void LevelGenerator::fill_choices(Choices& c) const {
     for (size_t k = 0; k < 16; ++k) c.position_bounds[i][k] = rng::Bound(static_cast<int32_t>(c.positions[i][k].size()));
   c.start_x.clear();
   c.start_y.clear();
+  c.room_sizes.clear();
+  c.size_of.clear();
   for (const auto& t : templates) {
     c.start_x.emplace_back(size - t.width);
     c.start_y.emplace_back(size - t.height);
+    const std::pair<int32_t, int32_t> wh{t.width, t.height};
+    const auto same = std::find(c.room_sizes.begin(), c.room_sizes.end(), wh);
+    c.size_of.push_back(static_cast<size_t>(same - c.room_sizes.begin()));
+    if (same == c.room_sizes.end()) c.room_sizes.push_back(wh);
   }
   c.startable.clear();
   for (int32_t i = 0; i < static_cast<int32_t>(templates.size()); ++i)
@@ -395,11 +426,9 @@ void LevelGenerator::fill_choices(Choices& c) const {
   c.start_drawable = c.startable_bound.n >= 1;
   c.startable_x.clear();
   c.startable_y.clear();
-  c.startable_size.clear();
   for (const int32_t i : c.startable) {
     c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
     c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
-    c.startable_size.emplace_back(templates[static_cast<size_t>(i)].width, templates[static_cast<size_t>(i)].height);
     c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
     c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
   }
@@ -407,12 +436,14 @@ void LevelGenerator::fill_choices(Choices& c) const {
 
 bool LevelGenerator::generate_route(int32_t min_rooms) {
   fill_choices(choices_);
+  occupancy_valid_ = false;  // the start rooms' places follow the choices
   return generate_route(min_rooms, choices_);
 }
 
 void LevelGenerator::generate_routes() {
   // The templates stay as they are for the whole generation: index them once.
   fill_choices(choices_);
+  occupancy_valid_ = false;  // the start rooms' places follow the choices
   const Choices& c = choices_;
   while (generate_route(5, c)) {
   }
@@ -421,6 +452,38 @@ void LevelGenerator::generate_routes() {
   while (generate_route(0, c)) {
   }
   for (int i = 0; i < 100; ++i) generate_route(0, c);
+}
+
+std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) const {
+  const std::vector<int32_t>& startable = choices.startable;
+  std::optional<PlacedRoom> start;
+  int64_t attempt = 0;
+  if (choices.start_drawable) {
+    // Attempts made from the outputs as long as none is drawn again (else
+    // the attempts left are made one by one); the places kept tell at once
+    // whether a start room fits.
+    const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
+    const bool quick = occupancy_in_words() && places_kept_;
+    attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
+      const int32_t r = rng::remainder(out[0], choices.startable_bound);
+      const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
+      const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
+      const int32_t index = startable[static_cast<size_t>(r)];
+      const bool fits = quick ? place_free(choices.size_of[static_cast<size_t>(index)], x, y) : room_fits(index, x, y);
+      if (!fits) return false;
+      start = PlacedRoom{index, x, y, false, 0};
+      return true;
+    });
+  }
+  for (; attempt < kStartAttempts && !start; ++attempt) {
+    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
+    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
+    const TemplateInfo& t = templates[static_cast<size_t>(index)];
+    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
+    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
+    if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
+  }
+  return start;
 }
 
 bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
@@ -439,60 +502,17 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
     if (!failed_before(exit.source)) failed_sources.push_back(exit.source);
   };
 
-  const std::vector<int32_t>& startable = choices.startable;
-  std::optional<PlacedRoom> start;
-  constexpr int kStartAttempts = 100, kBlock = 20;  // kBlock divides kStartAttempts
-  int attempt = 0;
-  if (choices.start_drawable) {
-    // A block of attempts made from outputs worked out ahead, which takes as
-    // many outputs as the attempts made until one fitted (as long as none
-    // is drawn again; else the attempts left are made one by one).
-    uint32_t out[3 * kBlock];
-    const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = occupancy_in_words();
-    while (attempt < kStartAttempts && !start && rng::peek_outputs(out, 3 * kBlock, limit)) {
-      // The block's draws first, and which places are not seen to be taken
-      // (most places drawn are taken: three of the room's columns tell that),
-      // without a branch; then the whole fit test for those, in order.
-      int32_t drawn[kBlock], xs[kBlock], ys[kBlock];
-      uint32_t open = 0;
-      for (int k = 0; k < kBlock; ++k) {
-        const int32_t r = rng::remainder(out[3 * k], choices.startable_bound);
-        const int32_t x = rng::remainder(out[3 * k + 1], choices.startable_x[static_cast<size_t>(r)]);
-        const int32_t y = rng::remainder(out[3 * k + 2], choices.startable_y[static_cast<size_t>(r)]);
-        const auto [w, h] = choices.startable_size[static_cast<size_t>(r)];
-        drawn[k] = r;
-        xs[k] = x;
-        ys[k] = y;
-        open |= static_cast<uint32_t>(!quick || !taken_in(x, y, w, h)) << k;
-      }
-      int used = kBlock;
-      for (; open; open &= open - 1) {
-        const int k = std::countr_zero(open);
-        const int32_t index = startable[static_cast<size_t>(drawn[k])];
-        if (room_fits(templates[static_cast<size_t>(index)], xs[k], ys[k])) {
-          start = PlacedRoom{index, xs[k], ys[k], false, 0};
-          used = k + 1;
-          break;
-        }
-      }
-      rng::advance(3 * static_cast<uint64_t>(used));
-      attempt += used;
-    }
-  }
-  for (; attempt < kStartAttempts && !start; ++attempt) {
-    if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does
-    const int32_t index = startable[static_cast<size_t>(rng::rand(choices.startable_bound))];
-    const TemplateInfo& t = templates[static_cast<size_t>(index)];
-    const int32_t x = rng::rand(choices.start_x[static_cast<size_t>(index)]);
-    const int32_t y = rng::rand(choices.start_y[static_cast<size_t>(index)]);
-    if (t.fits(x, y, *this)) start = PlacedRoom{index, x, y, false, 0};
-  }
+  const std::optional<PlacedRoom> start = draw_start(choices);
   if (!start) return false;
   // A first-in first-out queue: exits are taken from `head` on.
   std::vector<OpenExit>& queue = queue_;
   queue.clear();
   size_t head = 0;
+  // A chain too short is taken back: the occupancy as it was is put back.
+  if (min_rooms > 0) {
+    saved_occupied_.assign(occupied_.begin(), occupied_.end());
+    saved_places_.assign(places_.begin(), places_.end());
+  }
   place(*start);
   queue_exits(*start, NormalExit, queue);
 
@@ -510,7 +530,9 @@ bool LevelGenerator::generate_route(int32_t min_rooms, const Choices& choices) {
   if (counted < min_rooms) {
     placed_rooms.resize(p0);
     main_dead_ends.resize(e0);
-    occupancy_valid_ = false;
+    occupied_.swap(saved_occupied_);
+    places_.swap(saved_places_);
+    occupied_rooms_ = p0;
     return false;
   }
 

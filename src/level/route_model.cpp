@@ -69,7 +69,16 @@ std::optional<Cell> exit_cell(const LevelMap& map) {
 // whose sensor his fall after a journey meets carries him on).
 struct Succ {
   static constexpr int32_t kMaxSteps = 6;
-  RouteStep steps[kMaxSteps];
+  // Only the steps made are written and copied: one is made per move of every
+  // cell searched, and most moves have one step.
+  Succ() {}
+  Succ(const Succ& o) : n_steps(o.n_steps), to(o.to), exit(o.exit), death(o.death), cost(o.cost) {
+    std::copy(o.steps, o.steps + o.n_steps, steps);
+  }
+  Succ& operator=(const Succ&) = delete;
+  union {
+    RouteStep steps[kMaxSteps];
+  };
   int32_t n_steps = 0;
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
@@ -169,31 +178,48 @@ struct RouteModel::Impl {
     mark_jump_reach();
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
-    // Where a fall from each open cell ends, column by column from the bottom up.
-    // (stops_fall and standable spelled out on the column, as this runs per cell
-    // of every map the generator checks; `below` is the fall of the cell below.)
-    // Without branches: solid cells and stops come in no order the predictor could learn.
-    falls.resize(n);
-    for (int32_t x = 0; x < w; ++x) {
-      const size_t column = idx(x, 0);
-      int32_t below = kNoFall;
-      for (int32_t y = h - 1; y >= 0; --y) {
-        const size_t i = column + static_cast<size_t>(y);
-        const bool floor = y + 1 >= h || solid[i + 1];
-        const bool stops = (spikes[i] | portal_here[i] | ramp[i] | floor | (ride[i] >= 0) |
-                            (static_cast<int64_t>(i) == exit_index)) != 0;
-        const int32_t here = stops ? y : below;
-        below = solid[i] ? kNoFall : here;
-        falls[i] = below;
+    find_falls();
+    find_open_runs();
+  }
+
+  // Where a fall from each open cell ends, column by column from the bottom up
+  // (stops_fall and standable spelled out on the column, as this runs per cell
+  // of every map the generator checks; `below` is the fall of the cell below).
+  // Without branches: solid cells and stops come in no order the predictor
+  // could learn. Two columns at a time, so that each one's chain of choices
+  // has the other's beside it.
+  void find_falls() {
+    falls.resize(cells());
+    const auto fall_on = [&](int32_t below, size_t i, int32_t y) {
+      const bool floor = y + 1 >= h || solid[i + 1];
+      const bool stops = (spikes[i] | portal_here[i] | ramp[i] | floor | (ride[i] >= 0) |
+                          (static_cast<int64_t>(i) == exit_index)) != 0;
+      const int32_t here = stops ? y : below;
+      return solid[i] ? kNoFall : here;
+    };
+    int32_t x = 0;
+    for (; x + 1 < w; x += 2)
+      for (int32_t y = h - 1, a = kNoFall, b = kNoFall; y >= 0; --y) {
+        const size_t i = idx(x, y), j = i + static_cast<size_t>(h);
+        falls[i] = a = fall_on(a, i, y);
+        falls[j] = b = fall_on(b, j, y);
       }
-    }
-    open_run.resize(n);
-    for (int32_t x = 0; x < w; ++x)
-      for (int32_t y = 0, run = 0; y < h; ++y) {
-        const size_t i = idx(x, y);
-        run = (run + 1) * (solid[i] == 0);  // without a branch: solid cells come in no order
-        open_run[i] = run;
+    for (int32_t y = h - 1, a = kNoFall; x < w && y >= 0; --y) falls[idx(x, y)] = a = fall_on(a, idx(x, y), y);
+  }
+  // Open cells from each one upward, two columns at a time, each run a chain of
+  // one addition and one mask per cell (without a branch: solid cells come in
+  // no order).
+  void find_open_runs() {
+    open_run.resize(cells());
+    const auto run_on = [&](int32_t run, size_t i) { return (run + 1) & -static_cast<int32_t>(solid[i] == 0); };
+    int32_t x = 0;
+    for (; x + 1 < w; x += 2)
+      for (int32_t y = 0, a = 0, b = 0; y < h; ++y) {
+        const size_t i = idx(x, y), j = i + static_cast<size_t>(h);
+        open_run[i] = a = run_on(a, i);
+        open_run[j] = b = run_on(b, j);
       }
+    for (int32_t y = 0, a = 0; x < w && y < h; ++y) open_run[idx(x, y)] = a = run_on(a, idx(x, y));
   }
 
   // A portal's sensor covers its cell, in ground too. The first link named for
@@ -391,12 +417,12 @@ struct RouteModel::Impl {
   // Adds the move `step` (from a standing cell to step.to, an open cell) and the
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
-  void add(Out& out, RouteStep step, bool exit_on_way, double cost, Touches& t) const {
+  void add(Out& out, const RouteStep& step, bool exit_on_way, double cost, Touches& t) const {
     add_after(out, step, fall(step.to), exit_on_way, cost, t);
   }
   // The same with the fall from step.to already found.
   template <class Out>
-  void add_after(Out& out, RouteStep step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
+  void add_after(Out& out, const RouteStep& step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
     if (!f.ok) return;
     const int32_t up = step.from.y - f.at.y;
     if (-up > rules.max_drop) return;

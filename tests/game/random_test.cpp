@@ -98,33 +98,42 @@ TEST(Random, SkippedDrawsLeaveTheGeneratorWhereTheDrawsWould) {
       }
 }
 
-TEST(Random, OutputsSeenAheadAndJumpsAheadMatchTheDraws) {
-  // Outputs copied ahead are the next outputs and leave the generator alone;
-  // the limit test is exact at its edge; a jump of k outputs lands where k
-  // draws would, over odd and power-of-two distances.
-  for (const int32_t count : {0, 1, 2, 5, 60}) {
-    rng::seed(static_cast<uint64_t>(count) + 11, 2);
-    std::vector<uint32_t> ahead(static_cast<size_t>(count) + 1, 0);
-    uint32_t highest = 0;
-    const bool kept = rng::peek_outputs(ahead.data(), count, 0xFFFFFFFFu);
-    ASSERT_TRUE(kept);
-    for (int32_t k = 0; k < count; ++k) {
-      const uint32_t out = rng::next_u32();
-      ASSERT_EQ(ahead[static_cast<size_t>(k)], out) << "count " << count << ", output " << k;
-      highest = std::max(highest, out);
-    }
-    if (count == 0) continue;
-    rng::seed(static_cast<uint64_t>(count) + 11, 2);
-    EXPECT_TRUE(rng::peek_outputs(ahead.data(), count, highest)) << count;
-    EXPECT_FALSE(rng::peek_outputs(ahead.data(), count, highest - 1)) << count;
+TEST(Random, RoundsTakenFromTheOutputsAreTheNextOutputs) {
+  // Each round sees the next outputs; a round that ends the rounds is taken,
+  // a round with an output above the limit is not (the test is exact at its
+  // edge), and the generator is left after the rounds taken.
+  for (const int64_t stop : {int64_t{0}, int64_t{1}, int64_t{6}, int64_t{40}}) {
+    rng::seed(static_cast<uint64_t>(stop) + 11, 2);
+    std::vector<uint32_t> outputs(3 * 41);
+    for (auto& o : outputs) o = rng::next_u32();
+    rng::seed(static_cast<uint64_t>(stop) + 11, 2);
+    std::vector<uint32_t> seen;
+    const int64_t taken = rng::take_rounds<3>(40, 0xFFFFFFFFu, [&](const uint32_t* out) {
+      seen.insert(seen.end(), out, out + 3);
+      return static_cast<int64_t>(seen.size()) == 3 * (stop + 1);
+    });
+    const int64_t rounds = std::min<int64_t>(stop + 1, 40);
+    EXPECT_EQ(taken, rounds) << stop;
+    ASSERT_EQ(seen, std::vector<uint32_t>(outputs.begin(), outputs.begin() + 3 * rounds)) << stop;
+    EXPECT_EQ(rng::next_u32(), outputs[static_cast<size_t>(3 * rounds)]) << stop;
   }
-  for (const uint64_t k : {uint64_t{0}, uint64_t{1}, uint64_t{3}, uint64_t{64}, uint64_t{1000}, (uint64_t{1} << 20) + 5}) {
-    rng::seed(k, 9);
-    for (uint64_t i = 0; i < k; ++i) rng::next_u32();
-    const uint32_t after = rng::next_u32();
-    rng::seed(k, 9);
-    rng::advance(k);
-    EXPECT_EQ(rng::next_u32(), after) << "jump of " << k;
+  // The highest output of the first 5 rounds, as the limit and one below it.
+  rng::seed(3, 4);
+  uint32_t highest = 0;
+  for (int k = 0; k < 15; ++k) highest = std::max(highest, rng::next_u32());
+  for (const uint32_t limit : {highest, highest - 1}) {
+    rng::seed(3, 4);
+    int64_t calls = 0;
+    const int64_t taken = rng::take_rounds<3>(5, limit, [&](const uint32_t*) { return ++calls, false; });
+    rng::seed(3, 4);
+    for (int64_t k = 0; k < 3 * taken; ++k) (void)rng::next_u32();
+    const uint32_t next = rng::next_u32();
+    rng::seed(3, 4);
+    (void)rng::take_rounds<3>(5, limit, [](const uint32_t*) { return false; });
+    EXPECT_EQ(rng::next_u32(), next) << limit;
+    EXPECT_EQ(calls, taken);
+    if (limit == highest) EXPECT_EQ(taken, 5);
+    else EXPECT_LT(taken, 5);
   }
 }
 

@@ -228,3 +228,71 @@ TEST(RouteGeneration, MinimumRoomsRollBackAndZeroAlwaysSucceeds) {
   EXPECT_TRUE(lone.routes.empty());
   EXPECT_TRUE(lone.main_dead_ends.empty());  // the start room leaves no dead end
 }
+
+namespace {
+
+// A w x h room entered on its left side and left nowhere: a chain of it is its
+// start room alone.
+TemplateInfo closed_room(int32_t w, int32_t h) {
+  std::vector<std::string> rows(static_cast<size_t>(h), std::string(static_cast<size_t>(w), '.'));
+  rows[1][0] = 'S';
+  return make_info(rows, std::to_string(w) + "x" + std::to_string(h));
+}
+
+// The start attempts as plainly drawn: a template, its column and its row, up
+// to 100 times, each place tested against every room placed.
+std::optional<PlacedRoom> plain_start(const LevelGenerator& g, const std::vector<PlacedRoom>& placed) {
+  std::vector<int32_t> startable;
+  for (int32_t i = 0; i < static_cast<int32_t>(g.templates.size()); ++i)
+    if (g.templates[static_cast<size_t>(i)].is_startable()) startable.push_back(i);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int32_t index = startable[static_cast<size_t>(rng::rand(static_cast<int32_t>(startable.size())))];
+    const TemplateInfo& t = g.templates[static_cast<size_t>(index)];
+    const int32_t x = rng::rand(g.size - t.width), y = rng::rand(g.size - t.height);
+    bool fits = x >= 1 && y >= 1 && x + t.width < g.size && y + t.height < g.size;
+    for (const auto& r : placed) {
+      const TemplateInfo& u = g.template_of(r);
+      fits = fits && !(r.x < x + t.width && x < r.x + u.width && r.y < y + t.height && y < r.y + u.height);
+    }
+    if (fits) return PlacedRoom{index, x, y, false, 0};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+TEST(RouteGeneration, StartRoomsAsPlainAttemptsPlaceThem) {
+  // Generations of closed rooms in the square of the game's size: a chain
+  // asking for 5 rooms and one for 1 are taken back, then rooms are placed
+  // until their places are few and far between. Between generations every
+  // other room is taken away. Each generation places what plain attempts do
+  // (two of the rooms have one size).
+  LevelGenerator g(100);
+  g.templates = {closed_room(12, 9), closed_room(20, 6), closed_room(8, 16),
+                 closed_room(16, 16), closed_room(6, 4), closed_room(20, 6)};
+  const auto plain_generation = [&](std::vector<PlacedRoom>& placed, int& misses) {
+    for (int taken_back = 0; taken_back < 2; ++taken_back) (void)plain_start(g, placed);
+    while (const auto start = plain_start(g, placed)) placed.push_back(*start);
+    for (int i = 0; i < 100; ++i) {
+      const auto start = plain_start(g, placed);
+      misses += !start;
+      if (start) placed.push_back(*start);
+    }
+  };
+  const auto every_other = [](std::vector<PlacedRoom>& rooms) {
+    for (size_t i = 0; i < rooms.size(); ++i) rooms.erase(rooms.begin() + static_cast<std::ptrdiff_t>(i));
+  };
+  std::vector<PlacedRoom> placed;
+  int misses = 0;
+  for (uint64_t generation = 0; generation < 4; ++generation) {
+    every_other(g.placed_rooms);
+    every_other(placed);
+    rng::seed(77, generation);
+    g.generate_routes();
+    rng::seed(77, generation);
+    plain_generation(placed, misses);
+    ASSERT_EQ(g.placed_rooms, placed) << "generation " << generation;
+    EXPECT_TRUE(g.routes.empty());
+  }
+  EXPECT_GT(misses, 100) << "the square filled up, " << placed.size() << " rooms";
+}

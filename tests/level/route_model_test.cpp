@@ -173,6 +173,33 @@ TEST(RouteModel, ClosedPitsAreTrapsAndSpikedPitsLoseTheExit) {
   EXPECT_EQ(a.kinds[10 * 10 + 8], Unreached);
 }
 
+TEST(RouteModel, AnOddLastColumnIsJudgedAsTheOthers) {
+  // The start stands over a drop down the last column to the exit; the same
+  // map one solid column wider, its columns paired differently where the model
+  // works two columns at a time, must be judged cell for cell alike.
+  const std::vector<std::string> odd = {
+      "#.....S",  //
+      "#.###..",  //
+      "#.#.#..",  //
+      "#.###.E",  //
+      "#######"};
+  std::vector<std::string> even = odd;
+  for (auto& row : even) row.insert(row.begin(), '#');
+  const JumpEnvelope e = envelope();
+  const int32_t h = static_cast<int32_t>(odd.size());
+  for (const int32_t level : {1, 4}) {
+    const MapAssessment a = assess(sketch(odd), level, e), b = assess(sketch(even), level, e);
+    EXPECT_TRUE(a.winnable) << level;
+    EXPECT_EQ(a.winnable, b.winnable) << level;
+    EXPECT_EQ(a.reached, b.reached) << level;
+    EXPECT_EQ(a.traps, b.traps) << level;
+    EXPECT_EQ(a.exit_lost, b.exit_lost) << level;
+    ASSERT_EQ(a.kinds.size() + static_cast<size_t>(h), b.kinds.size());
+    EXPECT_TRUE(std::equal(a.kinds.begin(), a.kinds.end(), b.kinds.begin() + h)) << level;
+    EXPECT_EQ(playable(sketch(odd), level, e), playable(sketch(even), level, e)) << level;
+  }
+}
+
 // A portal acts wherever his body touches its sensor, which fills its cell: in
 // the ground he stands on or walks against, in a ceiling he can jump to, in
 // the bottom row over its spikes. Each portal here leads into a closed pocket

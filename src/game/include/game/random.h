@@ -71,13 +71,42 @@ inline int32_t rand(const Bound& bound) {
   return remainder(out, bound);
 }
 
-// Draws worked out ahead: the next `count` outputs, copied to `out` without
-// being drawn. True when none lies above `limit`; with the limit 2^32 - 1 - n,
-// each draw against a bound up to n then takes exactly one output, and its
-// result is remainder(output, bound).
-bool peek_outputs(uint32_t* out, int32_t count, uint32_t limit);
-// Leaves the generator as `count` more outputs would.
-void advance(uint64_t count);
+// Rounds of kWidth draws worked out from the outputs: round(outputs) is
+// called on each round's next kWidth outputs, up to `most` rounds, until it
+// returns true (that round is taken) or a round holds an output above `limit`
+// (that round is left to be drawn). With the limit 2^32 - 1 - n, each draw
+// against a bound up to n takes exactly one output, and its result is
+// remainder(output, bound). Gives the number of rounds taken; the generator
+// is left after them.
+template <int kWidth, class Round>
+int64_t take_rounds(int64_t most, uint32_t limit, Round&& round) {
+  static_assert(kWidth >= 1 && kWidth <= 4);
+  // Each output's state from the round's first, so that the chain of
+  // multiplications bounding the speed is one long per round.
+  uint64_t mul[kWidth + 1], add[kWidth + 1];
+  mul[0] = 1;
+  add[0] = 0;
+  for (int k = 1; k <= kWidth; ++k) {
+    mul[k] = mul[k - 1] * detail::kMultiplier;
+    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
+  }
+  uint64_t s = detail::state;
+  int64_t taken = 0;
+  while (taken < most) {
+    uint32_t out[kWidth];
+    bool above = false;
+    for (int k = 0; k < kWidth; ++k) {
+      out[k] = detail::output(mul[k] * s + add[k]);
+      above |= out[k] > limit;
+    }
+    if (above) break;
+    s = mul[kWidth] * s + add[kWidth];
+    ++taken;
+    if (round(static_cast<const uint32_t*>(out))) break;
+  }
+  detail::state = s;
+  return taken;
+}
 
 // Leaves the generator as `rounds` rounds of draws would, each a rand(first)
 // followed by rand(then[k][r]) for k from 0 to count - 1 (count at most 3),

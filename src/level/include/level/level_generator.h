@@ -100,13 +100,18 @@ class LevelGenerator {
     // The column and row bounds by place in `startable`, the widest bound of a
     // start attempt, and whether every bound of one can be drawn (at least 1).
     std::vector<rng::Bound> startable_x, startable_y;
-    std::vector<std::pair<int32_t, int32_t>> startable_size;  // width, height
     int32_t start_widest = 0;
     bool start_drawable = false;
+    // The rooms' sizes, each once, and by template the one of its room.
+    std::vector<std::pair<int32_t, int32_t>> room_sizes;
+    std::vector<size_t> size_of;
   };
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
   void fill_choices(Choices& c) const;
+  // Up to kStartAttempts tries to place a start room, unflipped.
+  static constexpr int kStartAttempts = 100;
+  std::optional<PlacedRoom> draw_start(const Choices& choices) const;
   bool generate_route(int32_t min_rooms, const Choices& choices);
   std::optional<PlacedRoom> pick_room(const Offers& offers, int32_t kind, int32_t side, int32_t x, int32_t y,
                                       int32_t depth, int32_t excluded) const;
@@ -119,11 +124,21 @@ class LevelGenerator {
   // The occupancy is up to date and a column's rows are one 128-bit word (the
   // square's usual size): the quick fit tests may read it.
   bool occupancy_in_words() const;
-  bool room_fits(const TemplateInfo& t, int32_t x, int32_t y) const;  // as t.fits(x, y, *this)
-  // True when the first, middle or last column of a w x h room at (x, y), inside
-  // the border, is taken; only for an occupancy of two words per column.
-  bool taken_in(int32_t x, int32_t y, int32_t w, int32_t h) const;
+  bool room_fits(int32_t index, int32_t x, int32_t y) const;  // as template index's fits(x, y, *this)
   std::vector<uint64_t> occupied_;  // per column, a bit per row
+  // With the occupancy in words, for each room size (the choices'
+  // `room_sizes`) and column, two words with a bit per row: a room of that
+  // size fits with its top-left cell there. Kept in step with the occupancy,
+  // room by room.
+  void reset_places();
+  void clear_places(const PlacedRoom& room);
+  bool place_free(size_t size_index, int32_t x, int32_t y) const {
+    const size_t word = (size_index * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(y >> 6);
+    return (places_[word] >> (y & 63)) & 1;
+  }
+  std::vector<uint64_t> places_;
+  std::vector<uint64_t> saved_occupied_, saved_places_;  // as they were before a chain
+  bool places_kept_ = false;
   size_t column_words_ = 0;
   size_t occupied_rooms_ = 0;
   bool occupancy_valid_ = false;
