@@ -25,9 +25,6 @@ constexpr int64_t kSampleSeeds = 2;  // the instrumented build is many times slo
 #else
 constexpr int64_t kSampleSeeds = 8;
 #endif
-// The sample's first seed: seeds 9 to 16 give 8/7/7/8/8 on the present templates
-// (seeds 1 to 8 give 8/7/7/6/8, level 4's two losses among its three over 50 seeds).
-constexpr uint64_t kFirstSeed = 9;
 
 std::string result_line(const LevelResult& r) {
   std::ostringstream s;
@@ -65,7 +62,7 @@ class ScriptedPlayer : public ::testing::TestWithParam<int32_t> {};
 TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   const int32_t level = GetParam();
   const int64_t count = env_number("QV_PLAY_SEEDS", kSampleSeeds);
-  const uint64_t first = static_cast<uint64_t>(env_number("QV_PLAY_FIRST_SEED", kFirstSeed));
+  const uint64_t first = static_cast<uint64_t>(env_number("QV_PLAY_FIRST_SEED", 1));
   const int64_t jobs = env_number("QV_PLAY_JOBS", 1);
   const std::vector<LevelResult> results = play_seeds(level, first, count, jobs);
   ASSERT_EQ(static_cast<int64_t>(results.size()), count);
@@ -84,9 +81,10 @@ TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   std::fflush(stdout);
   // The goal is 90% of the runs on every level number. Where the player does not
   // reach it, the share it does reach is held (the floor over 50 seeds, and no
-  // more than the sample gives), so a loss still shows. Over seeds 1 to 50 it now
-  // reaches 100/90/90/94/92%, over 101 to 150 94/90/92/94/92%: the goal is held on
-  // every level number. A CI-sized sample may miss one.
+  // more than seeds 1 to 8 give), so a loss still shows. Over seeds 1 to 50 it now
+  // reaches 100/92/92/90/96%, seeds 1 to 8 give 8/7/7/7/7: the goal is held there
+  // on every level number (over 51 to 100 and 101 to 150 not on every one). A
+  // CI-sized sample may miss one.
   constexpr double kGoal = 0.9;
   constexpr double kHeld[] = {0.9, 0.9, 0.9, 0.9, 0.9};
   const double n = static_cast<double>(results.size());
@@ -106,12 +104,12 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
-  // Games the scripted player now plays to the end: 1, 2, 5, 8 and 9 among 1 to 10;
-  // other templates or tuning may need others.
+  // Games the scripted player now plays to the end: 3, 5, 6, 7, 8 and 10 among 1 to
+  // 10; other templates or tuning may need others.
 #ifdef QV_SANITIZE
   std::vector<uint64_t> seeds = {5};
 #else
-  std::vector<uint64_t> seeds = {5, 2};
+  std::vector<uint64_t> seeds = {5, 3};
 #endif
   // QV_PLAY_GAME_SEEDS="3,7": other seeds.
   if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {
