@@ -322,7 +322,7 @@ TEST(StoryScreens, TheFirstFrameOfAScreenOpenedInAFrameShowsOnlyTheScreen) {
 TEST(MainLoop, NextLevelRunsBeforeTheRestartAndAQuitLetsTheFrameFinish) {
   // A seed whose level 2 is usable: an unusable one would be rescued by the
   // same restart step, which would then spend the statuette that build added.
-  Game g = started(15);
+  Game g = started(16);
   ECS::World& w = *g.world;
   script_from_now(50);
   w.new_entity().add(NextLevel{});
