@@ -119,6 +119,37 @@ TEST_P(RealReach, EveryCellTheRealGameReachesTheModelKnowsWithItsVerdictAndNoneI
 INSTANTIATE_TEST_SUITE_P(Levels, RealReach, ::testing::Values(1, 2, 3, 4, 5),
                          [](const auto& info) { return "Level" + std::to_string(info.param); });
 
+// A program starts as if the body were new there, whatever the last one left:
+// here the last one ends on a portal it came out of (level 1 seed 601 links
+// (60, 12) and (66, 12)), and the next starts at the level's start.
+TEST(RealReachTrials, APortalTheLastProgramEndedOnCarriesNoFreshBodyOff) {
+  const route_play::Program walk{1, 20};
+  const route_play::PlacedProgram at_start{41.5, 27.7, walk};
+  const std::vector<std::string> alone = route_play::play_in_turn(1, 601, {at_start});
+  const std::vector<std::string> after = route_play::play_in_turn(1, 601, {{60.5, 12.7, {1, 6}}, at_start});
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NE(after[0].find("through a portal"), std::string::npos) << after[0];
+  EXPECT_EQ(after[1], alone.at(0));
+  EXPECT_EQ(after[1].find("portal"), std::string::npos) << after[1];
+}
+
+// The exploration leaves out the systems that only draw: every program ends
+// where it ends with them, on a level with portals and one with platforms.
+TEST(RealReachTrials, TheSystemsThatOnlyDrawChangeNoWay) {
+  for (const int32_t level : {1, 5}) {
+    route_play::ReachLimits quick, drawn;
+    quick.max_cells = drawn.max_cells = 4;
+    quick.dense = drawn.dense = false;
+    drawn.drawing = true;
+    const ReachReport a = route_play::explore_real(level, kFirstSeed, quick);
+    const ReachReport b = route_play::explore_real(level, kFirstSeed, drawn);
+    EXPECT_TRUE(a.failure.empty()) << a.failure;
+    EXPECT_EQ(a.trials, b.trials) << "level " << level;
+    EXPECT_EQ(a.frames, b.frames) << "level " << level;
+    EXPECT_EQ(a.ends, b.ends) << "level " << level;
+  }
+}
+
 // A child of the test above: explores every stride-th seed and writes its report.
 TEST(RealReachWorker, DISABLED_ExploresItsSeeds) {
   route_play::write_job_lines(
