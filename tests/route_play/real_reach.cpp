@@ -262,12 +262,15 @@ class Explorer {
   // A fresh body for `e` at (x, y), at rest. The frame that makes it still steps
   // the old body where the last program left it: a portal it touched there
   // would carry the new one off. The mark of a teleport just made keeps it
-  // from doing so until the new body stands in its place.
+  // from doing so until the new body stands in its place. The requests the
+  // last frame left for the old body (the walk's hold sets it where it stood)
+  // go with it.
   void put_body(Entity e, int32_t material, double x, double y) {
     if (const auto b = e.get_if<PhysicsBodyComponent>()) material = b->material;
     if (const auto s = e.get_if<SavedPhysicsMaterial>()) material = s->material;
-    if (e.has<IsTeleporting>()) e.remove<IsTeleporting>();
-    if (e.has<SavedPhysicsMaterial>()) e.remove<SavedPhysicsMaterial>();
+    e.remove_if_present<IsTeleporting>().remove_if_present<SavedPhysicsMaterial>();
+    e.remove_if_present<PhysicsPositionRequest>().remove_if_present<PhysicsApplyForceRequest>();
+    e.remove_if_present<PhysicsApplyControlRequest>();
     e.set(AfterTeleport{x, y});
     PhysicsPositionComponent at = e.get<PhysicsPositionComponent>();
     at.x = x, at.y = y, at.vx = 0, at.vy = 0, at.v6 = 0;
@@ -290,8 +293,7 @@ class Explorer {
     // One frame with every key up, so that a key the last program left down goes
     // down anew where this one presses it.
     step({});
-    for (Entity e : put)
-      if (e.has<AfterTeleport>()) e.remove<AfterTeleport>();
+    for (Entity e : put) e.remove_if_present<AfterTeleport>();
     Entity p = player();
     p.set(JumpPlayerAccumulator{0});
     p.set(PlayerSpeed{});

@@ -133,6 +133,18 @@ TEST(RealReachTrials, APortalTheLastProgramEndedOnCarriesNoFreshBodyOff) {
   EXPECT_EQ(after[1].find("portal"), std::string::npos) << after[1];
 }
 
+// Nor does the stop a walk ends in: its hold of the body where it stands,
+// asked for in the last frame, would set the next body there (level 1 seed
+// 12001: walks that stop on the bevelled end of a ledge at (42, 70)).
+TEST(RealReachTrials, TheLastProgramsStopLeavesNoHoldOnTheNextBody) {
+  const route_play::PlacedProgram up{68.96, 94.69, {0, 45, 0, 5}};
+  const std::string alone = route_play::play_in_turn(1, 12001, {up}).at(0);
+  for (const route_play::Program p : std::vector<route_play::Program>{{1, 6}, {-1, 6}, {1, 20}, {-1, 20}, {1, 40, 20, 40}}) {
+    const std::vector<std::string> ends = route_play::play_in_turn(1, 12001, {{42.93, 69.76, p}, up});
+    EXPECT_EQ(ends.at(1), alone) << "after " << p.text() << ", which " << ends.at(0);
+  }
+}
+
 // The exploration leaves out the systems that only draw: every program ends
 // where it ends with them, on a level with portals and one with platforms.
 TEST(RealReachTrials, TheSystemsThatOnlyDrawChangeNoWay) {
