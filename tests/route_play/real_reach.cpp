@@ -130,7 +130,7 @@ class Explorer {
   Explorer(int32_t level, uint64_t seed, const ReachLimits& limits)
       : session_(seed), level_(level), map_(1, 1), max_cells_(limits.max_cells) {
     session_.keys = [this](int64_t frame, qv::headless::FrameInput& in) {
-      in.key(kEnter, frame % 2 == 1);  // story screens (a loot found) are left at once
+      in.key(kEnter, frame % 2 == 1);  // story screens are left at once
       in.key(kA, now_.dir < 0);
       in.key(kD, now_.dir > 0);
       in.key(kW, now_.jump);
@@ -139,7 +139,7 @@ class Explorer {
     w.singleton_pointer<GameLevel>()->level = level;
     map_ = build_seeded(w, level, seed);
     built_ = built_as_predicted(map_);
-    remove_enemies();
+    remove_unmodelled();
     if (!limits.drawing)
       drawing_stopped_ = stop_drawing(*session_.game.root) + stop_drawing(*session_.game.game) == std::size(kDrawingOnly);
     if (!brother_list().empty())
@@ -209,14 +209,19 @@ class Explorer {
     return player().has<IsStanding>() && std::abs(b.vx) < kStill && std::abs(b.vy) < kStill;
   }
 
-  // The model knows no enemy: they go before the first frame (a body made
-  // already goes with its entity through the physics).
-  void remove_enemies() {
+  // The model knows no enemy and no loot: they go before the first frame (a
+  // body made already goes with its entity through the physics). Loot only
+  // reports a touch, so the ways are the same without it; with it, a story
+  // screen stood the world still in the middle of a program, a touched piece
+  // was gone for every later one, and its bodies, at rest on the ground, cost
+  // most of a step's contacts.
+  void remove_unmodelled() {
     ECS::World& w = session_.world();
     std::vector<uint64_t> ids;
     const auto add = [&ids](const auto& pool) { ids.insert(ids.end(), pool.entities.begin(), pool.entities.begin() + pool.count); };
     add(w.pool<SkeletonAI>());
     add(w.pool<GhostAI>());
+    add(w.pool<Lootable>());
     for (const uint64_t id : ids) {
       Entity e{id, &w};
       if (e.has<PhysicsBodyComponent>()) {

@@ -1,7 +1,8 @@
 #pragma once
 // Where the real game takes the player on a seeded generated level, set against
-// the route model. The level is built as the game builds it, its enemies removed
-// (the model knows none); from the start, breadth-first, the player is put where
+// the route model. The level is built as the game builds it, its enemies and
+// loot removed (the model knows neither), and without the systems that only
+// draw; from the start, breadth-first, the player is put where
 // the real body came to rest and a set of key programs (walks, standing and
 // running jumps of several hold lengths, steering in the air, stepping off a
 // platform) is played from there in the real systems and physics. A cell is one
