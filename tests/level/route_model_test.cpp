@@ -247,6 +247,39 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
   EXPECT_TRUE(playable(map, 1, e));
 }
 
+// A portal in the open four rows over his floor is beyond his head: his
+// centre rises into the third row above him, his head no higher, whether he
+// jumps in place, flies along that row or runs off an edge below it.
+TEST(RouteModel, APortalAboveTheTopOfHisRiseIsNotTouched) {
+  const LevelMap map = sketch({
+      "##############",  //
+      "#....q.......#",  //
+      "#............#",  //
+      "#............#",  //
+      "#............#",  //
+      "#..S.......E.#",  //
+      "##############",  //
+      "##############",  //
+      "#t...#########",  //
+      "##############"});
+  const MapAssessment a = assess(map, 1, envelope());
+  EXPECT_EQ(a.kinds[static_cast<size_t>(2 * map.height + 8)], Unreached);  // the pocket, (2, 8)
+  EXPECT_EQ(a.traps, 0);
+  // One row lower it is touched, and its pocket is a trap.
+  const LevelMap lower = sketch({
+      "##############",  //
+      "#............#",  //
+      "#....q.......#",  //
+      "#............#",  //
+      "#............#",  //
+      "#..S.......E.#",  //
+      "##############",  //
+      "##############",  //
+      "#t...#########",  //
+      "##############"});
+  EXPECT_EQ(assess(lower, 1, envelope()).kinds[static_cast<size_t>(2 * lower.height + 8)], Trap);
+}
+
 // Running off an edge under a ceiling, he jumps with his body over the drop
 // and rises in its column to the shelf above it: his own column is closed.
 TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
