@@ -23,9 +23,9 @@ namespace {
 // One map per level number, explored breadth-first up to a bound of cells.
 constexpr int64_t kSampleSeeds = 1;
 #ifdef QV_SANITIZE
-constexpr int32_t kSampleCells = 6;  // the instrumented build is many times slower
+constexpr int32_t kSampleCells = 15;  // the instrumented build is many times slower
 #else
-constexpr int32_t kSampleCells = 30;
+constexpr int32_t kSampleCells = 150;
 #endif
 
 // The CI sample is bounded; a longer run (QV_REACH_SEEDS) explores whole maps
@@ -39,11 +39,13 @@ route_play::ReachLimits limits() {
 // Seeds no other test uses, taken in order from the first: none chosen to pass.
 constexpr uint64_t kFirstSeed = 601;
 
-// A report as lines for a worker's file: "map L S cells trials", then one line per
-// finding ("trap|unknown|verdict X Y what") and a failure ("failure why").
+// A report as lines for a worker's file: "map L S cells trials frames wedged cut
+// unsettled", then one line per finding ("trap|unknown|verdict X Y what") and a
+// failure ("failure why").
 std::string report_lines(const ReachReport& r) {
   std::ostringstream s;
-  s << "map " << r.level << " " << r.seed << " " << r.cells << " " << r.trials << " " << r.wedged << " " << r.cut << " " << r.unsettled << "\n";
+  s << "map " << r.level << " " << r.seed << " " << r.cells << " " << r.trials << " " << r.frames << " " << r.wedged << " "
+    << r.cut << " " << r.unsettled << "\n";
   if (!r.failure.empty()) s << "failure " << r.failure << "\n";
   const std::pair<const char*, const std::vector<RealFinding>*> lists[] = {
       {"trap", &r.traps}, {"unknown", &r.unknown}, {"verdict", &r.verdicts}};
@@ -60,8 +62,8 @@ std::vector<ReachReport> parse_reports(const std::vector<std::string>& lines) {
     in >> kind;
     if (kind == "map") {
       out.emplace_back();
-      in >> out.back().level >> out.back().seed >> out.back().cells >> out.back().trials >> out.back().wedged >>
-          out.back().cut >> out.back().unsettled;
+      in >> out.back().level >> out.back().seed >> out.back().cells >> out.back().trials >> out.back().frames >>
+          out.back().wedged >> out.back().cut >> out.back().unsettled;
       continue;
     }
     if (out.empty()) continue;
@@ -97,18 +99,21 @@ TEST_P(RealReach, EveryCellTheRealGameReachesTheModelKnowsWithItsVerdictAndNoneI
   const int64_t jobs = route_play::env_number("QV_REACH_JOBS", 1);
   const std::vector<ReachReport> reports = explore_seeds(level, first, count, jobs);
   ASSERT_EQ(static_cast<int64_t>(reports.size()), count);
-  int trap_maps = 0;
+  int trap_maps = 0, unsettled_maps = 0;
   size_t unknown = 0;
   for (const ReachReport& r : reports) {
     trap_maps += r.traps.empty() ? 0 : 1;
+    unsettled_maps += r.unsettled > 0 ? 1 : 0;
     unknown += r.unknown.size();
-    std::printf("  level %d seed %llu: %d cells (%d wedged in a gap), %lld programs played, %d worse verdicts not settled\n",
+    std::printf("  level %d seed %llu: %d cells (%d wedged in a gap), %lld programs played over %lld frames, %d worse verdicts not settled\n",
                 level, static_cast<unsigned long long>(r.seed), r.cells, r.wedged, static_cast<long long>(r.trials),
-                r.unsettled);
+                static_cast<long long>(r.frames), r.unsettled);
     std::fputs(route_play::report_text(r).c_str(), stdout);
   }
   std::printf("level %d: %d of %zu maps with real-physics trap cells, %zu cells reached that the model does not know\n",
               level, trap_maps, reports.size(), unknown);
+  // A worse verdict the dense set did not settle is not judged: how often that is.
+  std::printf("level %d: %d of %zu maps with worse real verdicts left unsettled\n", level, unsettled_maps, reports.size());
   std::fflush(stdout);
   for (const ReachReport& r : reports) {
     EXPECT_TRUE(r.failure.empty() && r.traps.empty() && r.unknown.empty() && r.verdicts.empty())
