@@ -251,33 +251,29 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
 // centre rises into the third row above him, his head no higher, whether he
 // jumps in place, flies along that row or runs off an edge below it.
 TEST(RouteModel, APortalAboveTheTopOfHisRiseIsNotTouched) {
-  const LevelMap map = sketch({
-      "##############",  //
-      "#....q.......#",  //
-      "#............#",  //
-      "#............#",  //
-      "#............#",  //
-      "#..S.......E.#",  //
-      "##############",  //
-      "##############",  //
-      "#t...#########",  //
-      "##############"});
-  const MapAssessment a = assess(map, 1, envelope());
-  EXPECT_EQ(a.kinds[static_cast<size_t>(2 * map.height + 8)], Unreached);  // the pocket, (2, 8)
+  // A room with the portal `up` rows over his standing row; its pocket below.
+  auto room = [](int32_t up) {
+    std::vector<std::string> rows = {
+        "##############",  //
+        "#............#",  //
+        "#............#",  //
+        "#............#",  //
+        "#............#",  //
+        "#..S.......E.#",  //
+        "##############",  //
+        "##############",  //
+        "#t...#########",  //
+        "##############"};
+    rows[static_cast<size_t>(5 - up)][5] = 'q';
+    return sketch(rows);
+  };
+  const LevelMap high = room(4), low = room(3);
+  const size_t pocket = static_cast<size_t>(2 * high.height + 8);  // (2, 8)
+  const MapAssessment a = assess(high, 1, envelope());
+  EXPECT_EQ(a.kinds[pocket], Unreached);
   EXPECT_EQ(a.traps, 0);
   // One row lower it is touched, and its pocket is a trap.
-  const LevelMap lower = sketch({
-      "##############",  //
-      "#............#",  //
-      "#....q.......#",  //
-      "#............#",  //
-      "#............#",  //
-      "#..S.......E.#",  //
-      "##############",  //
-      "##############",  //
-      "#t...#########",  //
-      "##############"});
-  EXPECT_EQ(assess(lower, 1, envelope()).kinds[static_cast<size_t>(2 * lower.height + 8)], Trap);
+  EXPECT_EQ(assess(low, 1, envelope()).kinds[pocket], Trap);
 }
 
 // Running off an edge under a ceiling, he jumps with his body over the drop
