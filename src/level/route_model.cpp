@@ -390,6 +390,11 @@ struct RouteModel::Impl {
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
     if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
   }
+  // His centre `up` rows above his standing row in a jump, in the open cell
+  // (x, y): at the top of his rise his head stays below the row above.
+  void touch_risen(int32_t x, int32_t y, int32_t up, Touches& t) const {
+    if (bit(near, x, y)) touch_around({x, y}, up >= rise_rows && !head_above_rise ? 0 : -1, 1, t);
+  }
   // Falling down column x from row y0 to row y1 (both inside). The exit beside
   // a fall is not counted: a win he must steer for in the air is no way a
   // route can promise (on level 3 the brother stands there, not a sensor).
@@ -511,7 +516,7 @@ struct RouteModel::Impl {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
       if (jumps_near) {
-        touch_if_near(x, y, t);
+        touch_risen(x, y, up, t);
         if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
       }
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
@@ -607,7 +612,7 @@ struct RouteModel::Impl {
       for (int32_t up = 1; up <= env.max_up(); ++up) {
         if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
         rise_exit |= is_exit({x, c.y - up});
-        if (jumps_near) touch_if_near(x, c.y - up, t);
+        if (jumps_near) touch_risen(x, c.y - up, up, t);
         if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out);
       }
     }

@@ -274,6 +274,35 @@ TEST(RouteModel, PortalsHisBodyTouchesLeadIntoTheirPockets) {
   EXPECT_TRUE(playable(map, 1, e));
 }
 
+// A portal in the open four rows over his floor is beyond his head: his
+// centre rises into the third row above him, his head no higher, whether he
+// jumps in place, flies along that row or runs off an edge below it.
+TEST(RouteModel, APortalAboveTheTopOfHisRiseIsNotTouched) {
+  // A room with the portal `up` rows over his standing row; its pocket below.
+  auto room = [](int32_t up) {
+    std::vector<std::string> rows = {
+        "##############",  //
+        "#............#",  //
+        "#............#",  //
+        "#............#",  //
+        "#............#",  //
+        "#..S.......E.#",  //
+        "##############",  //
+        "##############",  //
+        "#t...#########",  //
+        "##############"};
+    rows[static_cast<size_t>(5 - up)][5] = 'q';
+    return sketch(rows);
+  };
+  const LevelMap high = room(4), low = room(3);
+  const size_t pocket = static_cast<size_t>(2 * high.height + 8);  // (2, 8)
+  const MapAssessment a = assess(high, 1, envelope());
+  EXPECT_EQ(a.kinds[pocket], Unreached);
+  EXPECT_EQ(a.traps, 0);
+  // One row lower it is touched, and its pocket is a trap.
+  EXPECT_EQ(assess(low, 1, envelope()).kinds[pocket], Trap);
+}
+
 // Running off an edge under a ceiling, he jumps with his body over the drop
 // and rises in its column to the shelf above it: his own column is closed.
 TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {

@@ -7,6 +7,7 @@
 #include <deque>
 #include <optional>
 #include <sstream>
+#include <string_view>
 #include <unordered_map>
 
 #include "app/level_flow.h"
@@ -19,10 +20,24 @@
 
 namespace route_play {
 
+std::string Program::text() const {
+  std::ostringstream s;
+  if (wait > 0) s << "ride " << wait << " frames, ";
+  const char* side = dir < 0 ? "left" : dir > 0 ? "right" : "in place";
+  if (jump_at < 0) {
+    s << "walk " << side << " " << total << " frames";
+  } else {
+    s << (dir == 0 ? "standing jump" : "running jump ") << (dir == 0 ? "" : side) << " at frame " << jump_at
+      << ", held " << hold;
+    if (steer_from < total) s << ", then " << (steer < 0 ? "left" : steer > 0 ? "right" : "no key") << " from frame " << steer_from;
+    s << ", keys up at " << total;
+  }
+  return s.str();
+}
+
 namespace {
 
 constexpr int kA = 0, kD = 3, kW = 22, kEnter = 58;
-constexpr int kNever = 1 << 20;
 // Frames a program's end may take to come to rest: the longest fall of a level.
 constexpr int kTail = 360;
 // Frames of the longest portal flight: across the widest level at the teleport speed.
@@ -34,41 +49,25 @@ constexpr int kRideWaits[] = {0, 25, 50, 80, 110, 150, 200, 260};
 constexpr double kStill = 30.0;
 // Cells tried again with the larger program set, at most, per map.
 constexpr size_t kDenseCells = 16;
+// The systems whose only work is a picture: what they write nobody but the
+// drawing reads. Without them a frame costs half as much; a test shows the
+// body's ways are the same.
+constexpr std::string_view kDrawingOnly[] = {
+    "RenderSystem", "ShowBackgroundSystem", "ShowHPBarSystem", "ShowInventory", "ShowDamageSystem",
+    "DrawDebugSystem", "RenderRopeSystem", "AnimatePlayerSystem", "ApplyPlayerAnimationSystem",
+    "RenderTurnedPlayerSystem", "SkeletonAnimationSystem", "GhostAnimationSystem"};
 
-struct Keys {
-  int dir = 0;
-  bool jump = false;
-};
-
-// One key program: the walk key `dir` for `total` frames, turned to `steer` from
-// frame `steer_from` on; the jump key down from `jump_at` for `hold` frames
-// (jump_at < 0: no jump); all after `wait` frames without keys (a rider
-// waiting for his platform to carry him).
-struct Program {
-  int dir = 0, total = 0, jump_at = -1, hold = 0, steer = 0, steer_from = kNever;
-  int wait = 0;
-
-  Keys at(int f) const {
-    f -= wait;
-    if (f < 0 || f >= total) return {};
-    return {f >= steer_from ? steer : dir, jump_at >= 0 && f >= jump_at && f < jump_at + hold};
+// Switches off the systems of `group` and its subgroups named in kDrawingOnly;
+// returns how many it found.
+size_t stop_drawing(ECS::Systems& group) {
+  size_t found = 0;
+  for (const std::unique_ptr<ECS::System>& s : group.children) {
+    if (std::find(std::begin(kDrawingOnly), std::end(kDrawingOnly), s->class_name()) != std::end(kDrawingOnly))
+      s->active = false, ++found;
+    if (auto* sub = dynamic_cast<ECS::Systems*>(s.get())) found += stop_drawing(*sub);
   }
-  int length() const { return wait + total; }
-  std::string text() const {
-    std::ostringstream s;
-    if (wait > 0) s << "ride " << wait << " frames, ";
-    const char* side = dir < 0 ? "left" : dir > 0 ? "right" : "in place";
-    if (jump_at < 0) {
-      s << "walk " << side << " " << total << " frames";
-    } else {
-      s << (dir == 0 ? "standing jump" : "running jump ") << (dir == 0 ? "" : side) << " at frame " << jump_at
-        << ", held " << hold;
-      if (steer_from < total) s << ", then " << (steer < 0 ? "left" : steer > 0 ? "right" : "no key") << " from frame " << steer_from;
-      s << ", keys up at " << total;
-    }
-    return s.str();
-  }
-};
+  return found;
+}
 
 std::vector<int> every(int from, int to, int step) {
   std::vector<int> out;
@@ -128,10 +127,10 @@ const char* verdict_name(int v) {
 
 class Explorer {
  public:
-  Explorer(int32_t level, uint64_t seed, int32_t max_cells)
-      : session_(seed), level_(level), map_(1, 1), max_cells_(max_cells) {
+  Explorer(int32_t level, uint64_t seed, const ReachLimits& limits)
+      : session_(seed), level_(level), map_(1, 1), max_cells_(limits.max_cells) {
     session_.keys = [this](int64_t frame, qv::headless::FrameInput& in) {
-      in.key(kEnter, frame % 2 == 1);  // story screens (a loot found) are left at once
+      in.key(kEnter, frame % 2 == 1);  // story screens are left at once
       in.key(kA, now_.dir < 0);
       in.key(kD, now_.dir > 0);
       in.key(kW, now_.jump);
@@ -140,7 +139,9 @@ class Explorer {
     w.singleton_pointer<GameLevel>()->level = level;
     map_ = build_seeded(w, level, seed);
     built_ = built_as_predicted(map_);
-    remove_enemies();
+    remove_unmodelled();
+    if (!limits.drawing)
+      drawing_stopped_ = stop_drawing(*session_.game.root) + stop_drawing(*session_.game.game) == std::size(kDrawingOnly);
     if (!brother_list().empty())
       if (const auto home = Entity{brother_list().front().id, &w}.get_if<InitialPosition>()) brother_home_ = *home;
     tile_ = game_config().tile_size;
@@ -152,12 +153,25 @@ class Explorer {
     }
   }
 
+  // One program from (x, y) in tiles, as the exploration plays it, and its end as text.
+  std::string play(const PlacedProgram& p) {
+    for (int f = 0; f < 120 && !at_rest(); ++f) step({});
+    Node from;
+    from.x = p.x * tile_, from.y = p.y * tile_;
+    const Outcome o = trial(from, p.program);
+    return end_text(o);
+  }
+
   ReachReport run(bool dense) {
     ReachReport r;
     r.level = level_;
     r.seed = 0;
     if (!built_) {
       r.failure = "the game built another level than predicted";
+      return r;
+    }
+    if (!drawing_stopped_) {
+      r.failure = "a system the exploration switches off as drawing only is not in the game's trees";
       return r;
     }
     // The player as the level puts him, once his body stands.
@@ -167,6 +181,8 @@ class Explorer {
     expand_all(false);
     if (dense && !cut_) confirm();
     r.trials = trials_;
+    r.frames = frames_;
+    r.ends = ends_;
     r.cells = static_cast<int32_t>(nodes_.size());
     judge(r);
     return r;
@@ -193,14 +209,19 @@ class Explorer {
     return player().has<IsStanding>() && std::abs(b.vx) < kStill && std::abs(b.vy) < kStill;
   }
 
-  // The model knows no enemy: they go before the first frame (a body made
-  // already goes with its entity through the physics).
-  void remove_enemies() {
+  // The model knows no enemy and no loot: they go before the first frame (a
+  // body made already goes with its entity through the physics). Loot only
+  // reports a touch, so the ways are the same without it; with it, a story
+  // screen stood the world still in the middle of a program, a touched piece
+  // was gone for every later one, and its bodies, at rest on the ground, cost
+  // most of a step's contacts.
+  void remove_unmodelled() {
     ECS::World& w = session_.world();
     std::vector<uint64_t> ids;
     const auto add = [&ids](const auto& pool) { ids.insert(ids.end(), pool.entities.begin(), pool.entities.begin() + pool.count); };
     add(w.pool<SkeletonAI>());
     add(w.pool<GhostAI>());
+    add(w.pool<Lootable>());
     for (const uint64_t id : ids) {
       Entity e{id, &w};
       if (e.has<PhysicsBodyComponent>()) {
@@ -217,6 +238,7 @@ class Explorer {
   // One pass of the main loop with keys `k`: whether the player reached the exit
   // (level 4 and 5: touched it, the brother aside), died or stood on a moving platform.
   Seen step(Keys k) {
+    ++frames_;
     now_ = k;
     ECS::World& w = session_.world();
     session_.game.root->execute();
@@ -242,30 +264,45 @@ class Explorer {
     return seen;
   }
 
-  // A fresh body for `e` at (x, y), at rest, between no portals.
+  // A fresh body for `e` at (x, y), at rest. The frame that makes it still steps
+  // the old body where the last program left it: a portal it touched there
+  // would carry the new one off. The mark of a teleport just made keeps it
+  // from doing so until the new body stands in its place. The requests the
+  // last frame left for the old body (the walk's hold sets it where it stood)
+  // go with it.
   void put_body(Entity e, int32_t material, double x, double y) {
     if (const auto b = e.get_if<PhysicsBodyComponent>()) material = b->material;
     if (const auto s = e.get_if<SavedPhysicsMaterial>()) material = s->material;
-    if (e.has<IsTeleporting>()) e.remove<IsTeleporting>();
-    if (e.has<AfterTeleport>()) e.remove<AfterTeleport>();
-    if (e.has<SavedPhysicsMaterial>()) e.remove<SavedPhysicsMaterial>();
+    e.remove_if_present<IsTeleporting>().remove_if_present<SavedPhysicsMaterial>();
+    e.remove_if_present<PhysicsPositionRequest>().remove_if_present<PhysicsApplyForceRequest>();
+    e.remove_if_present<PhysicsApplyControlRequest>();
+    e.set(AfterTeleport{x, y});
     PhysicsPositionComponent at = e.get<PhysicsPositionComponent>();
     at.x = x, at.y = y, at.vx = 0, at.vy = 0, at.v6 = 0;
     e.set(at);
     e.set(PhysicsBodyAddRequest{material, x, y});
   }
 
-  // The player anew at (x, y), whole. On level 3 the brother waits at the exit
-  // and touching him ends the level: he goes back there, or he would follow the
-  // player from one program to the next and end it anywhere.
+  // The player anew at (x, y), whole, after the frame that makes his body. On
+  // level 3 the brother waits at the exit and touching him ends the level: he
+  // goes back there, or he would follow the player from one program to the
+  // next and end it anywhere.
   void put_player(double x, double y) {
+    ECS::World& w = session_.world();
+    std::vector<Entity> put{player()};
+    put_body(put[0], material::player, x, y);
+    if (level_ == 3 && !brother_list().empty()) {
+      put.push_back(Entity{brother_list().front().id, &w});
+      put_body(put[1], material::brother, brother_home_.x, brother_home_.y);
+    }
+    // One frame with every key up, so that a key the last program left down goes
+    // down anew where this one presses it.
+    step({});
+    for (Entity e : put) e.remove_if_present<AfterTeleport>();
     Entity p = player();
-    put_body(p, material::player, x, y);
     p.set(JumpPlayerAccumulator{0});
     p.set(PlayerSpeed{});
     p.set(Health{100.0f});
-    if (level_ != 3 || brother_list().empty()) return;
-    put_body(Entity{brother_list().front().id, &session_.world()}, material::brother, brother_home_.x, brother_home_.y);
   }
 
   enum class End { Rest, Ride, Exit, Death, Lost };
@@ -302,9 +339,6 @@ class Explorer {
     } else {
       put_player(from.x, from.y);
     }
-    // One frame with every key up, so that a key the last program left down goes
-    // down anew where this one presses it.
-    step({});
     Outcome o;
     int still = 0, riding = 0, flight = 0;
     for (int f = 0; f < p.length() + kTail + flight; ++f) {
@@ -413,11 +447,10 @@ class Explorer {
     for (const Program& p : set) {
       const Outcome o = trial(nodes_[static_cast<size_t>(id)], p);
       if (trace_) {
-        constexpr const char* kEnds[] = {"rests", "rides", "exit", "death", "no rest"};
         const level::Cell c = nodes_[static_cast<size_t>(id)].cell;
-        std::fprintf(stderr, "(%d, %d) %s: %s at (%.2f, %.2f)%s\n", c.x, c.y, p.text().c_str(),
-                     kEnds[static_cast<int>(o.end)], body().x / tile_, body().y / tile_, o.portal ? ", through a portal" : "");
+        std::fprintf(stderr, "(%d, %d) %s: %s\n", c.x, c.y, p.text().c_str(), end_text(o).c_str());
       }
+      fingerprint(o);
       Node& n = nodes_[static_cast<size_t>(id)];
       if (o.end == End::Exit && !n.exit) n.exit = true, n.exit_by = p.text();
       if (o.end == End::Death) n.death = true;
@@ -429,6 +462,22 @@ class Explorer {
         from.by.push_back(p.text() + (o.portal ? ", through a portal" : ""));
       }
     }
+  }
+
+  std::string end_text(const Outcome& o) {
+    constexpr const char* kEnds[] = {"rests", "rides", "exit", "death", "no rest"};
+    char text[96];
+    std::snprintf(text, sizeof text, "%s at (%.2f, %.2f)%s", kEnds[static_cast<int>(o.end)], body().x / tile_,
+                  body().y / tile_, o.portal ? ", through a portal" : "");
+    return text;
+  }
+
+  // Adds a program's end, as the report's cells see it, to the fingerprint.
+  void fingerprint(const Outcome& o) {
+    const level::Cell c = rest_cell(o.x, o.y);
+    for (const int64_t v : {static_cast<int64_t>(o.end), static_cast<int64_t>(c.x), static_cast<int64_t>(c.y),
+                            static_cast<int64_t>(o.portal), static_cast<int64_t>(o.platform)})
+      ends_ = (ends_ ^ static_cast<uint64_t>(v)) * 1099511628211ull;
   }
 
   // Breadth-first over the cells found, each with the plain set (`dense`: the dense one).
@@ -577,7 +626,7 @@ class Explorer {
   int32_t level_;
   level::LevelMap map_;
   int32_t max_cells_;
-  bool built_ = false;
+  bool built_ = false, drawing_stopped_ = true;
   double tile_ = 64, radius_ = 20;
   std::vector<uint8_t> kinds_;
   InitialPosition brother_home_;  // where the brother was put by the build
@@ -588,7 +637,8 @@ class Explorer {
   std::unordered_map<uint64_t, int32_t> by_platform_;
   std::deque<int32_t> queue_;
   const std::vector<Program> plain_ = programs(false), dense_ = programs(true), ride_ = ride_programs();
-  int64_t trials_ = 0;
+  int64_t trials_ = 0, frames_ = 0;
+  uint64_t ends_ = 1469598103934665603ull;  // FNV-1a over every program's end
   size_t dense_cells_ = 0;
   const bool trace_ = std::getenv("QV_REACH_TRACE") != nullptr;  // every program's end on stderr
   int32_t expanded_ = 0;
@@ -598,10 +648,17 @@ class Explorer {
 }  // namespace
 
 ReachReport explore_real(int32_t level, uint64_t seed, const ReachLimits& limits) {
-  Explorer e(level, seed, limits.max_cells);
+  Explorer e(level, seed, limits);
   ReachReport r = e.run(limits.dense);
   r.seed = seed;
   return r;
+}
+
+std::vector<std::string> play_in_turn(int32_t level, uint64_t seed, const std::vector<PlacedProgram>& list) {
+  Explorer e(level, seed, {});
+  std::vector<std::string> out;
+  for (const PlacedProgram& p : list) out.push_back(e.play(p));
+  return out;
 }
 
 std::string report_text(const ReachReport& r) {
