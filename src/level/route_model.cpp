@@ -23,6 +23,7 @@ JumpEnvelope tuned_envelope() {
   JumpEnvelope e;
   e.across_up = {7, 7, 6, 5};
   e.across_down = {8, 8, 8, 9};
+  e.nearest_top = 2;
   e.brother_drop = 10;
   e.body = {64, 20, 211.5};
   return e;
@@ -529,7 +530,7 @@ struct RouteModel::Impl {
       // Rows top..c.y of the column all open (x is inside: row y is open).
       const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
-        if (d <= reach && standable(x, y))
+        if (d <= reach && standable(x, y) && (up < env.max_up() || d >= env.nearest_top))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
       } else if (d > 1) {
         const Fall f = fall({x, y});

@@ -105,6 +105,33 @@ TEST(RouteModel, JumpsReachExactlyTheEnvelope) {
   EXPECT_FALSE(RouteModel(high, e).route({high.start_x, high.start_y}, *exit_cell(high)));
 }
 
+// Out of the foot of a shaft one column wide onto the ledge beside it: the
+// highest climb right beside him meets the ledge's face, a lower one lands.
+TEST(RouteModel, TheHighestClimbLandsNoNearerThanItsNearestLanding) {
+  JumpEnvelope e = envelope();
+  e.nearest_top = 2;
+  auto shaft = [&](int32_t up) {
+    std::vector<std::string> rows = {
+        "########",  //
+        "#......#",  //
+        "#......#",  //
+        "#......#",  //
+        "#....E.#",  //
+        "#.######",  //
+        "#.######",  //
+        "#.######",  //
+        "########"};
+    rows[static_cast<size_t>(4 + up)][1] = 'S';
+    for (int32_t y = 5 + up; y < 8; ++y) rows[static_cast<size_t>(y)][1] = '#';
+    return sketch(rows);
+  };
+  for (int32_t up = 1; up <= e.max_up(); ++up) {
+    const LevelMap map = shaft(up);
+    const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
+    EXPECT_EQ(r.has_value(), up < e.max_up()) << up << " up";
+  }
+}
+
 TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
   // Start on a shelf; the only way to the exit is a drop of `depth` rows, or
   // through the portal A that comes out at B beside the exit.

@@ -175,6 +175,11 @@ TEST_F(EnvelopeScene, JumpsOfTheEnvelopeLandAndOneColumnMoreNeverDoes) {
     EXPECT_FALSE(lands(up, e.across(up) + 1)) << up << " up, " << e.across(up) + 1 << " across";
   }
   EXPECT_FALSE(lands(e.max_up() + 1, 1)) << "one row above the highest climb";
+  // The highest climb onto a ledge nearer than its nearest landing fails.
+  EXPECT_TRUE(lands(e.max_up(), e.nearest_top)) << "the highest climb, " << e.nearest_top << " across";
+  if (e.nearest_top > 1) {
+    EXPECT_FALSE(lands(e.max_up(), e.nearest_top - 1)) << "the highest climb, nearer";
+  }
   for (int32_t down = 1; down <= static_cast<int32_t>(e.across_down.size()); ++down) {
     EXPECT_TRUE(lands(-down, e.across(-down))) << down << " down, " << e.across(-down) << " across";
     EXPECT_FALSE(lands(-down, e.across(-down) + 1)) << down << " down, " << e.across(-down) + 1 << " across";

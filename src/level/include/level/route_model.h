@@ -27,6 +27,10 @@ struct JumpEnvelope {
   // across_down[d - 1]: the widest jump landing d rows lower; deeper landings use
   // the last entry.
   std::vector<int32_t> across_down;
+  // The nearest landing of a jump to the highest climb, in columns from the
+  // take-off cell: a ledge nearer stands in his way, he meets its face before
+  // he is above it.
+  int32_t nearest_top = 1;
   // The deepest fall, in rows, after which the brother still follows the player.
   int32_t brother_drop = 0;
   // The player's body against the cells, in pixels, for the portals he touches
