@@ -36,10 +36,8 @@ route_play::ReachLimits limits() {
   l.max_cells = static_cast<int32_t>(route_play::env_number("QV_REACH_CELLS", longer ? l.max_cells : kSampleCells));
   return l;
 }
-// Seeds no other test uses, taken in order from the first: none chosen to pass,
-// save that 601 is skipped: its level-3 map holds a cell the model does not reach
-// ((87, 36), by a standing jump from (82, 28)), a finding for the model's own work.
-constexpr uint64_t kFirstSeed = 602;
+// Seeds no other test uses, taken in order from the first: none chosen to pass.
+constexpr uint64_t kFirstSeed = 601;
 
 // A report as lines for a worker's file: "map L S cells trials frames wedged cut
 // unsettled", then one line per finding ("trap|unknown|verdict X Y what") and a
