@@ -102,6 +102,25 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
       [](int32_t level, uint64_t seed) { return result_line(route_play::play_level(level, seed)) + "\n"; });
 }
 
+// Seeded levels on which one way of the player's once failed, each played to its
+// exit. A change to the level generator may give a seed another level: then the
+// case no longer shows its fault and wants a seed that does.
+TEST(ScriptedPlayerCases, ReachesTheExitWhereAWayOfHisOnceFailed) {
+  struct Case {
+    int32_t level;
+    uint64_t seed;
+    const char* way;
+  };
+  static const Case cases[] = {
+      {3, 149, "back into a two-way portal he came out of"},
+      {3, 165, "back into a two-way portal he came out of"},
+  };
+  for (const Case& c : cases) {
+    const LevelResult r = route_play::play_level(c.level, c.seed);
+    EXPECT_TRUE(r.reached) << "level " << c.level << " seed " << c.seed << " (" << c.way << "): " << r.reason;
+  }
+}
+
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
   // Games the scripted player now plays to the end: 2 to 6 among them (not 1); other
   // templates or tuning may need others.

@@ -169,6 +169,8 @@ bool ScriptedPlayer::plan_from(Cell c) {
     return false;
   }
   route_ = std::move(*r);
+  carried_ = false;
+  portal_out_ = portal_frames_ = 0;
   detour_ = fetching_brother_ = false;
   fall_to_start_ = !(route_.start == c);
   step_ = 0;
@@ -179,6 +181,8 @@ bool ScriptedPlayer::plan_from(Cell c) {
 
 void ScriptedPlayer::next_step() {
   ++step_;
+  carried_ = false;
+  portal_out_ = portal_frames_ = 0;
   step_frames_ = 0;
   wait_frames_ = 0;
   phase_ = Phase::Start;
@@ -286,6 +290,7 @@ void ScriptedPlayer::decide(ECS::World& world) {
   if (!gave_up()) {
     if (!v.body || v.teleporting) {
       doing_ = "carried by a portal";
+      carried_ = true;
     } else {
       last_cell_ = v.cell;
       seen_.resize(v.platforms.size(), {1e18, -1e18, 1e18, -1e18});
@@ -1114,12 +1119,9 @@ Controls ScriptedPlayer::steer(const View& v) {
         return {};
       }
       case Move::Portal: {
-        doing_ = "through a portal";
-        if (v.standing && !(v.cell == s.from)) {
-          next_step();
-          continue;
-        }
-        return walk_to(v, cx(s.from.x), false);
+        if (const auto c = through_portal(v, s)) return *c;
+        next_step();
+        continue;
       }
       case Move::Touch: {
         // Toward the portal's column, jumping: its sensor takes him on the way.
@@ -1141,6 +1143,28 @@ Controls ScriptedPlayer::steer(const View& v) {
     return {};
   }
   return {};
+}
+
+std::optional<Controls> ScriptedPlayer::through_portal(const View& v, const RouteStep& s) {
+  doing_ = "through a portal";
+  if (v.standing && carried_) return std::nullopt;
+  const double t = phys_.tile, home = cx(s.from.x);
+  if (portal_out_ != 0) {
+    // A portal he came out of takes him again only once his body was more than a
+    // tile's side away from it: that far out, then back in.
+    doing_ = "out of the portal he came out of";
+    if (std::abs(v.b.x - home) < 1.25 * t && v.standing) return walk_to(v, home + portal_out_ * 1.6 * t, false);
+    portal_out_ = 0;
+    portal_frames_ = 0;
+  }
+  if (v.standing && v.cell == s.from && std::abs(v.b.x - home) < 4 && ++portal_frames_ > 20) {
+    auto floor_at = [&](int32_t x) {
+      return map_.contains(x, s.from.y + 1) && !map_.solid(x, s.from.y) && map_.solid(x, s.from.y + 1);
+    };
+    for (const int d : {-1, 1})
+      if (floor_at(s.from.x + d) && floor_at(s.from.x + 2 * d)) portal_out_ = d;
+  }
+  return walk_to(v, home, false);
 }
 
 void ScriptedPlayer::dodge(const View& v, Controls& c) {

@@ -75,6 +75,8 @@ class ScriptedPlayer {
   // The keys toward a portal below his floor that a fall from it passes.
   Controls touch_below(const View& v, const level::RouteStep& s);
   Controls jump_step(const View& v, const level::RouteStep& s);
+  // The keys into the portal at `s.from`; none once it carried him.
+  std::optional<Controls> through_portal(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
   // Standing on a sideways platform while the next walks go over its way: the
@@ -117,6 +119,9 @@ class ScriptedPlayer {
   int catch_up_frames_ = 0;
   int call_frames_ = 0;       // a jump in place that calls the brother held above  // frames spent letting the brother catch up since he was last near
   bool fall_to_start_ = false;
+  bool carried_ = false;     // a portal carried him during this step
+  int portal_out_ = 0;       // the way he steps out of a portal that holds him
+  int portal_frames_ = 0;    // frames standing in a portal that does not carry him
   bool fetching_brother_ = false;
   bool rerouted_ = false;  // a wait gave way to a new route this frame
   bool detour_ = false;              // the route goes to a flower, not to the exit
