@@ -114,6 +114,7 @@ TEST(ScriptedPlayerCases, ReachesTheExitWhereAWayOfHisOnceFailed) {
   static const Case cases[] = {
       {3, 149, "back into a two-way portal he came out of"},
       {3, 165, "back into a two-way portal he came out of"},
+      {1, 107, "carried by a portal before his walk into it ended"},
   };
   for (const Case& c : cases) {
     const LevelResult r = route_play::play_level(c.level, c.seed);

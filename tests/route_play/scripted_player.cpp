@@ -860,6 +860,15 @@ Controls ScriptedPlayer::steer(const View& v) {
       if (!replan(v.cell, "the exit was not reached at the route's end", nullptr)) return {};
       continue;
     }
+    if (carried_ && v.standing && route_.steps[step_].move != Move::Portal) {
+      carried_ = false;
+      if (const auto after = past_portal(v.cell)) {
+        step_ = *after;
+        step_frames_ = wait_frames_ = 0;
+        phase_ = Phase::Start;
+        continue;
+      }
+    }
     const RouteStep& s = route_.steps[step_];
     ++step_frames_;
     if (std::getenv("QV_PLAY_TRACE") && step_frames_ % 100 == 0)
@@ -1143,6 +1152,12 @@ Controls ScriptedPlayer::steer(const View& v) {
     return {};
   }
   return {};
+}
+
+std::optional<size_t> ScriptedPlayer::past_portal(Cell at) const {
+  for (size_t k = step_; k < route_.steps.size() && k <= step_ + 2; ++k)
+    if (route_.steps[k].move == Move::Portal && route_.steps[k].to == at) return k + 1;
+  return std::nullopt;
 }
 
 std::optional<Controls> ScriptedPlayer::through_portal(const View& v, const RouteStep& s) {

@@ -77,6 +77,9 @@ class ScriptedPlayer {
   Controls jump_step(const View& v, const level::RouteStep& s);
   // The keys into the portal at `s.from`; none once it carried him.
   std::optional<Controls> through_portal(const View& v, const level::RouteStep& s);
+  // Carried by a portal before the walk into it ended: the step after that
+  // portal's journey, when it brought him to `at`.
+  std::optional<size_t> past_portal(level::Cell at) const;
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
   // Standing on a sideways platform while the next walks go over its way: the
