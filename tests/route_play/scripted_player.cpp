@@ -933,7 +933,7 @@ Controls ScriptedPlayer::steer(const View& v) {
             if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
             return Controls{};
           }
-        return walk_to(v, cx(s.from.x), false);
+        return wait_at(v, s);
       };
       if (!brother_ready(v, s)) {
         if (call_frames_ > 0) {
@@ -1152,6 +1152,15 @@ Controls ScriptedPlayer::steer(const View& v) {
     return {};
   }
   return {};
+}
+
+Controls ScriptedPlayer::wait_at(const View& v, const RouteStep& s) {
+  // Before a drop he waits back from its edge, braking as he comes: coasting, or
+  // knocked by an enemy, at the cell's middle he may go over it, into a fall the
+  // brother does not follow.
+  const int edge = s.move == Move::Drop ? sign(s.across) : 0;
+  if (edge != 0 && v.standing && v.b.vx * edge > 20) return Controls{-edge};
+  return walk_to(v, cx(s.from.x) - edge * 16.0, false);
 }
 
 std::optional<size_t> ScriptedPlayer::past_portal(Cell at) const {

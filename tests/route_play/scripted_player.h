@@ -80,6 +80,8 @@ class ScriptedPlayer {
   // Carried by a portal before the walk into it ended: the step after that
   // portal's journey, when it brought him to `at`.
   std::optional<size_t> past_portal(level::Cell at) const;
+  // The keys that keep him at the start of `s` while he waits there.
+  Controls wait_at(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
   // Standing on a sideways platform while the next walks go over its way: the
