@@ -116,6 +116,7 @@ TEST(ScriptedPlayerCases, ReachesTheExitWhereAWayOfHisOnceFailed) {
       {3, 165, "back into a two-way portal he came out of"},
       {1, 107, "carried by a portal before his walk into it ended"},
       {5, 247, "knocked over the edge of a drop while he waits for the brother there"},
+      {4, 7040, "a jump with no sure landing that ends where no route goes on"},
   };
   for (const Case& c : cases) {
     const LevelResult r = route_play::play_level(c.level, c.seed);

@@ -105,11 +105,14 @@ void ScriptedPlayer::missed(const RouteStep& s) {
   misses_.push_back({s.from, s.to, 1});
 }
 
-bool ScriptedPlayer::shuns(const level::Route& r) const {
-  for (const RouteStep& st : r.steps)
-    for (const auto& m : misses_)
-      if (m.count >= kShunAfter && m.from == st.from && m.to == st.to) return true;
+bool ScriptedPlayer::shunned(const RouteStep& s) const {
+  for (const auto& m : misses_)
+    if (m.count >= kShunAfter && m.from == s.from && m.to == s.to) return true;
   return false;
+}
+
+bool ScriptedPlayer::shuns(const level::Route& r) const {
+  return std::any_of(r.steps.begin(), r.steps.end(), [&](const RouteStep& st) { return shunned(st); });
 }
 
 std::optional<level::Route> ScriptedPlayer::route_around(Cell c) const {
@@ -731,6 +734,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
   struct Try {
     double score = 1e18;
     Keys first;
+    std::optional<Cell> rest;  // where it comes to stand
   };
   auto best_jump = [&](Body b, const std::vector<Keys>& pending) {
     Try best;
@@ -751,7 +755,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
           score += 0.01 * k + 0.1 * hold;
           if (score < best.score) {
             StepState dummy{b, true, 0};
-            best = {score, policy(0, dummy)};
+            best = {score, policy(0, dummy), o.landed ? std::optional<Cell>(o.cell) : std::nullopt};
           }
         }
     return best;
@@ -779,10 +783,19 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
       for (double off : {-20.0, 0.0, 20.0}) cands.push_back({home + d * off, d * phys_.speed, 30.0 + std::abs(off) * 0.1});
     double best_score = 1e18;
     Cand pick = cands.front();
+    std::optional<Cell> rest;
     for (const Cand& c : cands) {
       const Try tr = best_jump({c.x, v.standing ? v.b.y : rest_y(s.from.y), c.vx, 0}, {});
       const double score = tr.score + c.cost;
-      if (score < best_score) best_score = score, pick = c;
+      if (score < best_score) best_score = score, pick = c, rest = tr.rest;
+    }
+    // No way to land found, and the best try ends where no route goes on to the
+    // exit: another route that goes around the jump, when there is one.
+    if (best_score >= 1000 && v.standing && rest && !shunned(s) && !model_.route(*rest, *exit_)) {
+      const RouteStep jump = s;
+      while (!shunned(jump)) missed(jump);
+      if (!replan(v.cell, "missed landings too often", "a jump into a dead end gone around")) return {};
+      return {};
     }
     running_jump_ = pick.vx != 0;
     take_off_x_ = pick.x;

@@ -62,6 +62,7 @@ class ScriptedPlayer {
   static constexpr int kShunAfter = 3;
   static constexpr size_t kWaypoints = 60;  // standing cells tried as a way around
   void missed(const level::RouteStep& s);
+  bool shunned(const level::RouteStep& s) const;
   bool shuns(const level::Route& r) const;
   // A route from `c` to the exit that avoids the shunned moves when one does.
   std::optional<level::Route> route_around(level::Cell c) const;
