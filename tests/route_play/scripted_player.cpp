@@ -105,11 +105,14 @@ void ScriptedPlayer::missed(const RouteStep& s) {
   misses_.push_back({s.from, s.to, 1});
 }
 
-bool ScriptedPlayer::shuns(const level::Route& r) const {
-  for (const RouteStep& st : r.steps)
-    for (const auto& m : misses_)
-      if (m.count >= kShunAfter && m.from == st.from && m.to == st.to) return true;
+bool ScriptedPlayer::shunned(const RouteStep& s) const {
+  for (const auto& m : misses_)
+    if (m.count >= kShunAfter && m.from == s.from && m.to == s.to) return true;
   return false;
+}
+
+bool ScriptedPlayer::shuns(const level::Route& r) const {
+  return std::any_of(r.steps.begin(), r.steps.end(), [&](const RouteStep& st) { return shunned(st); });
 }
 
 std::optional<level::Route> ScriptedPlayer::route_around(Cell c) const {
@@ -169,6 +172,8 @@ bool ScriptedPlayer::plan_from(Cell c) {
     return false;
   }
   route_ = std::move(*r);
+  carried_ = false;
+  portal_out_ = portal_frames_ = 0;
   detour_ = fetching_brother_ = false;
   fall_to_start_ = !(route_.start == c);
   step_ = 0;
@@ -179,6 +184,8 @@ bool ScriptedPlayer::plan_from(Cell c) {
 
 void ScriptedPlayer::next_step() {
   ++step_;
+  carried_ = false;
+  portal_out_ = portal_frames_ = 0;
   step_frames_ = 0;
   wait_frames_ = 0;
   phase_ = Phase::Start;
@@ -286,6 +293,7 @@ void ScriptedPlayer::decide(ECS::World& world) {
   if (!gave_up()) {
     if (!v.body || v.teleporting) {
       doing_ = "carried by a portal";
+      carried_ = true;
     } else {
       last_cell_ = v.cell;
       seen_.resize(v.platforms.size(), {1e18, -1e18, 1e18, -1e18});
@@ -726,6 +734,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
   struct Try {
     double score = 1e18;
     Keys first;
+    std::optional<Cell> rest;  // where it comes to stand
   };
   auto best_jump = [&](Body b, const std::vector<Keys>& pending) {
     Try best;
@@ -746,7 +755,7 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
           score += 0.01 * k + 0.1 * hold;
           if (score < best.score) {
             StepState dummy{b, true, 0};
-            best = {score, policy(0, dummy)};
+            best = {score, policy(0, dummy), o.landed ? std::optional<Cell>(o.cell) : std::nullopt};
           }
         }
     return best;
@@ -774,10 +783,19 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
       for (double off : {-20.0, 0.0, 20.0}) cands.push_back({home + d * off, d * phys_.speed, 30.0 + std::abs(off) * 0.1});
     double best_score = 1e18;
     Cand pick = cands.front();
+    std::optional<Cell> rest;
     for (const Cand& c : cands) {
       const Try tr = best_jump({c.x, v.standing ? v.b.y : rest_y(s.from.y), c.vx, 0}, {});
       const double score = tr.score + c.cost;
-      if (score < best_score) best_score = score, pick = c;
+      if (score < best_score) best_score = score, pick = c, rest = tr.rest;
+    }
+    // No way to land found, and the best try ends where no route goes on to the
+    // exit: another route that goes around the jump, when there is one.
+    if (best_score >= 1000 && v.standing && rest && !shunned(s) && !model_.route(*rest, *exit_)) {
+      const RouteStep jump = s;
+      while (!shunned(jump)) missed(jump);
+      if (!replan(v.cell, "missed landings too often", "a jump into a dead end gone around")) return {};
+      return {};
     }
     running_jump_ = pick.vx != 0;
     take_off_x_ = pick.x;
@@ -855,6 +873,15 @@ Controls ScriptedPlayer::steer(const View& v) {
       if (!replan(v.cell, "the exit was not reached at the route's end", nullptr)) return {};
       continue;
     }
+    if (carried_ && v.standing && route_.steps[step_].move != Move::Portal) {
+      carried_ = false;
+      if (const auto after = past_portal(v.cell)) {
+        step_ = *after;
+        step_frames_ = wait_frames_ = 0;
+        phase_ = Phase::Start;
+        continue;
+      }
+    }
     const RouteStep& s = route_.steps[step_];
     ++step_frames_;
     if (std::getenv("QV_PLAY_TRACE") && step_frames_ % 100 == 0)
@@ -919,7 +946,7 @@ Controls ScriptedPlayer::steer(const View& v) {
             if (std::abs(v.b.x - mid) > std::max(4.0, half - 26)) return Controls{sign(mid - v.b.x)};
             return Controls{};
           }
-        return walk_to(v, cx(s.from.x), false);
+        return wait_at(v, s);
       };
       if (!brother_ready(v, s)) {
         if (call_frames_ > 0) {
@@ -1114,12 +1141,9 @@ Controls ScriptedPlayer::steer(const View& v) {
         return {};
       }
       case Move::Portal: {
-        doing_ = "through a portal";
-        if (v.standing && !(v.cell == s.from)) {
-          next_step();
-          continue;
-        }
-        return walk_to(v, cx(s.from.x), false);
+        if (const auto c = through_portal(v, s)) return *c;
+        next_step();
+        continue;
       }
       case Move::Touch: {
         // Toward the portal's column, jumping: its sensor takes him on the way.
@@ -1141,6 +1165,43 @@ Controls ScriptedPlayer::steer(const View& v) {
     return {};
   }
   return {};
+}
+
+Controls ScriptedPlayer::wait_at(const View& v, const RouteStep& s) {
+  // Before a drop he waits back from its edge, braking as he comes: coasting, or
+  // knocked by an enemy, at the cell's middle he may go over it, into a fall the
+  // brother does not follow.
+  const int edge = s.move == Move::Drop ? sign(s.across) : 0;
+  if (edge != 0 && v.standing && v.b.vx * edge > 20) return Controls{-edge};
+  return walk_to(v, cx(s.from.x) - edge * 16.0, false);
+}
+
+std::optional<size_t> ScriptedPlayer::past_portal(Cell at) const {
+  for (size_t k = step_; k < route_.steps.size() && k <= step_ + 2; ++k)
+    if (route_.steps[k].move == Move::Portal && route_.steps[k].to == at) return k + 1;
+  return std::nullopt;
+}
+
+std::optional<Controls> ScriptedPlayer::through_portal(const View& v, const RouteStep& s) {
+  doing_ = "through a portal";
+  if (v.standing && carried_) return std::nullopt;
+  const double t = phys_.tile, home = cx(s.from.x);
+  if (portal_out_ != 0) {
+    // A portal he came out of takes him again only once his body was more than a
+    // tile's side away from it: that far out, then back in.
+    doing_ = "out of the portal he came out of";
+    if (std::abs(v.b.x - home) < 1.25 * t && v.standing) return walk_to(v, home + portal_out_ * 1.6 * t, false);
+    portal_out_ = 0;
+    portal_frames_ = 0;
+  }
+  if (v.standing && v.cell == s.from && std::abs(v.b.x - home) < 4 && ++portal_frames_ > 20) {
+    auto floor_at = [&](int32_t x) {
+      return map_.contains(x, s.from.y + 1) && !map_.solid(x, s.from.y) && map_.solid(x, s.from.y + 1);
+    };
+    for (const int d : {-1, 1})
+      if (floor_at(s.from.x + d) && floor_at(s.from.x + 2 * d)) portal_out_ = d;
+  }
+  return walk_to(v, home, false);
 }
 
 void ScriptedPlayer::dodge(const View& v, Controls& c) {

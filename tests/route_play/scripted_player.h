@@ -62,6 +62,7 @@ class ScriptedPlayer {
   static constexpr int kShunAfter = 3;
   static constexpr size_t kWaypoints = 60;  // standing cells tried as a way around
   void missed(const level::RouteStep& s);
+  bool shunned(const level::RouteStep& s) const;
   bool shuns(const level::Route& r) const;
   // A route from `c` to the exit that avoids the shunned moves when one does.
   std::optional<level::Route> route_around(level::Cell c) const;
@@ -75,6 +76,13 @@ class ScriptedPlayer {
   // The keys toward a portal below his floor that a fall from it passes.
   Controls touch_below(const View& v, const level::RouteStep& s);
   Controls jump_step(const View& v, const level::RouteStep& s);
+  // The keys into the portal at `s.from`; none once it carried him.
+  std::optional<Controls> through_portal(const View& v, const level::RouteStep& s);
+  // Carried by a portal before the walk into it ended: the step after that
+  // portal's journey, when it brought him to `at`.
+  std::optional<size_t> past_portal(level::Cell at) const;
+  // The keys that keep him at the start of `s` while he waits there.
+  Controls wait_at(const View& v, const level::RouteStep& s);
   bool brother_ready(const View& v, const level::RouteStep& s);
   bool platform_ready(const View& v, const level::RouteStep& s);
   // Standing on a sideways platform while the next walks go over its way: the
@@ -117,6 +125,9 @@ class ScriptedPlayer {
   int catch_up_frames_ = 0;
   int call_frames_ = 0;       // a jump in place that calls the brother held above  // frames spent letting the brother catch up since he was last near
   bool fall_to_start_ = false;
+  bool carried_ = false;     // a portal carried him during this step
+  int portal_out_ = 0;       // the way he steps out of a portal that holds him
+  int portal_frames_ = 0;    // frames standing in a portal that does not carry him
   bool fetching_brother_ = false;
   bool rerouted_ = false;  // a wait gave way to a new route this frame
   bool detour_ = false;              // the route goes to a flower, not to the exit
