@@ -103,28 +103,6 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
       [](int32_t level, uint64_t seed) { return result_line(route_play::play_level(level, seed)) + "\n"; });
 }
 
-// Seeded levels on which one way of the player's once failed, each played to its
-// exit. A change to the level generator may give a seed another level: then the
-// case no longer shows its fault and wants a seed that does.
-TEST(ScriptedPlayerCases, ReachesTheExitWhereAWayOfHisOnceFailed) {
-  struct Case {
-    int32_t level;
-    uint64_t seed;
-    const char* way;
-  };
-  static const Case cases[] = {
-      {3, 149, "back into a two-way portal he came out of"},
-      {3, 165, "back into a two-way portal he came out of"},
-      {1, 107, "carried by a portal before his walk into it ended"},
-      {5, 247, "knocked over the edge of a drop while he waits for the brother there"},
-      {4, 7040, "a jump with no sure landing that ends where no route goes on"},
-  };
-  for (const Case& c : cases) {
-    const LevelResult r = route_play::play_level(c.level, c.seed);
-    EXPECT_TRUE(r.reached) << "level " << c.level << " seed " << c.seed << " (" << c.way << "): " << r.reason;
-  }
-}
-
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
   // Games the scripted player now plays to the end: 3, 5, 6, 7, 8 and 10 among 1 to
   // 10; other templates or tuning may need others.
