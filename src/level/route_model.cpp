@@ -24,7 +24,7 @@ JumpEnvelope tuned_envelope() {
   e.across_up = {7, 7, 6, 5};
   e.across_down = {8, 8, 8, 9};
   e.nearest_top = 2;
-  e.brother_drop = 10;
+  e.brother_drop = 11;
   e.body = {64, 20, 211.5};
   return e;
 }
