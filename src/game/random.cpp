@@ -3,6 +3,13 @@
 #include <pcg_random.hpp>
 
 #include <fstream>
+#if defined(__x86_64__) && defined(__GNUC__)
+// GCC 12 warns of its own intrinsics' undefined vectors (its bug 105593).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+#pragma GCC diagnostic pop
+#endif
 #include <string>
 
 namespace rng {
@@ -94,18 +101,73 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
 
 namespace {
 
+// The multipliers and increments of 0 to 8 steps.
+struct Steps {
+  uint64_t mul[9], add[9];
+  Steps() {
+    mul[0] = 1;
+    add[0] = 0;
+    for (int k = 1; k <= 8; ++k) {
+      mul[k] = mul[k - 1] * detail::kMultiplier;
+      add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
+    }
+  }
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// scan_outputs' first outputs, eight at a time in the lanes of one vector,
+// where the processor has 64-bit lane multiplication (AVX-512 DQ): a
+// multiplication a lane is what bounds the scalar scan. Gives the number of
+// outputs scanned, a multiple of 8, and the state after them in *s.
+__attribute__((target("avx512f,avx512dq"))) int64_t scan_in_lanes(uint64_t* s, int64_t outputs, uint32_t limit,
+                                                                  bool* above) {
+  const Steps st;
+  alignas(64) uint64_t first[8];
+  for (int k = 0; k < 8; ++k) first[k] = st.mul[k] * *s + st.add[k];
+  __m512i lanes = _mm512_load_si512(first);
+  const __m512i mul8 = _mm512_set1_epi64(static_cast<long long>(st.mul[8]));
+  const __m512i add8 = _mm512_set1_epi64(static_cast<long long>(st.add[8]));
+  const __m512i low32 = _mm512_set1_epi64(0xFFFFFFFFll);
+  const __m512i top = _mm512_set1_epi64(static_cast<long long>(limit));
+  __mmask8 hit = 0;
+  int64_t i = 0;
+  for (; i + 8 <= outputs; i += 8) {
+    // output(): xorshift, then the 32 bits rotated right, as a doubled word shifted.
+    const __m512i x = _mm512_and_si512(
+        _mm512_srli_epi64(_mm512_xor_si512(_mm512_srli_epi64(lanes, 18), lanes), 27), low32);
+    const __m512i doubled = _mm512_or_si512(x, _mm512_slli_epi64(x, 32));
+    const __m512i out = _mm512_and_si512(_mm512_srlv_epi64(doubled, _mm512_srli_epi64(lanes, 59)), low32);
+    hit |= _mm512_cmpgt_epu64_mask(out, top);
+    lanes = _mm512_add_epi64(_mm512_mullo_epi64(lanes, mul8), add8);
+  }
+  _mm512_store_si512(first, lanes);
+  *s = first[0];
+  *above = hit != 0;
+  return i;
+}
+
+bool lanes_available() {
+  static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512dq");
+  return available;
+}
+#endif
+
 // Whether none of the `outputs` outputs from state s lies above `limit`, with
 // the state after them in *after.
-// Four interleaved streams, each four steps apart, so that no output waits for
+// Eight outputs at a time in vector lanes where the processor has them, then
+// four interleaved streams, each four steps apart, so that no output waits for
 // the one before it.
 bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* after) {
-  uint64_t mul[5], add[5];
-  mul[0] = 1;
-  add[0] = 0;
-  for (int k = 1; k <= 4; ++k) {
-    mul[k] = mul[k - 1] * detail::kMultiplier;
-    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
+#if defined(__x86_64__) && defined(__GNUC__)
+  if (outputs >= 8 && lanes_available()) {
+    bool above = false;
+    outputs -= scan_in_lanes(&s, outputs, limit, &above);
+    if (above) return false;
   }
+#endif
+  const Steps st;
+  const uint64_t* const mul = st.mul;
+  const uint64_t* const add = st.add;
   uint64_t s0 = s, s1 = mul[1] * s + add[1], s2 = mul[2] * s + add[2], s3 = mul[3] * s + add[3];
   bool above = false;
   int64_t i = 0;

@@ -424,13 +424,13 @@ void LevelGenerator::fill_choices(Choices& c) const {
   c.startable_bound = rng::Bound(static_cast<int32_t>(std::min<size_t>(c.startable.size(), INT32_MAX)));
   c.start_widest = c.startable_bound.n;
   c.start_drawable = c.startable_bound.n >= 1;
-  c.startable_x.clear();
-  c.startable_y.clear();
+  c.start_draws.clear();
   for (const int32_t i : c.startable) {
-    c.startable_x.push_back(c.start_x[static_cast<size_t>(i)]);
-    c.startable_y.push_back(c.start_y[static_cast<size_t>(i)]);
-    c.start_widest = std::max({c.start_widest, c.startable_x.back().n, c.startable_y.back().n});
-    c.start_drawable = c.start_drawable && c.startable_x.back().n >= 1 && c.startable_y.back().n >= 1;
+    const size_t t = static_cast<size_t>(i);
+    const Choices::StartDraw& d = c.start_draws.emplace_back(
+        Choices::StartDraw{c.start_x[t], c.start_y[t], c.size_of[t] * static_cast<size_t>(std::max(size, 0)) * 2});
+    c.start_widest = std::max({c.start_widest, d.x.n, d.y.n});
+    c.start_drawable = c.start_drawable && d.x.n >= 1 && d.y.n >= 1;
   }
 }
 
@@ -463,17 +463,30 @@ std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) con
     // the attempts left are made one by one); the places kept tell at once
     // whether a start room fits.
     const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(choices.start_widest);
-    const bool quick = occupancy_in_words() && places_kept_;
-    attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
-      const int32_t r = rng::remainder(out[0], choices.startable_bound);
-      const int32_t x = rng::remainder(out[1], choices.startable_x[static_cast<size_t>(r)]);
-      const int32_t y = rng::remainder(out[2], choices.startable_y[static_cast<size_t>(r)]);
-      const int32_t index = startable[static_cast<size_t>(r)];
-      const bool fits = quick ? place_free(choices.size_of[static_cast<size_t>(index)], x, y) : room_fits(index, x, y);
-      if (!fits) return false;
-      start = PlacedRoom{index, x, y, false, 0};
-      return true;
-    });
+    const rng::Bound pick = choices.startable_bound;
+    const Choices::StartDraw* const draws = choices.start_draws.data();
+    int32_t r = 0, x = 0, y = 0;
+    bool found = false;
+    const auto draw = [&](const uint32_t* out) {
+      r = rng::remainder(out[0], pick);
+      x = rng::remainder(out[1], draws[r].x);
+      y = rng::remainder(out[2], draws[r].y);
+    };
+    if (occupancy_in_words() && places_kept_) {
+      // place_free, read from where the room's size begins.
+      const uint64_t* const places = places_.data();
+      attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
+        draw(out);
+        const uint64_t rows = places[draws[r].places + static_cast<size_t>(x) * 2 + static_cast<size_t>(y >> 6)];
+        return found = ((rows >> (y & 63)) & 1) != 0;
+      });
+    } else {
+      attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
+        draw(out);
+        return found = room_fits(startable[static_cast<size_t>(r)], x, y);
+      });
+    }
+    if (found) start = PlacedRoom{startable[static_cast<size_t>(r)], x, y, false, 0};
   }
   for (; attempt < kStartAttempts && !start; ++attempt) {
     if (startable.empty()) (void)rng::sample(startable);  // raises as sampling does

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -159,4 +160,27 @@ TEST(Random, SkippedDrawsGivenTheWidestBoundLeaveTheGeneratorWhereTheDrawsWould)
         ASSERT_EQ(rng::next_u32(), after) << "count " << count << ", widest " << widest << ", rounds " << rounds;
       }
     }
+}
+
+TEST(Random, SkippedDrawsFindTheOneOutputNearTheTopWhereverItLies) {
+  // Single draws against 2^24 + 1, where about one output in 256 is drawn
+  // again: skips ending just before, at and after the first such output, at
+  // every place of it in a block of eight outputs.
+  const rng::Bound wide((1 << 24) + 1);
+  const uint32_t limit = 0xFFFFFFFFu - static_cast<uint32_t>(wide.n);
+  std::set<int64_t> places_in_block;
+  for (uint64_t seed = 1; seed <= 40; ++seed) {
+    rng::seed(seed, 5);
+    int64_t first_near_top = 0;
+    while (rng::next_u32() <= limit) ++first_near_top;
+    places_in_block.insert(first_near_top % 8);
+    for (const int64_t rounds : {first_near_top, first_near_top + 1, first_near_top + 9}) {
+      const uint32_t after = output_after_draws(seed, rounds, wide, nullptr, 0);
+      rng::seed(seed, 5);
+      rng::skip_draws(rounds, wide, nullptr, 0, wide.n);
+      ASSERT_EQ(rng::next_u32(), after) << "seed " << seed << ", rounds " << rounds << " (near top at "
+                                        << first_near_top << ")";
+    }
+  }
+  EXPECT_EQ(places_in_block.size(), 8u);
 }

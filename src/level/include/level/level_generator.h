@@ -97,9 +97,15 @@ class LevelGenerator {
     // Bounds of a start room's draws: the template, its column and its row.
     rng::Bound startable_bound;
     std::vector<rng::Bound> start_x, start_y;
-    // The column and row bounds by place in `startable`, the widest bound of a
-    // start attempt, and whether every bound of one can be drawn (at least 1).
-    std::vector<rng::Bound> startable_x, startable_y;
+    // By place in `startable`, what a start attempt reads after its first
+    // draw: the column and row bounds, and where its room size's places begin.
+    struct StartDraw {
+      rng::Bound x, y;
+      size_t places;
+    };
+    std::vector<StartDraw> start_draws;
+    // The widest bound of a start attempt, and whether every bound of one can
+    // be drawn (at least 1).
     int32_t start_widest = 0;
     bool start_drawable = false;
     // The rooms' sizes, each once, and by template the one of its room.
