@@ -66,13 +66,9 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
   if (count < 0 || count > 3) throw ECS::Error("skip_draws takes up to 3 further draws, got " + std::to_string(count));
   // The states of a round's draws all come from its first state, so that the
   // chain of multiplications bounding the speed is one long per round.
-  uint64_t mul[5], add[5];
-  mul[0] = 1;
-  add[0] = 0;
-  for (int32_t k = 1; k <= count + 1; ++k) {
-    mul[k] = mul[k - 1] * detail::kMultiplier;
-    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
-  }
+  const detail::Steps<4> steps;
+  const uint64_t* const mul = steps.mul;
+  const uint64_t* const add = steps.add;
   const uint32_t n1 = static_cast<uint32_t>(first.n);
   uint64_t s = detail::state;
   for (int64_t i = 0; i < rounds; ++i) {
@@ -101,19 +97,6 @@ void skip_draws(int64_t rounds, const Bound& first, const Bound* const* then, in
 
 namespace {
 
-// The multipliers and increments of 0 to 8 steps.
-struct Steps {
-  uint64_t mul[9], add[9];
-  Steps() {
-    mul[0] = 1;
-    add[0] = 0;
-    for (int k = 1; k <= 8; ++k) {
-      mul[k] = mul[k - 1] * detail::kMultiplier;
-      add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
-    }
-  }
-};
-
 #if defined(__x86_64__) && defined(__GNUC__)
 // scan_outputs' first outputs, eight at a time in the lanes of one vector,
 // where the processor has 64-bit lane multiplication (AVX-512 DQ): a
@@ -121,7 +104,7 @@ struct Steps {
 // outputs scanned, a multiple of 8, and the state after them in *s.
 __attribute__((target("avx512f,avx512dq"))) int64_t scan_in_lanes(uint64_t* s, int64_t outputs, uint32_t limit,
                                                                   bool* above) {
-  const Steps st;
+  const detail::Steps<8> st;
   alignas(64) uint64_t first[8];
   for (int k = 0; k < 8; ++k) first[k] = st.mul[k] * *s + st.add[k];
   __m512i lanes = _mm512_load_si512(first);
@@ -165,7 +148,7 @@ bool scan_outputs(uint64_t s, int64_t outputs, uint32_t limit, uint64_t* after) 
     if (above) return false;
   }
 #endif
-  const Steps st;
+  const detail::Steps<4> st;
   const uint64_t* const mul = st.mul;
   const uint64_t* const add = st.add;
   uint64_t s0 = s, s1 = mul[1] * s + add[1], s2 = mul[2] * s + add[2], s3 = mul[3] * s + add[3];

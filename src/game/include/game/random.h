@@ -25,6 +25,19 @@ inline uint32_t output(uint64_t s) {
   const uint32_t rot = static_cast<uint32_t>(s >> 59);
   return (x >> rot) | (x << ((0u - rot) & 31u));
 }
+// The state k steps on from s is mul[k] * s + add[k], for k from 0 to kSteps.
+template <int kSteps>
+struct Steps {
+  uint64_t mul[kSteps + 1], add[kSteps + 1];
+  Steps() {
+    mul[0] = 1;
+    add[0] = 0;
+    for (int k = 1; k <= kSteps; ++k) {
+      mul[k] = mul[k - 1] * kMultiplier;
+      add[k] = add[k - 1] * kMultiplier + increment;
+    }
+  }
+};
 // Outputs that would favour the low results are drawn again, out of line.
 uint32_t redrawn(uint32_t out, uint32_t n);
 [[noreturn]] void bad_bound(int32_t n);
@@ -83,13 +96,9 @@ int64_t take_rounds(int64_t most, uint32_t limit, Round&& round) {
   static_assert(kWidth >= 1 && kWidth <= 4);
   // Each output's state from the round's first, so that the chain of
   // multiplications bounding the speed is one long per round.
-  uint64_t mul[kWidth + 1], add[kWidth + 1];
-  mul[0] = 1;
-  add[0] = 0;
-  for (int k = 1; k <= kWidth; ++k) {
-    mul[k] = mul[k - 1] * detail::kMultiplier;
-    add[k] = add[k - 1] * detail::kMultiplier + detail::increment;
-  }
+  const detail::Steps<kWidth> steps;
+  const uint64_t* const mul = steps.mul;
+  const uint64_t* const add = steps.add;
   uint64_t s = detail::state;
   int64_t taken = 0;
   while (taken < most) {
