@@ -434,16 +434,19 @@ void LevelGenerator::fill_choices(Choices& c) const {
   }
 }
 
-bool LevelGenerator::generate_route(int32_t min_rooms) {
+void LevelGenerator::index_choices() {
   fill_choices(choices_);
-  occupancy_valid_ = false;  // the start rooms' places follow the choices
+  occupancy_valid_ = false;
+}
+
+bool LevelGenerator::generate_route(int32_t min_rooms) {
+  index_choices();
   return generate_route(min_rooms, choices_);
 }
 
 void LevelGenerator::generate_routes() {
   // The templates stay as they are for the whole generation: index them once.
-  fill_choices(choices_);
-  occupancy_valid_ = false;  // the start rooms' places follow the choices
+  index_choices();
   const Choices& c = choices_;
   while (generate_route(5, c)) {
   }
@@ -473,12 +476,9 @@ std::optional<PlacedRoom> LevelGenerator::draw_start(const Choices& choices) con
       y = rng::remainder(out[2], draws[r].y);
     };
     if (occupancy_in_words() && places_kept_) {
-      // place_free, read from where the room's size begins.
-      const uint64_t* const places = places_.data();
       attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {
         draw(out);
-        const uint64_t rows = places[draws[r].places + static_cast<size_t>(x) * 2 + static_cast<size_t>(y >> 6)];
-        return found = ((rows >> (y & 63)) & 1) != 0;
+        return found = place_free_from(draws[r].places, x, y);
       });
     } else {
       attempt = rng::take_rounds<3>(kStartAttempts, limit, [&](const uint32_t* out) {

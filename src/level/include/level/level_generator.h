@@ -115,6 +115,8 @@ class LevelGenerator {
   // Up to 10 x (number of templates) tries to attach a room at the exit.
   std::optional<PlacedRoom> attach(const Choices& choices, const OpenExit& exit, int32_t kind, int32_t depth) const;
   void fill_choices(Choices& c) const;
+  // The generator's own choices filled; the start rooms' places follow them.
+  void index_choices();
   // Up to kStartAttempts tries to place a start room, unflipped.
   static constexpr int kStartAttempts = 100;
   std::optional<PlacedRoom> draw_start(const Choices& choices) const;
@@ -138,9 +140,12 @@ class LevelGenerator {
   // room by room.
   void reset_places();
   void clear_places(const PlacedRoom& room);
+  // `base` is where a room size's places begin: size index x size x 2.
+  bool place_free_from(size_t base, int32_t x, int32_t y) const {
+    return (places_[base + static_cast<size_t>(x) * 2 + static_cast<size_t>(y >> 6)] >> (y & 63)) & 1;
+  }
   bool place_free(size_t size_index, int32_t x, int32_t y) const {
-    const size_t word = (size_index * static_cast<size_t>(size) + static_cast<size_t>(x)) * 2 + static_cast<size_t>(y >> 6);
-    return (places_[word] >> (y & 63)) & 1;
+    return place_free_from(size_index * static_cast<size_t>(size) * 2, x, y);
   }
   std::vector<uint64_t> places_;
   std::vector<uint64_t> saved_occupied_, saved_places_;  // as they were before a chain
