@@ -105,6 +105,12 @@ void ScriptedPlayer::missed(const RouteStep& s) {
   misses_.push_back({s.from, s.to, 1});
 }
 
+void ScriptedPlayer::shun(const RouteStep& s) {
+  missed(s);
+  for (auto& m : misses_)
+    if (m.from == s.from && m.to == s.to) m.count = std::max(m.count, kShunAfter);
+}
+
 bool ScriptedPlayer::shunned(const RouteStep& s) const {
   for (const auto& m : misses_)
     if (m.count >= kShunAfter && m.from == s.from && m.to == s.to) return true;
@@ -172,8 +178,7 @@ bool ScriptedPlayer::plan_from(Cell c) {
     return false;
   }
   route_ = std::move(*r);
-  carried_ = false;
-  portal_out_ = portal_frames_ = 0;
+  forget_portals();
   detour_ = fetching_brother_ = false;
   fall_to_start_ = !(route_.start == c);
   step_ = 0;
@@ -184,8 +189,7 @@ bool ScriptedPlayer::plan_from(Cell c) {
 
 void ScriptedPlayer::next_step() {
   ++step_;
-  carried_ = false;
-  portal_out_ = portal_frames_ = 0;
+  forget_portals();
   step_frames_ = 0;
   wait_frames_ = 0;
   phase_ = Phase::Start;
@@ -792,9 +796,8 @@ Controls ScriptedPlayer::jump_step(const View& v, const RouteStep& s) {
     // No way to land found, and the best try ends where no route goes on to the
     // exit: another route that goes around the jump, when there is one.
     if (best_score >= 1000 && v.standing && rest && !shunned(s) && !model_.route(*rest, *exit_)) {
-      const RouteStep jump = s;
-      while (!shunned(jump)) missed(jump);
-      if (!replan(v.cell, "missed landings too often", "a jump into a dead end gone around")) return {};
+      shun(s);
+      replan(v.cell, "missed landings too often", "a jump into a dead end gone around");
       return {};
     }
     running_jump_ = pick.vx != 0;

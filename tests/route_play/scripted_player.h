@@ -62,6 +62,8 @@ class ScriptedPlayer {
   static constexpr int kShunAfter = 3;
   static constexpr size_t kWaypoints = 60;  // standing cells tried as a way around
   void missed(const level::RouteStep& s);
+  // At once as if missed kShunAfter times.
+  void shun(const level::RouteStep& s);
   bool shunned(const level::RouteStep& s) const;
   bool shuns(const level::Route& r) const;
   // A route from `c` to the exit that avoids the shunned moves when one does.
@@ -128,6 +130,8 @@ class ScriptedPlayer {
   bool carried_ = false;     // a portal carried him during this step
   int portal_out_ = 0;       // the way he steps out of a portal that holds him
   int portal_frames_ = 0;    // frames standing in a portal that does not carry him
+  // A new step or route starts with none of the portal state above.
+  void forget_portals() { carried_ = false, portal_out_ = portal_frames_ = 0; }
   bool fetching_brother_ = false;
   bool rerouted_ = false;  // a wait gave way to a new route this frame
   bool detour_ = false;              // the route goes to a flower, not to the exit
