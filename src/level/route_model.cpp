@@ -247,16 +247,14 @@ struct RouteModel::Impl {
           portal_here[idx(c.x, c.y - 1)] = 1;
           portal_target[idx(c.x, c.y - 1)] = portal_target[idx(c)];
         }
-        for (int32_t dx = -1; dx <= 1; ++dx)
-          for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
+        mark_near(c);
       }
     // The exit's sensor ends the level wherever his body touches it, as a
     // portal's carries him (its own cell is the exit already).
     if (const auto e = exit_cell(map); e && inside(e->x, e->y) && !sensor[idx(*e)]) {
       sensor[idx(*e)] = 1;
       portal_target[idx(*e)] = *e;
-      for (int32_t dx = -1; dx <= 1; ++dx)
-        for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, e->x + dx, e->y + dy);
+      mark_near(*e);
     }
     // The rows above his standing row that his centre rises into in a held
     // jump, and whether his head then gets into the row above the highest.
@@ -265,6 +263,11 @@ struct RouteModel::Impl {
     head_above_rise = t - 2 * r - env.body.rise < -rise_rows * t;
   }
 
+  // The 3 x 3 block around a sensor's cell, from which his body may touch it.
+  void mark_near(Cell c) {
+    for (int32_t dx = -1; dx <= 1; ++dx)
+      for (int32_t dy = -1; dy <= 1; ++dy) set_bit(near, c.x + dx, c.y + dy);
+  }
   // Column bit sets, a bit per row: few cells are near a portal, and a fall's
   // or a jump's column is tested for any of them in a word or two.
   void set_bit(std::vector<uint64_t>& bits, int32_t x, int32_t y) const {
