@@ -464,6 +464,32 @@ const std::vector<cpVect>& PhysicsWorld::polygon(int32_t polygon) const {
   return it->second;
 }
 
+namespace {
+
+double turn(cpVect o, cpVect a, cpVect b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+}  // namespace
+
+// The monotone chain: counter-clockwise from the lowest of the leftmost points,
+// points on an edge left out, as Chipmunk's cpConvexHull answers; that one
+// reads past its arrays on some triangles (Chipmunk 7.0.3).
+std::vector<cpVect> convex_hull(std::vector<cpVect> p) {
+  std::sort(p.begin(), p.end(), [](cpVect a, cpVect b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  if (p.size() < 3) return p;
+  std::vector<cpVect> h(2 * p.size());
+  size_t k = 0;
+  for (const cpVect v : p) {
+    while (k >= 2 && turn(h[k - 2], h[k - 1], v) <= 0) --k;
+    h[k++] = v;
+  }
+  for (size_t i = p.size() - 1, lower = k + 1; i-- > 0;) {
+    while (k >= lower && turn(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k - 1);
+  return h;
+}
+
 int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
   BodyRec& b = rec(body, "BodyAddShapePoly");
   std::vector<cpVect> pts;
@@ -471,8 +497,8 @@ int32_t PhysicsWorld::add_poly(int32_t body, const std::vector<cpVect>& in) {
     if (std::none_of(pts.begin(), pts.end(), [&](cpVect q) { return cpvdistsq(p, q) < 1e-12; }))
       pts.push_back(p);
   if (pts.size() < 2) return 0;
-  std::vector<cpVect> hull(pts.size());
-  int n = cpConvexHull(static_cast<int>(pts.size()), pts.data(), hull.data(), nullptr, 0.0);
+  const std::vector<cpVect> hull = convex_hull(pts);
+  const int n = static_cast<int>(hull.size());
   if (n >= 3 && std::fabs(cpAreaForPoly(n, hull.data(), 0)) > 1e-9) {
     attach(b, as_shape(cpPolyShapeInitRaw(new_shape<cpPolyShape>(), b.body, n, hull.data(), 0)), ShapeKind::Poly);
     return 1;

@@ -90,6 +90,10 @@ struct alignas(16) Piece {
 };
 constexpr size_t kShapeBytes = std::max({sizeof(cpCircleShape), sizeof(cpSegmentShape), sizeof(cpPolyShape)});
 
+// The convex hull of distinct points, counter-clockwise from the lowest of the
+// leftmost, without points on its edges.
+std::vector<cpVect> convex_hull(std::vector<cpVect> points);
+
 class PhysicsWorld {
  public:
   PhysicsWorld();

@@ -374,6 +374,26 @@ TEST_F(EnginePhysics, PolygonsOfAnyWindingAndRepeatedPoints) {
   }
 }
 
+// A level's ramps are triangles and four-sided slopes anywhere on the map:
+// Chipmunk's own hull read past its arrays on some of the triangles.
+TEST_F(EnginePhysics, RampOutlinesAnywhereOnTheMapAreShapes) {
+  const double t = 64;
+  for (int32_t length : {-3, -2, -1, 1, 2, 3})
+    for (int32_t x = 0; x < 100; x += 3)
+      for (int32_t y = 0; y < 100; ++y) {
+        const int32_t n = std::abs(length), s = length > 0 ? 1 : -1;
+        const double a = x * t + (length < 0 ? t : 0.0), b = a + length * t;
+        const std::vector<std::pair<double, double>> points = {
+            {a, y * t + 1}, {b, y * t + n * t}, {n == 1 ? b : b - 2 * s * t, y * t + n * t}, {a, n == 1 ? y * t + t : y * t + 2 * t}};
+        PhysicsReset();
+        const int32_t ground = BodyCreate(kFloor, 1000);
+        place(ground, 0, 0);
+        const int32_t poly = PolygonCreate(4);
+        for (auto [px, py] : points) PolygonAddPoint(poly, px, py);
+        ASSERT_EQ(BodyAddShapePoly(ground, poly), 1) << length << " at " << x << ", " << y;
+      }
+}
+
 TEST_F(EnginePhysics, InvalidValuesAreErrorsNotAborts) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
