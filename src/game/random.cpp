@@ -4,11 +4,16 @@
 
 #include <fstream>
 #if defined(__x86_64__) && defined(__GNUC__)
-// GCC 12 warns of its own intrinsics' undefined vectors (its bug 105593).
+// GCC 12 warns of its own intrinsics' undefined vectors (its bug 105593);
+// clang knows no such warning.
+#if !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <immintrin.h>
+#if !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 #endif
 #include <string>
 
