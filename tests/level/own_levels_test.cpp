@@ -93,6 +93,29 @@ TEST(OwnTemplates, EveryStartStandsWithinOneRowOfGround) {
   EXPECT_GT(starts, 0);
 }
 
+// A lift that comes down onto the ground squeezes a player standing under it
+// and the physics pushes him out through a thin floor, into whatever lies
+// under the room. Every lift stops with a free row between it and the ground.
+TEST(OwnTemplates, EveryLiftStopsARowAboveTheGround) {
+  LevelGenerator g(kLevelSize, kLevels);
+  testing::internal::CaptureStdout();
+  g.load_templates();
+  testing::internal::GetCapturedStdout();
+  int32_t lifts = 0;
+  for (const auto& info : g.templates) {
+    LevelMap map(kLevelSize, kLevelSize);
+    LevelTemplate::load(info.path).stamp(map, 1, 1);
+    for (const auto& b : map.platforms) {
+      if (b.dir_y == 0) continue;
+      ++lifts;
+      // Its bottom edge sinks to the top of row range_max.
+      for (int32_t x = b.x; x < b.x + b.width; ++x)
+        EXPECT_FALSE(map.solid(x, b.range_max)) << info.path << ": the lift over column " << x - 1 << " comes down onto the ground";
+    }
+  }
+  EXPECT_GT(lifts, 0);
+}
+
 TEST(OwnLevels, IntroIsPlayableFromStartToExit) {
   const LevelMap map = level_file_map(kLevels + "intro.json");
   ASSERT_EQ(map.portals.back().kind, Final);
