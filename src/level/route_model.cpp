@@ -89,6 +89,17 @@ struct Succ {
   const RouteStep* end() const { return steps + n_steps; }
 };
 
+// An envelope a little beyond the measured one: a column further on every
+// jump, and the highest climb landing as near as it can. Not a row higher:
+// his rise is measured to the pixel, and the sensors over it are not touched.
+JumpEnvelope loosened(const JumpEnvelope& e) {
+  JumpEnvelope l = e;
+  for (auto& a : l.across_up) ++a;
+  for (auto& a : l.across_down) ++a;
+  l.nearest_top = 1;
+  return l;
+}
+
 struct RouteModel::Impl {
   // The grids of an earlier model, kept so that the next one reuses their memory:
   // the generator checks a few maps per level build, and allocation is dear here.
@@ -167,15 +178,8 @@ struct RouteModel::Impl {
       for (int32_t c = b.x; c < b.x + b.width; ++c) mark_ride(c, b.y - 1, id);
     }
     link_portals();
-    // The envelope as tables: the widest jump by rows up, and by rows fallen.
-    across_up.clear();
-    for (int32_t up = 0; up <= env.max_up(); ++up) across_up.push_back(env.across(up));
-    across_down.assign(1, env.across(0));
-    for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(env.across_down.size())); ++d)
-      across_down.push_back(env.across(-d));
-    level_wide = across_up.empty() ? 0 : across_up[0];
-    for (int32_t d = 1; d <= static_cast<int32_t>(env.across_down.size()); ++d)
-      level_wide = std::max(level_wide, env.across(-d));
+    sure.fill(env, {0, 1, 2, 3}, false);
+    loose.fill(loosened(env), kLooseDrift, true);
     mark_jump_reach();
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
@@ -290,10 +294,10 @@ struct RouteModel::Impl {
   // Jumps fly over columns up to level_wide away, rows up to max_up + 1 above
   // the standing row: a sensor within one cell more of that box may be touched.
   void mark_jump_reach() {
-    int32_t across = level_wide;
-    for (const int32_t a : across_up) across = std::max(across, a);
+    int32_t across = loose.level_wide;
+    for (const int32_t a : loose.across_up) across = std::max(across, a);
     ++across;
-    const int32_t above = std::max(env.max_up(), rise_rows) + 2;
+    const int32_t above = std::max(loose.max_up, rise_rows) + 2;
     for (const auto& l : map.portals)
       for (const Cell c : {Cell{l.x, l.y}, Cell{l.target_x, l.target_y}}) {
         if (!inside(c.x, c.y) || !sensor[idx(c)]) continue;
@@ -514,8 +518,8 @@ struct RouteModel::Impl {
            Out& out) const {
     const int32_t y = c.y - up;
     const int32_t top = up == 0 ? c.y - 1 : y;
-    const int32_t reach = across_up[static_cast<size_t>(up)];
-    const int32_t wide = up == 0 ? level_wide : reach;
+    const int32_t widest = reach->across_up[static_cast<size_t>(up)];
+    const int32_t wide = up == 0 ? reach->level_wide : widest;
     for (int32_t d = first; d <= wide; ++d) {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
@@ -526,21 +530,21 @@ struct RouteModel::Impl {
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
         // Flying into a portal cell ends the flight there (over a portal in
         // the floor he may pass: a touch, found below).
-        if (d <= reach) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
+        if (d <= widest) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
         break;
       }
       exit_on_way |= is_exit({x, y});
       // Rows top..c.y of the column all open (x is inside: row y is open).
       const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
-        if (d <= reach && standable(x, y) && (up < env.max_up() || d >= env.nearest_top))
-          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == reach ? 3 : 0) + up, t);
+        if (d <= widest && standable(x, y) && (up < reach->max_up || d >= reach->nearest_top))
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t);
       } else if (d > 1) {
         const Fall f = fall({x, y});
         const int32_t limit = f.ok ? across_falling(f.rows) : -1;
         if (f.ok && d <= limit) {
           add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t);
-          if (f.rows > 0 && !exit_on_way) drift(c, {x, y}, s, level_wide - d, Move::Jump, t, out);
+          if (f.rows > 0 && !exit_on_way) drift(c, {x, y}, s, reach->level_wide - d, Move::Jump, t, out);
         }
       }
       if (!column_open) break;
@@ -556,23 +560,23 @@ struct RouteModel::Impl {
   // spikes, a portal) is a way of its own and he goes on from no other.
   // The same after a jump's flight: his fall from the open cell `from` goes on
   // his way, `room` columns at most. `move` names the step.
-  static constexpr int32_t kDriftRows = 3;
   template <class Out>
   void drift(Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
     const int32_t x0 = from.x;
     if (stops_fall(x0, from.y, false)) return;
     uint32_t falling = 1;
-    for (int32_t j = 1; j <= kDriftRows && falling; ++j) {
+    for (int32_t j = 1; j <= reach->drift_rows() && falling; ++j) {
       const int32_t y = from.y + j;
       uint32_t next = 0;
-      for (int32_t k = 0; k <= std::min(j, room); ++k) {
+      for (int32_t k = 0; k <= std::min(reach->drift_across[static_cast<size_t>(j)], room); ++k) {
         const int32_t x = x0 + s * k;
         if (blocked(x, y)) continue;
         const bool down = (falling >> k) & 1;
         // Across from the column before: through the cell above this one or
         // the one beside it, whichever is open and takes no fall.
         const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
-        const bool across = k > 0 && ((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y));
+        const bool across = k > 0 && ((((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y))) ||
+                                      (reach->spreads_in_row && ((next >> (k - 1)) & 1)));
         if (!down && !across) continue;
         if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t);
         if (!stops_fall(x, y, false)) next |= 1u << k;
@@ -589,7 +593,7 @@ struct RouteModel::Impl {
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) {
         add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
-        if (!standable(c.x + s, c.y)) drift(c, {c.x + s, c.y}, s, kDriftRows, Move::Drop, t, out);
+        if (!standable(c.x + s, c.y)) drift(c, {c.x + s, c.y}, s, reach->drift_rows(), Move::Drop, t, out);
       }
     // An open portal right above him takes every jump: the lowest hop reaches it.
     const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];
@@ -598,7 +602,7 @@ struct RouteModel::Impl {
     // columns flown over must be open down to the take-off row (on a level or
     // downward jump, also the row above it for the arc).
     int32_t own_rise = 0;  // rows open above him, up to the highest climb
-    for (int32_t up = 0; up <= env.max_up() && !portal_overhead; ++up) {
+    for (int32_t up = 0; up <= reach->max_up && !portal_overhead; ++up) {
       if (up > 0 && (blocked(c.x, c.y - up) || lift_in_way(c.x, c.y - up, c))) break;
       own_rise = up;
       bool rise_exit = false;
@@ -610,10 +614,10 @@ struct RouteModel::Impl {
     // over him and not over the drop.
     for (int32_t s : {-1, 1}) {
       const int32_t x = c.x + s;
-      if (portal_overhead || own_rise == env.max_up() || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
+      if (portal_overhead || own_rise == reach->max_up || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
         continue;
       bool rise_exit = is_exit({x, c.y});
-      for (int32_t up = 1; up <= env.max_up(); ++up) {
+      for (int32_t up = 1; up <= reach->max_up; ++up) {
         if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
         rise_exit |= is_exit({x, c.y - up});
         if (jumps_near) touch_risen(x, c.y - up, up, t);
@@ -664,10 +668,43 @@ struct RouteModel::Impl {
 
   // env.across(-rows) for a fall of rows >= 0 (0: env.across(0)).
   int32_t across_falling(int32_t rows) const {
-    return across_down[static_cast<size_t>(std::min<int32_t>(rows, static_cast<int32_t>(across_down.size()) - 1))];
+    const auto& down = reach->across_down;
+    return down[static_cast<size_t>(std::min<int32_t>(rows, static_cast<int32_t>(down.size()) - 1))];
   }
-  std::vector<int32_t> across_up, across_down;
-  int32_t level_wide = 0;  // the widest level or downward jump
+  // The jumps and falls of an envelope as tables: the widest jump by rows up
+  // and by rows fallen, the widest level or downward jump, the nearest landing
+  // of the highest climb, and the rows over which a fall drifts his way.
+  struct Reach {
+    std::vector<int32_t> across_up, across_down;
+    int32_t level_wide = 0, max_up = 0, nearest_top = 1;
+    // drift_across[j]: the columns he may have drifted after j rows of a fall;
+    // spreads_in_row: within a row too, not only from the row above.
+    std::vector<int32_t> drift_across;
+    bool spreads_in_row = false;
+    int32_t drift_rows() const { return static_cast<int32_t>(drift_across.size()) - 1; }
+    void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool spreads) {
+      across_up.clear();
+      for (int32_t up = 0; up <= e.max_up(); ++up) across_up.push_back(e.across(up));
+      across_down.assign(1, e.across(0));
+      for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(e.across_down.size())); ++d)
+        across_down.push_back(e.across(-d));
+      level_wide = across_up.empty() ? 0 : across_up[0];
+      for (int32_t d = 1; d <= static_cast<int32_t>(e.across_down.size()); ++d) level_wide = std::max(level_wide, e.across(-d));
+      max_up = e.max_up();
+      nearest_top = e.nearest_top;
+      drift_across = std::move(drift);
+      spreads_in_row = spreads;
+    }
+  };
+  // Held the whole fall, his walking speed carries him on as far as he
+  // falls, the columns growing as the root of the rows (400 px/s against a
+  // gravity of 1800 px/s², plus his radius over a corner), a column beyond.
+  static inline const std::vector<int32_t> kLooseDrift = {0, 2, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
+  // The sure ways, which routes and verdicts use, and ways a little beyond
+  // them that the real body may find (a column further, a longer drift): the
+  // cells those reach must not be traps either.
+  Reach sure, loose;
+  const Reach* reach = &sure;
 
   const LevelMap& map;
   JumpEnvelope env;
@@ -829,6 +866,28 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   return found;
 }
 
+// The standing cells reached from `first` by the loose ways, in the order
+// found (`first` too).
+const std::vector<Cell>& loosely_reached(RouteModel::Impl& m, Cell first) {
+  m.reach = &m.loose;
+  std::vector<uint8_t>& seen = scratch().seen;
+  seen.assign(m.cells(), 0);
+  std::vector<Cell>& queue = scratch().queue;
+  queue.assign(1, first);
+  seen[m.idx(first)] = 1;
+  for (size_t head = 0; head < queue.size(); ++head)
+    m.each_successor(queue[head], [&](const Succ& s) {
+      if (s.exit || s.death) return;
+      const size_t j = m.idx(s.to);
+      if (!seen[j]) {
+        seen[j] = 1;
+        queue.push_back(s.to);
+      }
+    });
+  m.reach = &m.sure;
+  return queue;
+}
+
 // The whole assessment: a forward search from the start that keeps its moves as
 // edges, then which cells reach the exit and which a death, spread backward.
 MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
@@ -866,31 +925,45 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   exit_q.clear();
   death_q.clear();
   reached[order[0]] = 1;
-  for (size_t head = 0; head < order.size(); ++head) {
-    const uint32_t i = order[head];
-    const Cell c = m.cell(i);
-    if (m.is_exit(c) && !to_exit[i]) {
-      to_exit[i] = 1;
-      exit_q.push_back(i);
-    }
-    m.each_successor(c, [&](const Succ& s) {
-      if (s.exit && !to_exit[i]) {
+  const auto search_from = [&](size_t head) {
+    for (; head < order.size(); ++head) {
+      const uint32_t i = order[head];
+      const Cell c = m.cell(i);
+      if (m.is_exit(c) && !to_exit[i]) {
         to_exit[i] = 1;
         exit_q.push_back(i);
       }
-      if (s.death && !to_death[i]) {
-        to_death[i] = 1;
-        death_q.push_back(i);
-      }
-      if (s.exit || s.death) return;
-      const uint32_t j = static_cast<uint32_t>(m.idx(s.to));
-      edges.push_back({j, i});
-      if (!reached[j]) {
-        reached[j] = 1;
-        order.push_back(j);
-      }
-    });
+      m.each_successor(c, [&](const Succ& s) {
+        if (s.exit && !to_exit[i]) {
+          to_exit[i] = 1;
+          exit_q.push_back(i);
+        }
+        if (s.death && !to_death[i]) {
+          to_death[i] = 1;
+          death_q.push_back(i);
+        }
+        if (s.exit || s.death) return;
+        const uint32_t j = static_cast<uint32_t>(m.idx(s.to));
+        edges.push_back({j, i});
+        if (!reached[j]) {
+          reached[j] = 1;
+          order.push_back(j);
+        }
+      });
+    }
+  };
+  search_from(0);
+  // The cells the loose ways reach are searched by the sure ways too, and
+  // judged as they are.
+  const size_t sure_cells = order.size();
+  for (const Cell c : loosely_reached(m, *first)) {
+    const uint32_t j = static_cast<uint32_t>(m.idx(c));
+    if (!reached[j]) {
+      reached[j] = 1;
+      order.push_back(j);
+    }
   }
+  search_from(sure_cells);
   // Predecessors of each cell, grouped by counting.
   auto& start_of = sc.start_of;
   auto& from = sc.from;
@@ -928,95 +1001,107 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   return a;
 }
 
-// What the cells reached from the start lead to, under the model's rules, by
-// one depth-first pass that finds the strongly connected groups of standing
-// cells (Tarjan's order: a group is finished only after every group it leads
-// to). A group leads to the exit or to a death when one of its cells moves
-// there or into a finished group that does. A group that leads to neither is
-// a trap, and the search stops at the first.
-struct Leads {
-  bool trap = false;
-  bool start_to_exit = false;
-};
-Leads leads_from(const RouteModel::Impl& m, Cell first) {
-  constexpr uint8_t kExit = 1, kDeath = 2;
-  const size_t n = m.cells();
-  Scratch& sc = scratch();
-  // order[i]: 0 unvisited, else the visit number; low[i] as Tarjan's; flags
-  // gathered per cell, and on a finished cell its group's (with kDone).
-  constexpr uint8_t kDone = 4;
-  std::vector<uint32_t>& order = sc.order;
-  std::vector<uint32_t>& low = sc.start_of;
-  std::vector<uint8_t>& flags = sc.reached;
-  order.assign(n, 0);
-  low.resize(n);
-  flags.assign(n, 0);
-  std::vector<uint32_t>& targets = sc.from;  // successors of the cells on the path, by frame
-  std::vector<uint32_t>& group = sc.exit_q;   // Tarjan's stack of cells not yet in a finished group
-  targets.clear();
-  group.clear();
+// What standing cells lead to, under the model's rules, by depth-first
+// passes that find the strongly connected groups of standing cells (Tarjan's
+// order: a group is finished only after every group it leads to). A group
+// leads to the exit or to a death when one of its cells moves there or into a
+// finished group that does. A group that leads to neither is a trap; a pass
+// stops at the first. Later passes from other cells reuse the finished groups.
+class Leads {
+ public:
+  explicit Leads(const RouteModel::Impl& m) : m_(m), sc_(scratch()), order_(sc_.order), low_(sc_.start_of),
+      flags_(sc_.reached), targets_(sc_.from), group_(sc_.exit_q) {
+    const size_t n = m.cells();
+    order_.assign(n, 0);
+    low_.resize(n);
+    flags_.assign(n, 0);
+    targets_.clear();
+    group_.clear();
+    path_.reserve(64);
+  }
+  bool visited(Cell c) const { return order_[m_.idx(c)] != 0; }
+  bool to_exit(Cell c) const { return (flags_[m_.idx(c)] & kExit) != 0; }
+  // Follows every move from `first` (not yet visited); false at the first trap.
+  bool pass_from(Cell first) {
+    visit(static_cast<uint32_t>(m_.idx(first)));
+    while (!path_.empty()) {
+      Frame& top = path_.back();
+      const uint32_t v = top.cell;
+      if (top.next < top.end) {
+        const uint32_t w = targets_[top.next++];
+        if (order_[w] == 0) {
+          visit(w);  // may move `top`
+        } else if (flags_[w] & kDone) {
+          flags_[v] |= flags_[w] & (kExit | kDeath);
+        } else {
+          low_[v] = std::min(low_[v], order_[w]);
+        }
+        continue;
+      }
+      // All of v's moves followed: its targets, the last ones kept, are done with.
+      targets_.resize(top.begin);
+      path_.pop_back();
+      if (low_[v] == order_[v] && !finish_group(v)) return false;
+      if (!path_.empty()) {
+        const uint32_t parent = path_.back().cell;
+        if (flags_[v] & kDone)
+          flags_[parent] |= flags_[v] & (kExit | kDeath);
+        else
+          low_[parent] = std::min(low_[parent], low_[v]);
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr uint8_t kExit = 1, kDeath = 2, kDone = 4;
   struct Frame {
     uint32_t cell, begin, next, end;  // the cell's targets: begin to end, next the one to follow
   };
-  std::vector<Frame> path;
-  path.reserve(64);
-  uint32_t visits = 0;
-  const auto visit = [&](uint32_t i) {
-    order[i] = low[i] = ++visits;
-    group.push_back(i);
-    const Cell c = m.cell(i);
-    uint8_t f = m.is_exit(c) ? kExit : 0;
-    const uint32_t begin = static_cast<uint32_t>(targets.size());
-    m.each_successor(c, [&](const Succ& s) {
+  void visit(uint32_t i) {
+    order_[i] = low_[i] = ++visits_;
+    group_.push_back(i);
+    const Cell c = m_.cell(i);
+    uint8_t f = m_.is_exit(c) ? kExit : 0;
+    const uint32_t begin = static_cast<uint32_t>(targets_.size());
+    m_.each_successor(c, [&](const Succ& s) {
       f |= (s.exit ? kExit : 0) | (s.death ? kDeath : 0);
-      if (!s.exit && !s.death) targets.push_back(static_cast<uint32_t>(m.idx(s.to)));
+      if (!s.exit && !s.death) targets_.push_back(static_cast<uint32_t>(m_.idx(s.to)));
     });
-    flags[i] = f;
-    path.push_back({i, begin, begin, static_cast<uint32_t>(targets.size())});
-  };
-  visit(static_cast<uint32_t>(m.idx(first)));
-  while (!path.empty()) {
-    Frame& top = path.back();
-    const uint32_t v = top.cell;
-    if (top.next < top.end) {
-      const uint32_t w = targets[top.next++];
-      if (order[w] == 0) {
-        visit(w);  // may move `top`
-      } else if (flags[w] & kDone) {
-        flags[v] |= flags[w] & (kExit | kDeath);
-      } else {
-        low[v] = std::min(low[v], order[w]);
-      }
-      continue;
-    }
-    // All of v's moves followed: its targets, the last ones kept, are done with.
-    targets.resize(top.begin);
-    path.pop_back();
-    if (low[v] == order[v]) {
-      uint8_t f = 0;
-      for (size_t k = group.size(); k-- > 0;) {
-        f |= flags[group[k]];
-        if (group[k] == v) break;
-      }
-      f &= kExit | kDeath;
-      if (f == 0) return {true, false};
-      for (;;) {
-        const uint32_t u = group.back();
-        group.pop_back();
-        flags[u] = f | kDone;
-        if (u == v) break;
-      }
-    }
-    if (!path.empty()) {
-      const uint32_t parent = path.back().cell;
-      if (flags[v] & kDone)
-        flags[parent] |= flags[v] & (kExit | kDeath);
-      else
-        low[parent] = std::min(low[parent], low[v]);
-    }
+    flags_[i] = f;
+    path_.push_back({i, begin, begin, static_cast<uint32_t>(targets_.size())});
   }
-  return {false, (flags[m.idx(first)] & kExit) != 0};
-}
+  // v roots a group: the cells above it on the group stack; false when the
+  // group leads nowhere.
+  bool finish_group(uint32_t v) {
+    uint8_t f = 0;
+    for (size_t k = group_.size(); k-- > 0;) {
+      f |= flags_[group_[k]];
+      if (group_[k] == v) break;
+    }
+    f &= kExit | kDeath;
+    if (f == 0) return false;
+    for (;;) {
+      const uint32_t u = group_.back();
+      group_.pop_back();
+      flags_[u] = f | kDone;
+      if (u == v) break;
+    }
+    return true;
+  }
+
+  const RouteModel::Impl& m_;
+  Scratch& sc_;
+  // order: 0 unvisited, else the visit number; low as Tarjan's; flags gathered
+  // per cell, and on a finished cell its group's (with kDone).
+  std::vector<uint32_t>& order_;
+  std::vector<uint32_t>& low_;
+  std::vector<uint8_t>& flags_;
+  std::vector<uint32_t>& targets_;  // successors of the cells on the path, by frame
+  std::vector<uint32_t>& group_;    // Tarjan's stack of cells not yet in a finished group
+  std::vector<Frame> path_;
+  uint32_t visits_ = 0;
+};
 
 }  // namespace
 
@@ -1035,9 +1120,14 @@ bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) 
   const GridsBack back{m, sc.grids};
   const auto first = m.settle(start);
   if (!first) return false;
-  const Leads leads = leads_from(m, *first);
-  if (leads.trap) return false;
-  if (same_rules) return m.exit.has_value() && leads.start_to_exit;
+  Leads leads(m);
+  if (!leads.pass_from(*first)) return false;
+  const bool start_to_exit = leads.to_exit(*first);
+  // The cells the real body may reach by ways a little beyond the sure ones
+  // are judged by the sure ways too.
+  for (const Cell c : loosely_reached(m, *first))
+    if (!leads.visited(c) && !leads.pass_from(c)) return false;
+  if (same_rules) return m.exit.has_value() && start_to_exit;
   m.rules = strict;
   return exit_reachable(m, start);
 }

@@ -396,6 +396,32 @@ TEST(RouteModel, AWalkOffAnEdgeLandsUnderAnOverhang) {
   }
 }
 
+// Walking off an edge under a low ceiling, the real body may come to rest on
+// the corner of a shelf two columns over after a fall of one row: no sure way
+// lands there, but the pit it leads to is a trap all the same.
+TEST(RouteModel, ATrapALittleBeyondTheSureWaysIsATrap) {
+  const LevelMap map = sketch({
+      "##############",  //
+      "#######..S...#",  //
+      "#........#####",  //
+      "##.####..#####",  //
+      "##.####..#####",  //
+      "##.####..#####",  //
+      "##.####..#####",  //
+      "##.####..#####",  //
+      "##.####.E#####",  //
+      "##############"});
+  const JumpEnvelope e = envelope();
+  const RouteModel sure(map, e);
+  EXPECT_EQ(sure.reachable({map.start_x, map.start_y})[static_cast<size_t>(6 * map.height + 2)], 0)
+      << "no sure way onto the shelf";
+  const MapAssessment a = assess(map, 1, e);
+  EXPECT_TRUE(a.winnable);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(6 * map.height + 2)], Wins) << "the shelf, judged by the sure ways";
+  EXPECT_EQ(a.kinds[static_cast<size_t>(2 * map.height + 8)], Trap) << "the pit";
+  EXPECT_FALSE(playable(map, 1, e));
+}
+
 // A journey through a portal goes on as the real body makes it: the fall after
 // it may end in another portal or touch one beside it (once he is a cell's
 // side out of the portal he came out of; here too high for a jump from where
