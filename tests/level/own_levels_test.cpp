@@ -103,14 +103,18 @@ TEST(OwnTemplates, EveryLiftStopsARowAboveTheGround) {
   testing::internal::GetCapturedStdout();
   int32_t lifts = 0;
   for (const auto& info : g.templates) {
-    LevelMap map(kLevelSize, kLevelSize);
-    LevelTemplate::load(info.path).stamp(map, 1, 1);
-    for (const auto& b : map.platforms) {
-      if (b.dir_y == 0) continue;
-      ++lifts;
-      // Its bottom edge sinks to the top of row range_max.
-      for (int32_t x = b.x; x < b.x + b.width; ++x)
-        EXPECT_FALSE(map.solid(x, b.range_max)) << info.path << ": the lift over column " << x - 1 << " comes down onto the ground";
+    const LevelTemplate t = LevelTemplate::load(info.path);
+    for (bool flipped : {false, true}) {
+      LevelMap map(kLevelSize, kLevelSize);
+      (flipped ? t.flipped() : t).stamp(map, 1, 1);
+      for (const auto& b : map.platforms) {
+        if (b.dir_y == 0) continue;
+        ++lifts;
+        // Its bottom edge sinks to the top of row range_max.
+        for (int32_t x = b.x; x < b.x + b.width; ++x)
+          EXPECT_FALSE(map.solid(x, b.range_max))
+              << info.path << (flipped ? " (flipped)" : "") << ": the lift over column " << x - 1 << " comes down onto the ground";
+      }
     }
   }
   EXPECT_GT(lifts, 0);
