@@ -73,7 +73,7 @@ struct Succ {
   // Only the steps made are written and copied: one is made per move of every
   // cell searched, and most moves have one step.
   Succ() {}
-  Succ(const Succ& o) : n_steps(o.n_steps), to(o.to), exit(o.exit), death(o.death), cost(o.cost) {
+  Succ(const Succ& o) : n_steps(o.n_steps), to(o.to), exit(o.exit), death(o.death), sure(o.sure), cost(o.cost) {
     std::copy(o.steps, o.steps + o.n_steps, steps);
   }
   Succ& operator=(const Succ&) = delete;
@@ -84,6 +84,7 @@ struct Succ {
   Cell to;
   bool exit = false;   // the exit cell was passed or reached
   bool death = false;  // spikes were met: the move ends there
+  bool sure = true;    // a sure way, not only a loose one
   double cost = 1;
   const RouteStep* begin() const { return steps; }
   const RouteStep* end() const { return steps + n_steps; }
@@ -128,6 +129,41 @@ struct RouteModel::Impl {
     ride_cells.swap(g.ride_cells);
     links.swap(g.links);
   }
+
+  // The jumps and falls of an envelope as tables: the widest jump by rows up
+  // and by rows fallen, the widest level or downward jump, the nearest landing
+  // of the highest climb, and the rows over which a fall drifts his way.
+  struct Reach {
+    std::vector<int32_t> across_up, across_down;
+    int32_t level_wide = 0, max_up = 0, nearest_top = 1;
+    // drift_across[j]: the columns he may have drifted after j rows of a fall;
+    // spreads_in_row: within a row too, not only from the row above.
+    std::vector<int32_t> drift_across;
+    bool spreads_in_row = false;
+    int32_t drift_rows() const { return static_cast<int32_t>(drift_across.size()) - 1; }
+    void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool loose) {
+      across_up.clear();
+      for (int32_t up = 0; up <= e.max_up(); ++up) across_up.push_back(e.across(up));
+      across_down.assign(1, e.across(0));
+      for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(e.across_down.size())); ++d)
+        across_down.push_back(e.across(-d));
+      level_wide = across_up.empty() ? 0 : across_up[0];
+      for (int32_t d = 1; d <= static_cast<int32_t>(e.across_down.size()); ++d) level_wide = std::max(level_wide, e.across(-d));
+      max_up = e.max_up();
+      nearest_top = e.nearest_top;
+      drift_across = std::move(drift);
+      spreads_in_row = loose;
+    }
+  };
+  // Held the whole fall, his walking speed carries him on as far as he
+  // falls, the columns growing as the root of the rows (400 px/s against a
+  // gravity of 1800 px/s², plus his radius over a corner), a column beyond.
+  static inline const std::vector<int32_t> kLooseDrift = {0, 2, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
+  // The sure ways, which routes and verdicts use, and ways a little beyond
+  // them that the real body may find (a column further, a longer drift): the
+  // cells those reach must not be traps either.
+  Reach sure, loose;
+  const Reach* reach = &sure;
 
   Impl(const LevelMap& map, const JumpEnvelope& e, RouteRules r, Grids* reuse = nullptr)
       : map(map), env(e), rules(r), w(map.width), h(map.height) {
@@ -380,11 +416,19 @@ struct RouteModel::Impl {
   struct Touches {
     static constexpr int32_t kMax = 16;  // far more portals than fit around one cell's moves
     size_t at[kMax];  // cell indices, left unfilled: most cells touch none
+    bool sure[kMax];  // touched on a sure way
     int32_t n = 0;
+    bool by_sure = true;  // whether the moves adding now are sure ones
     void add(size_t i) {
       for (int32_t k = 0; k < n; ++k)
-        if (at[k] == i) return;
-      if (n < kMax) at[n++] = i;
+        if (at[k] == i) {
+          sure[k] |= by_sure;
+          return;
+        }
+      if (n < kMax) {
+        sure[n] = by_sure;
+        at[n++] = i;
+      }
     }
   };
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
@@ -430,17 +474,23 @@ struct RouteModel::Impl {
   // Adds the move `step` (from a standing cell to step.to, an open cell) and the
   // fall after it, through a portal when the fall ends in one.
   template <class Out>
-  void add(Out& out, const RouteStep& step, bool exit_on_way, double cost, Touches& t) const {
-    add_after(out, step, fall(step.to), exit_on_way, cost, t);
+  void add(Out& out, const RouteStep& step, bool exit_on_way, double cost, Touches& t, bool sure = true) const {
+    add_after(out, step, fall(step.to), exit_on_way, cost, t, sure);
   }
   // The same with the fall from step.to already found.
   template <class Out>
-  void add_after(Out& out, const RouteStep& step, const Fall& f, bool exit_on_way, double cost, Touches& t) const {
+  void add_after(Out& out, const RouteStep& step, const Fall& f, bool exit_on_way, double cost, Touches& t,
+                 bool sure = true) const {
     if (!f.ok) return;
     const int32_t up = step.from.y - f.at.y;
     if (-up > rules.max_drop) return;
-    if (f.rows > 0) touch_falling(f.at.x, step.to.y, f.at.y, t);
+    if (f.rows > 0) {
+      t.by_sure = sure;
+      touch_falling(f.at.x, step.to.y, f.at.y, t);
+      t.by_sure = true;
+    }
     Succ s;
+    s.sure = sure;
     // Field by field: this runs for every move of every cell searched, and a
     // whole-step copy here reads back what was just written in parts.
     RouteStep& st = s.steps[s.n_steps++];
@@ -513,24 +563,30 @@ struct RouteModel::Impl {
 
   // The flight of a jump from the standing cell c that has risen `up` rows,
   // along the landing row towards side s, from the column `first` away on.
+  // Flown by the loose ways, the moves the sure ones make too are marked sure.
   template <class Out>
   void fly(Cell c, int32_t up, int32_t s, int32_t first, bool exit_on_way, bool jumps_near, Touches& t,
            Out& out) const {
     const int32_t y = c.y - up;
     const int32_t top = up == 0 ? c.y - 1 : y;
-    const int32_t widest = reach->across_up[static_cast<size_t>(up)];
+    const size_t u = static_cast<size_t>(up);
+    const int32_t widest = reach->across_up[u], sure_widest = sure.across_up[u];
     const int32_t wide = up == 0 ? reach->level_wide : widest;
+    const int32_t sure_wide = up == 0 ? sure.level_wide : sure_widest;
     for (int32_t d = first; d <= wide; ++d) {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
       if (jumps_near) {
+        t.by_sure = d <= sure_wide;
         touch_risen(x, y, up, t);
         if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+        t.by_sure = true;
       }
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
         // Flying into a portal cell ends the flight there (over a portal in
         // the floor he may pass: a touch, found below).
-        if (d <= widest) add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t);
+        if (d <= widest)
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t, d <= sure_widest);
         break;
       }
       exit_on_way |= is_exit({x, y});
@@ -538,13 +594,19 @@ struct RouteModel::Impl {
       const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
         if (d <= widest && standable(x, y) && (up < reach->max_up || d >= reach->nearest_top))
-          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t);
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t,
+              d <= sure_widest && (up < sure.max_up || d >= sure.nearest_top));
       } else if (d > 1) {
         const Fall f = fall({x, y});
-        const int32_t limit = f.ok ? across_falling(f.rows) : -1;
+        const int32_t limit = f.ok ? across_falling(*reach, f.rows) : -1;
         if (f.ok && d <= limit) {
-          add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t);
-          if (f.rows > 0 && !exit_on_way) drift(c, {x, y}, s, reach->level_wide - d, Move::Jump, t, out);
+          const bool sure_jump = d <= sure_wide && d <= across_falling(sure, f.rows);
+          add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t,
+                    sure_jump);
+          if (f.rows > 0 && !exit_on_way) {
+            if (sure_jump) drift(sure, c, {x, y}, s, sure.level_wide - d, Move::Jump, t, out);
+            if (reach != &sure) drift(*reach, c, {x, y}, s, reach->level_wide - d, Move::Jump, t, out);
+          }
         }
       }
       if (!column_open) break;
@@ -560,15 +622,18 @@ struct RouteModel::Impl {
   // spikes, a portal) is a way of its own and he goes on from no other.
   // The same after a jump's flight: his fall from the open cell `from` goes on
   // his way, `room` columns at most. `move` names the step.
+  // The drift of the ways `r`: the loose ones, after the sure ones, add
+  // moves that are not sure.
   template <class Out>
-  void drift(Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
+  void drift(const Reach& r, Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
     const int32_t x0 = from.x;
     if (stops_fall(x0, from.y, false)) return;
+    const bool sure_ways = &r == &sure;
     uint32_t falling = 1;
-    for (int32_t j = 1; j <= reach->drift_rows() && falling; ++j) {
+    for (int32_t j = 1; j <= r.drift_rows() && falling; ++j) {
       const int32_t y = from.y + j;
       uint32_t next = 0;
-      for (int32_t k = 0; k <= std::min(reach->drift_across[static_cast<size_t>(j)], room); ++k) {
+      for (int32_t k = 0; k <= std::min(r.drift_across[static_cast<size_t>(j)], room); ++k) {
         const int32_t x = x0 + s * k;
         if (blocked(x, y)) continue;
         const bool down = (falling >> k) & 1;
@@ -576,9 +641,9 @@ struct RouteModel::Impl {
         // the one beside it, whichever is open and takes no fall.
         const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
         const bool across = k > 0 && ((((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y))) ||
-                                      (reach->spreads_in_row && ((next >> (k - 1)) & 1)));
+                                      (r.spreads_in_row && ((next >> (k - 1)) & 1)));
         if (!down && !across) continue;
-        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t);
+        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t, sure_ways);
         if (!stops_fall(x, y, false)) next |= 1u << k;
       }
       falling = next;
@@ -593,7 +658,10 @@ struct RouteModel::Impl {
     for (int32_t s : {-1, 1})
       if (open(c.x + s, c.y)) {
         add(out, {Move::Walk, c, {c.x + s, c.y}, 0, s, -1}, false, 1, t);
-        if (!standable(c.x + s, c.y)) drift(c, {c.x + s, c.y}, s, reach->drift_rows(), Move::Drop, t, out);
+        if (!standable(c.x + s, c.y)) {
+          drift(sure, c, {c.x + s, c.y}, s, sure.drift_rows(), Move::Drop, t, out);
+          if (reach != &sure) drift(*reach, c, {c.x + s, c.y}, s, reach->drift_rows(), Move::Drop, t, out);
+        }
       }
     // An open portal right above him takes every jump: the lowest hop reaches it.
     const bool portal_overhead = open(c.x, c.y - 1) && portal_here[idx(c.x, c.y - 1)];
@@ -651,6 +719,7 @@ struct RouteModel::Impl {
       Succ s;
       s.steps[s.n_steps++] = {Move::Touch, c, p, c.y - p.y, p.x - c.x, -1};
       s.cost = 40;
+      s.sure = t.sure[k];
       touched(s, p, out);
     }
   }
@@ -667,45 +736,10 @@ struct RouteModel::Impl {
   static constexpr int32_t kNoFall = -1;
 
   // env.across(-rows) for a fall of rows >= 0 (0: env.across(0)).
-  int32_t across_falling(int32_t rows) const {
-    const auto& down = reach->across_down;
+  static int32_t across_falling(const Reach& r, int32_t rows) {
+    const auto& down = r.across_down;
     return down[static_cast<size_t>(std::min<int32_t>(rows, static_cast<int32_t>(down.size()) - 1))];
   }
-  // The jumps and falls of an envelope as tables: the widest jump by rows up
-  // and by rows fallen, the widest level or downward jump, the nearest landing
-  // of the highest climb, and the rows over which a fall drifts his way.
-  struct Reach {
-    std::vector<int32_t> across_up, across_down;
-    int32_t level_wide = 0, max_up = 0, nearest_top = 1;
-    // drift_across[j]: the columns he may have drifted after j rows of a fall;
-    // spreads_in_row: within a row too, not only from the row above.
-    std::vector<int32_t> drift_across;
-    bool spreads_in_row = false;
-    int32_t drift_rows() const { return static_cast<int32_t>(drift_across.size()) - 1; }
-    void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool spreads) {
-      across_up.clear();
-      for (int32_t up = 0; up <= e.max_up(); ++up) across_up.push_back(e.across(up));
-      across_down.assign(1, e.across(0));
-      for (int32_t d = 1; d <= std::max<int32_t>(1, static_cast<int32_t>(e.across_down.size())); ++d)
-        across_down.push_back(e.across(-d));
-      level_wide = across_up.empty() ? 0 : across_up[0];
-      for (int32_t d = 1; d <= static_cast<int32_t>(e.across_down.size()); ++d) level_wide = std::max(level_wide, e.across(-d));
-      max_up = e.max_up();
-      nearest_top = e.nearest_top;
-      drift_across = std::move(drift);
-      spreads_in_row = spreads;
-    }
-  };
-  // Held the whole fall, his walking speed carries him on as far as he
-  // falls, the columns growing as the root of the rows (400 px/s against a
-  // gravity of 1800 px/s², plus his radius over a corner), a column beyond.
-  static inline const std::vector<int32_t> kLooseDrift = {0, 2, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
-  // The sure ways, which routes and verdicts use, and ways a little beyond
-  // them that the real body may find (a column further, a longer drift): the
-  // cells those reach must not be traps either.
-  Reach sure, loose;
-  const Reach* reach = &sure;
-
   const LevelMap& map;
   JumpEnvelope env;
   RouteRules rules;
@@ -866,28 +900,6 @@ bool exit_reachable(const RouteModel::Impl& m, Cell start) {
   return found;
 }
 
-// The standing cells reached from `first` by the loose ways, in the order
-// found (`first` too).
-const std::vector<Cell>& loosely_reached(RouteModel::Impl& m, Cell first) {
-  m.reach = &m.loose;
-  std::vector<uint8_t>& seen = scratch().seen;
-  seen.assign(m.cells(), 0);
-  std::vector<Cell>& queue = scratch().queue;
-  queue.assign(1, first);
-  seen[m.idx(first)] = 1;
-  for (size_t head = 0; head < queue.size(); ++head)
-    m.each_successor(queue[head], [&](const Succ& s) {
-      if (s.exit || s.death) return;
-      const size_t j = m.idx(s.to);
-      if (!seen[j]) {
-        seen[j] = 1;
-        queue.push_back(s.to);
-      }
-    });
-  m.reach = &m.sure;
-  return queue;
-}
-
 // The whole assessment: a forward search from the start that keeps its moves as
 // edges, then which cells reach the exit and which a death, spread backward.
 MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) {
@@ -925,45 +937,35 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
   exit_q.clear();
   death_q.clear();
   reached[order[0]] = 1;
-  const auto search_from = [&](size_t head) {
-    for (; head < order.size(); ++head) {
-      const uint32_t i = order[head];
-      const Cell c = m.cell(i);
-      if (m.is_exit(c) && !to_exit[i]) {
+  // Searched by the loose ways: the cells they reach are judged by the sure
+  // ones too, whose moves alone are edges.
+  m.reach = &m.loose;
+  for (size_t head = 0; head < order.size(); ++head) {
+    const uint32_t i = order[head];
+    const Cell c = m.cell(i);
+    if (m.is_exit(c) && !to_exit[i]) {
+      to_exit[i] = 1;
+      exit_q.push_back(i);
+    }
+    m.each_successor(c, [&](const Succ& s) {
+      if (s.sure && s.exit && !to_exit[i]) {
         to_exit[i] = 1;
         exit_q.push_back(i);
       }
-      m.each_successor(c, [&](const Succ& s) {
-        if (s.exit && !to_exit[i]) {
-          to_exit[i] = 1;
-          exit_q.push_back(i);
-        }
-        if (s.death && !to_death[i]) {
-          to_death[i] = 1;
-          death_q.push_back(i);
-        }
-        if (s.exit || s.death) return;
-        const uint32_t j = static_cast<uint32_t>(m.idx(s.to));
-        edges.push_back({j, i});
-        if (!reached[j]) {
-          reached[j] = 1;
-          order.push_back(j);
-        }
-      });
-    }
-  };
-  search_from(0);
-  // The cells the loose ways reach are searched by the sure ways too, and
-  // judged as they are.
-  const size_t sure_cells = order.size();
-  for (const Cell c : loosely_reached(m, *first)) {
-    const uint32_t j = static_cast<uint32_t>(m.idx(c));
-    if (!reached[j]) {
-      reached[j] = 1;
-      order.push_back(j);
-    }
+      if (s.sure && s.death && !to_death[i]) {
+        to_death[i] = 1;
+        death_q.push_back(i);
+      }
+      if (s.exit || s.death) return;
+      const uint32_t j = static_cast<uint32_t>(m.idx(s.to));
+      if (s.sure) edges.push_back({j, i});
+      if (!reached[j]) {
+        reached[j] = 1;
+        order.push_back(j);
+      }
+    });
   }
-  search_from(sure_cells);
+  m.reach = &m.sure;
   // Predecessors of each cell, grouped by counting.
   auto& start_of = sc.start_of;
   auto& from = sc.from;
@@ -1010,20 +1012,29 @@ MapAssessment assess_map(const LevelMap& map, int32_t level, const JumpEnvelope&
 class Leads {
  public:
   explicit Leads(const RouteModel::Impl& m) : m_(m), sc_(scratch()), order_(sc_.order), low_(sc_.start_of),
-      flags_(sc_.reached), targets_(sc_.from), group_(sc_.exit_q) {
+      flags_(sc_.reached), targets_(sc_.from), group_(sc_.exit_q), loose_(sc_.death_q) {
     const size_t n = m.cells();
     order_.assign(n, 0);
     low_.resize(n);
     flags_.assign(n, 0);
     targets_.clear();
     group_.clear();
+    loose_.clear();
     path_.reserve(64);
   }
-  bool visited(Cell c) const { return order_[m_.idx(c)] != 0; }
   bool to_exit(Cell c) const { return (flags_[m_.idx(c)] & kExit) != 0; }
-  // Follows every move from `first` (not yet visited); false at the first trap.
-  bool pass_from(Cell first) {
-    visit(static_cast<uint32_t>(m_.idx(first)));
+  // Follows every sure move from `first`, and from each cell a loose move
+  // leads to; false at the first trap. The model searches by the loose ways.
+  bool from(Cell first) {
+    if (!pass_from(static_cast<uint32_t>(m_.idx(first)))) return false;
+    for (size_t k = 0; k < loose_.size(); ++k)
+      if (order_[loose_[k]] == 0 && !pass_from(loose_[k])) return false;
+    return true;
+  }
+
+ private:
+  bool pass_from(uint32_t first) {
+    visit(first);
     while (!path_.empty()) {
       Frame& top = path_.back();
       const uint32_t v = top.cell;
@@ -1053,7 +1064,6 @@ class Leads {
     return true;
   }
 
- private:
   static constexpr uint8_t kExit = 1, kDeath = 2, kDone = 4;
   struct Frame {
     uint32_t cell, begin, next, end;  // the cell's targets: begin to end, next the one to follow
@@ -1065,6 +1075,10 @@ class Leads {
     uint8_t f = m_.is_exit(c) ? kExit : 0;
     const uint32_t begin = static_cast<uint32_t>(targets_.size());
     m_.each_successor(c, [&](const Succ& s) {
+      if (!s.sure) {
+        if (!s.exit && !s.death && order_[m_.idx(s.to)] == 0) loose_.push_back(static_cast<uint32_t>(m_.idx(s.to)));
+        return;
+      }
       f |= (s.exit ? kExit : 0) | (s.death ? kDeath : 0);
       if (!s.exit && !s.death) targets_.push_back(static_cast<uint32_t>(m_.idx(s.to)));
     });
@@ -1099,6 +1113,7 @@ class Leads {
   std::vector<uint8_t>& flags_;
   std::vector<uint32_t>& targets_;  // successors of the cells on the path, by frame
   std::vector<uint32_t>& group_;    // Tarjan's stack of cells not yet in a finished group
+  std::vector<uint32_t>& loose_;    // cells loose moves lead to, to be searched from in turn
   std::vector<Frame> path_;
   uint32_t visits_ = 0;
 };
@@ -1120,14 +1135,13 @@ bool playable(const LevelMap& map, int32_t level, const JumpEnvelope& envelope) 
   const GridsBack back{m, sc.grids};
   const auto first = m.settle(start);
   if (!first) return false;
-  Leads leads(m);
-  if (!leads.pass_from(*first)) return false;
-  const bool start_to_exit = leads.to_exit(*first);
   // The cells the real body may reach by ways a little beyond the sure ones
   // are judged by the sure ways too.
-  for (const Cell c : loosely_reached(m, *first))
-    if (!leads.visited(c) && !leads.pass_from(c)) return false;
-  if (same_rules) return m.exit.has_value() && start_to_exit;
+  m.reach = &m.loose;
+  Leads leads(m);
+  if (!leads.from(*first)) return false;
+  m.reach = &m.sure;
+  if (same_rules) return m.exit.has_value() && leads.to_exit(*first);
   m.rules = strict;
   return exit_reachable(m, start);
 }
