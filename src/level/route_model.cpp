@@ -140,7 +140,9 @@ struct RouteModel::Impl {
     // spreads_in_row: within a row too, not only from the row above.
     std::vector<int32_t> drift_across;
     bool spreads_in_row = false;
+    bool top_runs_up = true;  // the highest climb needs a cell behind him to run from
     int32_t drift_rows() const { return static_cast<int32_t>(drift_across.size()) - 1; }
+    // The loose ways spread in a row and climb highest with no run-up.
     void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool loose) {
       across_up.clear();
       for (int32_t up = 0; up <= e.max_up(); ++up) across_up.push_back(e.across(up));
@@ -153,6 +155,7 @@ struct RouteModel::Impl {
       nearest_top = e.nearest_top;
       drift_across = std::move(drift);
       spreads_in_row = loose;
+      top_runs_up = !loose;
     }
   };
   // Held the whole fall, his walking speed carries him on as far as he
@@ -573,6 +576,9 @@ struct RouteModel::Impl {
     const int32_t widest = reach->across_up[u], sure_widest = sure.across_up[u];
     const int32_t wide = up == 0 ? reach->level_wide : widest;
     const int32_t sure_wide = up == 0 ? sure.level_wide : sure_widest;
+    // The highest climb takes all his speed: a cell to run from behind him.
+    const bool highest = up == reach->max_up;
+    const bool run_up = highest && standable(c.x - s, c.y) && open(c.x - s, c.y);
     for (int32_t d = first; d <= wide; ++d) {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
@@ -593,9 +599,9 @@ struct RouteModel::Impl {
       // Rows top..c.y of the column all open (x is inside: row y is open).
       const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
-        if (d <= widest && standable(x, y) && (up < reach->max_up || d >= reach->nearest_top))
+        if (d <= widest && standable(x, y) && (!highest || (d >= reach->nearest_top && (run_up || !reach->top_runs_up))))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t,
-              d <= sure_widest && (up < sure.max_up || d >= sure.nearest_top));
+              d <= sure_widest && (!highest || (d >= sure.nearest_top && run_up)));
       } else if (d > 1) {
         const Fall f = fall({x, y});
         const int32_t limit = f.ok ? across_falling(*reach, f.rows) : -1;

@@ -132,6 +132,33 @@ TEST(RouteModel, TheHighestClimbLandsNoNearerThanItsNearestLanding) {
   }
 }
 
+// The highest climb takes all his speed: out of a pit two wide, with a wall
+// behind him, he gets no run-up and stays in; three wide, he runs a cell.
+TEST(RouteModel, TheHighestClimbNeedsACellToRunFrom) {
+  JumpEnvelope e = envelope();
+  e.nearest_top = 2;
+  auto pit = [&](int32_t wide) {
+    std::vector<std::string> rows = {
+        "##########",  //
+        "#........#",  //
+        "#........#",  //
+        "#.S....E.#",  //
+        "###....###",  //
+        "###....###",  //
+        "###....###",  //
+        "##########"};
+    for (int32_t y = 4; y < 7; ++y)
+      for (int32_t x = 3 + wide; x < 7; ++x) rows[static_cast<size_t>(y)][static_cast<size_t>(x)] = '#';
+    return sketch(rows);
+  };
+  for (int32_t wide : {2, 3}) {
+    const LevelMap map = pit(wide);
+    const MapAssessment a = assess(map, 1, e);
+    EXPECT_EQ(a.kinds[static_cast<size_t>(3 * map.height + 6)], wide == 2 ? Trap : Wins) << wide << " wide";
+    EXPECT_EQ(playable(map, 1, e), wide == 3) << wide << " wide";
+  }
+}
+
 TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
   // Start on a shelf; the only way to the exit is a drop of `depth` rows, or
   // through the portal A that comes out at B beside the exit.
