@@ -436,11 +436,30 @@ struct RouteModel::Impl {
   };
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
   // (the callers have found c `near`: this is the rare way).
-  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t, bool exit_too = true) const {
+  // A sensor in ground beside his column is touched only by a body pressed
+  // against that ground, as he is standing and walking into it; one at a
+  // corner only past open cells (ground beside him or over him keeps his body
+  // from the corner); and at the top of his rise (`at_top`), one beside him
+  // over a ledge only when he gets above the ledge's face. Else it is a loose
+  // way.
+  void touch_around(Cell c, int32_t dy_min, int32_t dy_max, Touches& t, bool exit_too = true,
+                    bool at_top = false) const {
     for (int32_t dx = -1; dx <= 1; ++dx)
-      for (int32_t dy = dy_min; dy <= dy_max; ++dy)
-        if (inside(c.x + dx, c.y + dy) && sensor[idx(c.x + dx, c.y + dy)] && (exit_too || !is_exit({c.x + dx, c.y + dy})))
-          t.add(idx(c.x + dx, c.y + dy));
+      for (int32_t dy = dy_min; dy <= dy_max; ++dy) {
+        const int32_t x = c.x + dx, y = c.y + dy;
+        if (!inside(x, y) || !sensor[idx(x, y)] || (!exit_too && is_exit({x, y}))) continue;
+        const bool beside_in_ground = dx != 0 && solid[idx(x, y)];
+        const bool over_face = at_top && dx != 0 && dy == 0 && blocked(x, y + 1);
+        const bool past_ground = dx != 0 && dy != 0 && (blocked(x, c.y) || blocked(c.x, y));
+        if (!beside_in_ground && !over_face && !past_ground) {
+          t.add(idx(x, y));
+        } else if (reach != &sure) {
+          const bool by_sure = t.by_sure;
+          t.by_sure = false;
+          t.add(idx(x, y));
+          t.by_sure = by_sure;
+        }
+      }
   }
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
     if (bit(near, x, y)) touch_around({x, y}, -1, 1, t);
@@ -448,7 +467,7 @@ struct RouteModel::Impl {
   // His centre `up` rows above his standing row in a jump, in the open cell
   // (x, y): at the top of his rise his head stays below the row above.
   void touch_risen(int32_t x, int32_t y, int32_t up, Touches& t) const {
-    if (bit(near, x, y)) touch_around({x, y}, up >= rise_rows && !head_above_rise ? 0 : -1, 1, t);
+    if (bit(near, x, y)) touch_around({x, y}, up >= rise_rows && !head_above_rise ? 0 : -1, 1, t, true, up >= rise_rows);
   }
   // Falling down column x from row y0 to row y1 (both inside). The exit beside
   // a fall is not counted: a win he must steer for in the air is no way a
@@ -470,7 +489,8 @@ struct RouteModel::Impl {
     for (int32_t i = 0; i <= k; ++i) {
       const bool top = i == k;
       if (bit(near, c.x, c.y - i))
-        touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t);
+        touch_around({c.x, c.y - i}, top && !head_above_rise && k == rise_rows ? 0 : -1, i == 0 ? 0 : 1, t, true,
+                     top && k == rise_rows);
     }
   }
 
@@ -582,8 +602,11 @@ struct RouteModel::Impl {
     for (int32_t d = first; d <= wide; ++d) {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
+      // At the highest climb he meets the face of a ledge under this column
+      // first, and gets across only with a run-up.
+      const bool short_of_it = highest && ((d < sure.nearest_top && blocked(x, y + 1)) || (d > 1 && !run_up));
       if (jumps_near) {
-        t.by_sure = d <= sure_wide;
+        t.by_sure = d <= sure_wide && !short_of_it;
         touch_risen(x, y, up, t);
         if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
         t.by_sure = true;
@@ -591,8 +614,9 @@ struct RouteModel::Impl {
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
         // Flying into a portal cell ends the flight there (over a portal in
         // the floor he may pass: a touch, found below).
-        if (d <= widest)
-          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t, d <= sure_widest);
+        if (d <= widest && !(short_of_it && reach == &sure))
+          add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t,
+              d <= sure_widest && !short_of_it);
         break;
       }
       exit_on_way |= is_exit({x, y});
@@ -656,9 +680,17 @@ struct RouteModel::Impl {
     }
   }
 
-  // Every move from the standing cell `c`, handed to `out` one by one.
+  // Every move from the standing cell `c`, handed to `out` one by one: by
+  // the loose ways, each marked sure or not; by the sure ways, the sure ones.
   template <class Out>
   void each_successor(Cell c, Out&& out) const {
+    if (reach != &sure) return successors(c, out);
+    successors(c, [&](const Succ& s) {
+      if (s.sure) out(s);
+    });
+  }
+  template <class Out>
+  void successors(Cell c, Out&& out) const {
     Touches t;
     const bool jumps_near = bit(jump_near, c.x, c.y);
     for (int32_t s : {-1, 1})

@@ -159,6 +159,33 @@ TEST(RouteModel, TheHighestClimbNeedsACellToRunFrom) {
   }
 }
 
+// A portal in a niche of a shaft's wall, as high as he rises: rising beside
+// it he meets the ledge under it, and across the shaft, with a wall at his
+// back, he has no run-up to fly into it. With a cell to run from he does.
+TEST(RouteModel, ANicheAtTheTopOfHisRiseNeedsAFlightFromARunUp) {
+  JumpEnvelope e = envelope();
+  e.nearest_top = 2;
+  auto room = [&](bool run_up) {
+    std::vector<std::string> rows = {
+        "##########",  //
+        "#t....E..#",  //
+        "##########",  //
+        "######..##",  //
+        "#####q..##",  //
+        "######..##",  //
+        "#.......##",  //
+        "#S......##",  //
+        "##########"};
+    if (run_up) rows[6][8] = rows[7][8] = '.';
+    return sketch(rows);
+  };
+  for (bool run_up : {false, true}) {
+    const LevelMap map = room(run_up);
+    EXPECT_EQ(RouteModel(map, e).route({1, 7}, *exit_cell(map)).has_value(), run_up) << run_up;
+    EXPECT_EQ(playable(map, 1, e), run_up) << run_up;
+  }
+}
+
 TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
   // Start on a shelf; the only way to the exit is a drop of `depth` rows, or
   // through the portal A that comes out at B beside the exit.
