@@ -1,6 +1,7 @@
 #include "level/route_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <deque>
@@ -161,7 +162,8 @@ struct RouteModel::Impl {
   // Held the whole fall, his walking speed carries him on as far as he
   // falls, the columns growing as the root of the rows (400 px/s against a
   // gravity of 1800 px/s², plus his radius over a corner), a column beyond.
-  static inline const std::vector<int32_t> kLooseDrift = {0, 2, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
+  static constexpr int32_t kMaxDriftRows = 12;
+  static constexpr std::array<int32_t, kMaxDriftRows + 1> kLooseDrift = {0, 2, 3, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7};
   // The sure ways, which routes and verdicts use, and ways a little beyond
   // them that the real body may find (a column further, a longer drift): the
   // cells those reach must not be traps either.
@@ -218,7 +220,7 @@ struct RouteModel::Impl {
     }
     link_portals();
     sure.fill(env, {0, 1, 2, 3}, false);
-    loose.fill(loosened(env), kLooseDrift, true);
+    loose.fill(loosened(env), {kLooseDrift.begin(), kLooseDrift.end()}, true);
     mark_jump_reach();
     exit = exit_cell(map);
     if (exit && inside(exit->x, exit->y)) exit_index = static_cast<int64_t>(idx(*exit));
@@ -378,6 +380,9 @@ struct RouteModel::Impl {
     return p >= 0 && p != ride[idx(from)];
   }
   bool is_exit(Cell c) const { return exit && c == *exit; }
+  // A fall goes on through the cell (x, y): it is open and nothing there ends
+  // a fall (the fall from an open cell ends in it exactly when something does).
+  bool falls_through(int32_t x, int32_t y) const { return inside(x, y) && falls[idx(x, y)] > y; }
   // A fall through the open cell (x, y) ends in it: he dies, a portal takes him,
   // he reaches the exit or something holds him.
   bool stops_fall(int32_t x, int32_t y, bool arriving) const {
@@ -599,6 +604,9 @@ struct RouteModel::Impl {
     // The highest climb takes all his speed: a cell to run from behind him.
     const bool highest = up == reach->max_up;
     const bool run_up = highest && standable(c.x - s, c.y) && open(c.x - s, c.y);
+    // The loose drifts after the landings of one flight cross the same cells
+    // again and again: a bit per row and column away from c, once each.
+    uint32_t loose_drifts[kMaxDriftRows + 1] = {};
     for (int32_t d = first; d <= wide; ++d) {
       const int32_t x = c.x + s * d;
       if (blocked(x, y)) break;
@@ -635,7 +643,7 @@ struct RouteModel::Impl {
                     sure_jump);
           if (f.rows > 0 && !exit_on_way) {
             if (sure_jump) drift(sure, c, {x, y}, s, sure.level_wide - d, Move::Jump, t, out);
-            if (reach != &sure) drift(*reach, c, {x, y}, s, reach->level_wide - d, Move::Jump, t, out);
+            if (reach != &sure) drift(*reach, c, {x, y}, s, reach->level_wide - d, Move::Jump, t, out, loose_drifts);
           }
         }
       }
@@ -655,9 +663,10 @@ struct RouteModel::Impl {
   // The drift of the ways `r`: the loose ones, after the sure ones, add
   // moves that are not sure.
   template <class Out>
-  void drift(const Reach& r, Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out) const {
+  void drift(const Reach& r, Cell c, Cell from, int32_t s, int32_t room, Move move, Touches& t, Out& out,
+             uint32_t* once = nullptr) const {
     const int32_t x0 = from.x;
-    if (stops_fall(x0, from.y, false)) return;
+    if (!falls_through(x0, from.y)) return;
     const bool sure_ways = &r == &sure;
     uint32_t falling = 1;
     for (int32_t j = 1; j <= r.drift_rows() && falling; ++j) {
@@ -668,13 +677,18 @@ struct RouteModel::Impl {
         if (blocked(x, y)) continue;
         const bool down = (falling >> k) & 1;
         // Across from the column before: through the cell above this one or
-        // the one beside it, whichever is open and takes no fall.
-        const auto clear = [&](int32_t cx, int32_t cy) { return open(cx, cy) && !stops_fall(cx, cy, false); };
-        const bool across = k > 0 && ((((falling >> (k - 1)) & 1) && (clear(x, y - 1) || clear(x - s, y))) ||
+        // the one beside it, whichever the fall goes on through.
+        const bool across = k > 0 && ((((falling >> (k - 1)) & 1) && (falls_through(x, y - 1) || falls_through(x - s, y))) ||
                                       (r.spreads_in_row && ((next >> (k - 1)) & 1)));
         if (!down && !across) continue;
-        if (!down) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t, sure_ways);
-        if (!stops_fall(x, y, false)) next |= 1u << k;
+        bool fresh = !down;
+        if (fresh && once) {
+          const uint32_t bit = 1u << (s * (x - c.x));
+          fresh = (once[j] & bit) == 0;
+          once[j] |= bit;
+        }
+        if (fresh) add(out, {move, c, {x, y}, 0, x - c.x, -1}, false, 30 + j, t, sure_ways);
+        if (falls_through(x, y)) next |= 1u << k;
       }
       falling = next;
     }
