@@ -593,8 +593,8 @@ struct RouteModel::Impl {
   // along the landing row towards side s, from the column `first` away on.
   // Flown by the loose ways, the moves the sure ones make too are marked sure.
   template <class Out>
-  void fly(Cell c, int32_t up, int32_t s, int32_t first, bool exit_on_way, bool jumps_near, Touches& t,
-           Out& out) const {
+  void fly(Cell c, int32_t up, int32_t s, int32_t first, bool exit_on_way, bool jumps_near, Touches& t, Out& out,
+           bool sure_flight = true) const {
     const int32_t y = c.y - up;
     const int32_t top = up == 0 ? c.y - 1 : y;
     const size_t u = static_cast<size_t>(up);
@@ -614,9 +614,9 @@ struct RouteModel::Impl {
       // first, and gets across only with a run-up.
       const bool short_of_it = highest && ((d < sure.nearest_top && blocked(x, y + 1)) || (d > 1 && !run_up));
       if (jumps_near) {
-        t.by_sure = d <= sure_wide && !short_of_it;
+        t.by_sure = sure_flight && d <= sure_wide && !short_of_it;
         touch_risen(x, y, up, t);
-        if (up == 0 && y > 0) touch_if_near(x, y - 1, t);
+        if (up == 0 && open(x, y - 1)) touch_if_near(x, y - 1, t);
         t.by_sure = true;
       }
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
@@ -624,7 +624,7 @@ struct RouteModel::Impl {
         // the floor he may pass: a touch, found below).
         if (d <= widest && !(short_of_it && reach == &sure))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 3 + 1.2 * d + up, t,
-              d <= sure_widest && !short_of_it);
+              sure_flight && d <= sure_widest && !short_of_it);
         break;
       }
       exit_on_way |= is_exit({x, y});
@@ -633,12 +633,12 @@ struct RouteModel::Impl {
       if (up > 0) {
         if (d <= widest && standable(x, y) && (!highest || (d >= reach->nearest_top && (run_up || !reach->top_runs_up))))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t,
-              d <= sure_widest && (!highest || (d >= sure.nearest_top && run_up)));
+              sure_flight && d <= sure_widest && (!highest || (d >= sure.nearest_top && run_up)));
       } else if (d > 1) {
         const Fall f = fall({x, y});
         const int32_t limit = f.ok ? across_falling(*reach, f.rows) : -1;
         if (f.ok && d <= limit) {
-          const bool sure_jump = d <= sure_wide && d <= across_falling(sure, f.rows);
+          const bool sure_jump = sure_flight && d <= sure_wide && d <= across_falling(sure, f.rows);
           add_after(out, {Move::Jump, c, {x, y}, 0, s * d, -1}, f, exit_on_way, 2 + 1.2 * d + (d == limit ? 3 : 0), t,
                     sure_jump);
           if (f.rows > 0 && !exit_on_way) {
@@ -731,7 +731,8 @@ struct RouteModel::Impl {
     }
     // Running off an edge he takes off with his body over the drop beside him,
     // so he rises in that column: higher than his own where a ceiling stands
-    // over him and not over the drop.
+    // over him and not over the drop. As high as he climbs, that is a matter
+    // of a frame or two between the ceiling and the drop: a loose way.
     for (int32_t s : {-1, 1}) {
       const int32_t x = c.x + s;
       if (portal_overhead || own_rise == reach->max_up || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
@@ -740,8 +741,13 @@ struct RouteModel::Impl {
       for (int32_t up = 1; up <= reach->max_up; ++up) {
         if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
         rise_exit |= is_exit({x, c.y - up});
-        if (jumps_near) touch_risen(x, c.y - up, up, t);
-        if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out);
+        const bool sure_rise = up < reach->max_up;
+        if (jumps_near) {
+          t.by_sure = sure_rise;
+          touch_risen(x, c.y - up, up, t);
+          t.by_sure = true;
+        }
+        if (up > own_rise && (sure_rise || reach != &sure)) fly(c, up, s, 2, rise_exit, jumps_near, t, out, sure_rise);
       }
     }
     if (const int32_t p = ride[idx(c)]; p >= 0)

@@ -186,6 +186,35 @@ TEST(RouteModel, ANicheAtTheTopOfHisRiseNeedsAFlightFromARunUp) {
   }
 }
 
+// Ways the real body does not make: the arc of a level jump under ground
+// touches nothing through that ground (a portal over it stays out of reach),
+// and the highest climb off an edge, under his own ceiling, over a drop.
+TEST(RouteModel, NoSureWayThroughGroundOverHimOrOffAnEdgeUnderACeiling) {
+  JumpEnvelope e = envelope();
+  e.nearest_top = 2;
+  const LevelMap arc = sketch({
+      "########",  //
+      "#t.E...#",  //
+      "##Q#####",  //
+      "########",  //
+      "#S.....#",  //
+      "########"});
+  const LevelMap edge = sketch({
+      "#########",  //
+      "#.......#",  //
+      "#.......#",  //
+      "####.E..#",  //
+      "####.####",  //
+      "####.####",  //
+      "#S...####",  //
+      "####.####",  //
+      "#########"});
+  for (const LevelMap* map : {&arc, &edge}) {
+    EXPECT_FALSE(RouteModel(*map, e).route({map->start_x, map->start_y}, *exit_cell(*map)).has_value());
+    EXPECT_FALSE(playable(*map, 1, e));
+  }
+}
+
 TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
   // Start on a shelf; the only way to the exit is a drop of `depth` rows, or
   // through the portal A that comes out at B beside the exit.
