@@ -127,7 +127,11 @@ struct MapAssessment {
   std::vector<uint8_t> kinds;  // CellKind per standing cell, grid as reachable()
 };
 // Winnable under rules_for_level(level); traps and exit-lost cells under the
-// player's own rules (a lost brother is the player's choice, not a trap).
+// player's own rules (a lost brother is the player's choice, not a trap). The
+// cells judged are those reached from the start by the sure ways a route takes
+// or by loose ways a little beyond them that the real body may find (a column
+// further, a longer drift, climbs that take a frame's timing); each is judged
+// by the sure ways alone.
 MapAssessment assess(const LevelMap& map, int32_t level, const JumpEnvelope& envelope);
 // The same answer as assess(...).winnable && traps == 0, found with less work:
 // one pass that stops at the first trap.
