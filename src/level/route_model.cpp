@@ -731,23 +731,23 @@ struct RouteModel::Impl {
     }
     // Running off an edge he takes off with his body over the drop beside him,
     // so he rises in that column: higher than his own where a ceiling stands
-    // over him and not over the drop. As high as he climbs, that is a matter
-    // of a frame or two between the ceiling and the drop: a loose way.
+    // over him and not over the drop. That is a matter of a frame or two
+    // between the ceiling and the drop: a loose way.
     for (int32_t s : {-1, 1}) {
       const int32_t x = c.x + s;
-      if (portal_overhead || own_rise == reach->max_up || !open(x, c.y) || standable(x, c.y) || sensor[idx(x, c.y)])
+      if (reach == &sure || portal_overhead || own_rise == reach->max_up || !open(x, c.y) || standable(x, c.y) ||
+          sensor[idx(x, c.y)])
         continue;
       bool rise_exit = is_exit({x, c.y});
       for (int32_t up = 1; up <= reach->max_up; ++up) {
         if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
         rise_exit |= is_exit({x, c.y - up});
-        const bool sure_rise = up < reach->max_up;
         if (jumps_near) {
-          t.by_sure = sure_rise;
+          t.by_sure = false;
           touch_risen(x, c.y - up, up, t);
           t.by_sure = true;
         }
-        if (up > own_rise && (sure_rise || reach != &sure)) fly(c, up, s, 2, rise_exit, jumps_near, t, out, sure_rise);
+        if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out, false);
       }
     }
     if (const int32_t p = ride[idx(c)]; p >= 0)

@@ -186,12 +186,9 @@ TEST(RouteModel, ANicheAtTheTopOfHisRiseNeedsAFlightFromARunUp) {
   }
 }
 
-// Ways the real body does not make: the arc of a level jump under ground
-// touches nothing through that ground (a portal over it stays out of reach),
-// and the highest climb off an edge, under his own ceiling, over a drop.
-TEST(RouteModel, NoSureWayThroughGroundOverHimOrOffAnEdgeUnderACeiling) {
-  JumpEnvelope e = envelope();
-  e.nearest_top = 2;
+// The arc of a level jump under ground touches nothing through that ground:
+// a portal over it stays out of reach.
+TEST(RouteModel, ALevelJumpTouchesNoPortalThroughTheGroundOverIt) {
   const LevelMap arc = sketch({
       "########",  //
       "#t.E...#",  //
@@ -199,20 +196,9 @@ TEST(RouteModel, NoSureWayThroughGroundOverHimOrOffAnEdgeUnderACeiling) {
       "########",  //
       "#S.....#",  //
       "########"});
-  const LevelMap edge = sketch({
-      "#########",  //
-      "#.......#",  //
-      "#.......#",  //
-      "####.E..#",  //
-      "####.####",  //
-      "####.####",  //
-      "#S...####",  //
-      "####.####",  //
-      "#########"});
-  for (const LevelMap* map : {&arc, &edge}) {
-    EXPECT_FALSE(RouteModel(*map, e).route({map->start_x, map->start_y}, *exit_cell(*map)).has_value());
-    EXPECT_FALSE(playable(*map, 1, e));
-  }
+  const JumpEnvelope e = envelope();
+  EXPECT_FALSE(RouteModel(arc, e).route({arc.start_x, arc.start_y}, *exit_cell(arc)).has_value());
+  EXPECT_FALSE(playable(arc, 1, e));
 }
 
 TEST(RouteModel, BrotherRulesForbidDeepDropsAndPortalsFromLevelFour) {
@@ -415,7 +401,10 @@ TEST(RouteModel, APortalAboveTheTopOfHisRiseIsNotTouched) {
 
 // Running off an edge under a ceiling, he jumps with his body over the drop
 // and rises in its column to the shelf above it: his own column is closed.
-TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
+// That takes a frame's timing between his ceiling and the drop: the real
+// body may make it, a route does not count on it. The shelf it reaches is
+// judged as any other (here it wins), and no route from the start wins.
+TEST(RouteModel, AJumpFromAnEdgeUnderACeilingIsALooseWay) {
   const LevelMap map = sketch({
       "#########",  //
       "#.......#",  //
@@ -427,12 +416,10 @@ TEST(RouteModel, AJumpFromAnEdgeRisesOverTheDropBesideIt) {
       "#########"});
   const JumpEnvelope e = envelope();
   const MapAssessment a = assess(map, 1, e);
-  EXPECT_TRUE(a.winnable);
-  EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], Wins);
-  const auto r = RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map));
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->steps.front().move, Move::Jump);
-  EXPECT_EQ(r->steps.front().to, (Cell{3, 2}));
+  EXPECT_FALSE(a.winnable);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(map.start_x * map.height + map.start_y)], ExitLost);
+  EXPECT_EQ(a.kinds[static_cast<size_t>(3 * map.height + 2)], Wins) << "the shelf";
+  EXPECT_FALSE(RouteModel(map, e).route({map.start_x, map.start_y}, *exit_cell(map)));
 }
 
 // Walking off an edge or after a jump's flight he keeps going his way as he
