@@ -126,12 +126,12 @@ INSTANTIATE_TEST_SUITE_P(Levels, RealReach, ::testing::Values(1, 2, 3, 4, 5),
 
 // A program starts as if the body were new there, whatever the last one left:
 // here the last one ends on a portal it came out of (level 1 seed 601 links
-// (45, 6) and (51, 6)), and the next starts at the level's start.
+// (64, 6) and (70, 6)), and the next starts at the level's start.
 TEST(RealReachTrials, APortalTheLastProgramEndedOnCarriesNoFreshBodyOff) {
   const route_play::Program walk{1, 20};
-  const route_play::PlacedProgram at_start{12.5, 14.7, walk};
+  const route_play::PlacedProgram at_start{58.5, 21.7, walk};
   const std::vector<std::string> alone = route_play::play_in_turn(1, 601, {at_start});
-  const std::vector<std::string> after = route_play::play_in_turn(1, 601, {{45.5, 6.7, {1, 6}}, at_start});
+  const std::vector<std::string> after = route_play::play_in_turn(1, 601, {{64.5, 6.7, {1, 6}}, at_start});
   ASSERT_EQ(after.size(), 2u);
   EXPECT_NE(after[0].find("through a portal"), std::string::npos) << after[0];
   EXPECT_EQ(after[1], alone.at(0));

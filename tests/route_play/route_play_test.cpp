@@ -82,8 +82,9 @@ TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   // The goal is 90% of the runs on every level number. Where the player does not
   // reach it, the share it does reach is held (the floor over 50 seeds, and no
   // more than seeds 1 to 8 give), so a loss still shows. Over seeds 1 to 50 it now
-  // reaches 98/98/96/94/96%, seeds 1 to 8 give 8/8/7/8/7: the goal is held there
-  // on every level number (over 51 to 100, 101 to 150 and 151 to 200 too). A
+  // reaches 100/98/88/86/90%, over 51 to 100 98/92/94/84/92%, over 101 to 150
+  // 98/94/94/88/92% and over 151 to 200 96/94/94/90/90%; seeds 1 to 8 give
+  // 8/8/7/8/7. The goal is missed on levels 3 and 4 of some of these sets. A
   // CI-sized sample may miss one.
   constexpr double kGoal = 0.9;
   constexpr double kHeld[] = {0.9, 0.9, 0.9, 0.9, 0.9};
@@ -104,12 +105,12 @@ TEST(ScriptedPlayerWorker, DISABLED_PlaysItsSeeds) {
 }
 
 TEST(ScriptedGame, PlaysFromTheTitleThroughFiveLevelsToTheEndings) {
-  // Games the scripted player now plays to the end: 1, 2, 3, 6, 7 and 8 among 1 to
-  // 10; other templates or tuning may need others.
+  // Games the scripted player now plays to the end: 1, 2, 5, 6, 7, 9 and 10 among
+  // 1 to 10; other templates or tuning may need others.
 #ifdef QV_SANITIZE
-  std::vector<uint64_t> seeds = {3};
+  std::vector<uint64_t> seeds = {6};
 #else
-  std::vector<uint64_t> seeds = {3, 6};
+  std::vector<uint64_t> seeds = {6, 7};
 #endif
   // QV_PLAY_GAME_SEEDS="3,7": other seeds.
   if (const char* list = std::getenv("QV_PLAY_GAME_SEEDS")) {
