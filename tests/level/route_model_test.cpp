@@ -664,9 +664,12 @@ TEST(MapPrint, PrintsTheSeededLevelWithItsRouteAndRefusesBadArguments) {
   EXPECT_EQ(ok.status, 0) << ok.out;
   EXPECT_EQ(ok.out.rfind("level 4 seed 2: ", 0), 0u) << ok.out;
   EXPECT_NE(ok.out.find("winnable"), std::string::npos);
-  // The whole 100 x 100 map, with one start and one exit.
+  // The whole 100 x 100 map, with one start and one exit, between the line of
+  // figures and the route (either may be 100 characters long too).
   int rows = 0;
-  for (size_t at = 0, end; (end = ok.out.find('\n', at)) != std::string::npos; at = end + 1)
+  const size_t route_line = ok.out.find("\nroute:");
+  for (size_t at = ok.out.find('\n') + 1, end; (end = ok.out.find('\n', at)) != std::string::npos && end <= route_line;
+       at = end + 1)
     rows += end - at == 100;
   EXPECT_EQ(rows, 100);
   const std::string map = ok.out.substr(ok.out.find('\n') + 1, 101 * 100);
