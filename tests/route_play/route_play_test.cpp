@@ -82,10 +82,9 @@ TEST_P(ScriptedPlayer, ReachesTheExitOfSeededLevels) {
   // The goal is 90% of the runs on every level number. Where the player does not
   // reach it, the share it does reach is held (the floor over 50 seeds, and no
   // more than seeds 1 to 8 give), so a loss still shows. Over seeds 1 to 50 it now
-  // reaches 100/98/88/86/90%, over 51 to 100 98/92/94/84/92%, over 101 to 150
-  // 98/94/94/88/92% and over 151 to 200 96/94/94/90/90%; seeds 1 to 8 give
-  // 8/8/7/8/7. The goal is missed on levels 3 and 4 of some of these sets. A
-  // CI-sized sample may miss one.
+  // reaches 100/96/94/96/98%, over 51 to 100 100/100/98/96/98%, over 101 to 150
+  // 100/96/96/98/92% and over 151 to 200 98/98/96/90/96%; seeds 1 to 8 give
+  // 8/7/8/7/8. A CI-sized sample may miss one.
   constexpr double kGoal = 0.9;
   constexpr double kHeld[] = {0.9, 0.9, 0.9, 0.9, 0.9};
   const double n = static_cast<double>(results.size());
