@@ -35,6 +35,13 @@ std::vector<Cell> marker_cells(const TemplateInfo& t, int32_t kind) {
   return out;
 }
 
+// Our templates into the generator, their warnings (tested once, below) unprinted.
+void load_quietly(LevelGenerator& g) {
+  testing::internal::CaptureStdout();
+  g.load_templates();
+  testing::internal::GetCapturedStdout();
+}
+
 }  // namespace
 
 TEST(OwnTemplates, SetPassesChecksAndEveryEntryReachesEveryExit) {
@@ -75,9 +82,7 @@ TEST(OwnTemplates, SetPassesChecksAndEveryEntryReachesEveryExit) {
 // leaves him behind. Every such marker has ground at most one row below it.
 TEST(OwnTemplates, EveryStartStandsWithinOneRowOfGround) {
   LevelGenerator g(kLevelSize, kLevels);
-  testing::internal::CaptureStdout();
-  g.load_templates();
-  testing::internal::GetCapturedStdout();
+  load_quietly(g);
   int32_t starts = 0;
   for (const auto& info : g.templates) {
     const LevelTemplate t = LevelTemplate::load(info.path);
@@ -98,9 +103,7 @@ TEST(OwnTemplates, EveryStartStandsWithinOneRowOfGround) {
 // under the room. Every lift stops with a free row between it and the ground.
 TEST(OwnTemplates, EveryLiftStopsARowAboveTheGround) {
   LevelGenerator g(kLevelSize, kLevels);
-  testing::internal::CaptureStdout();
-  g.load_templates();
-  testing::internal::GetCapturedStdout();
+  load_quietly(g);
   int32_t lifts = 0;
   for (const auto& info : g.templates) {
     const LevelTemplate t = LevelTemplate::load(info.path);
