@@ -137,14 +137,13 @@ struct RouteModel::Impl {
   struct Reach {
     std::vector<int32_t> across_up, across_down;
     int32_t level_wide = 0, max_up = 0, nearest_top = 1;
-    // drift_across[j]: the columns he may have drifted after j rows of a fall;
-    // spreads_in_row: within a row too, not only from the row above.
+    // drift_across[j]: the columns he may have drifted after j rows of a fall.
     std::vector<int32_t> drift_across;
-    bool spreads_in_row = false;
-    bool top_runs_up = true;  // the highest climb needs a cell behind him to run from
+    // The loose ways drift within a row too, not only from the row above, and
+    // climb highest with no cell behind him to run from.
+    bool loose = false;
     int32_t drift_rows() const { return static_cast<int32_t>(drift_across.size()) - 1; }
-    // The loose ways spread in a row and climb highest with no run-up.
-    void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool loose) {
+    void fill(const JumpEnvelope& e, std::vector<int32_t> drift, bool loose_ways) {
       across_up.clear();
       for (int32_t up = 0; up <= e.max_up(); ++up) across_up.push_back(e.across(up));
       across_down.assign(1, e.across(0));
@@ -155,8 +154,7 @@ struct RouteModel::Impl {
       max_up = e.max_up();
       nearest_top = e.nearest_top;
       drift_across = std::move(drift);
-      spreads_in_row = loose;
-      top_runs_up = !loose;
+      loose = loose_ways;
     }
   };
   // Held the whole fall, his walking speed carries him on as far as he
@@ -631,7 +629,7 @@ struct RouteModel::Impl {
       // Rows top..c.y of the column all open (x is inside: row y is open).
       const bool column_open = top >= 0 && open_run[idx(x, c.y)] > c.y - top;
       if (up > 0) {
-        if (d <= widest && standable(x, y) && (!highest || (d >= reach->nearest_top && (run_up || !reach->top_runs_up))))
+        if (d <= widest && standable(x, y) && (!highest || (d >= reach->nearest_top && (run_up || reach->loose))))
           add(out, {Move::Jump, c, {x, y}, up, s * d, -1}, exit_on_way, 2 + 1.2 * d + (d == widest ? 3 : 0) + up, t,
               sure_flight && d <= sure_widest && (!highest || (d >= sure.nearest_top && run_up)));
       } else if (d > 1) {
@@ -679,7 +677,7 @@ struct RouteModel::Impl {
         // Across from the column before: through the cell above this one or
         // the one beside it, whichever the fall goes on through.
         const bool across = k > 0 && ((((falling >> (k - 1)) & 1) && (falls_through(x, y - 1) || falls_through(x - s, y))) ||
-                                      (r.spreads_in_row && ((next >> (k - 1)) & 1)));
+                                      (r.loose && ((next >> (k - 1)) & 1)));
         if (!down && !across) continue;
         bool fresh = !down;
         if (fresh && once) {
