@@ -425,17 +425,26 @@ struct RouteModel::Impl {
     bool sure[kMax];  // touched on a sure way
     int32_t n = 0;
     bool by_sure = true;  // whether the moves adding now are sure ones
-    void add(size_t i) {
+    // `way_sure`: whether this way of touching it is a sure one.
+    void add(size_t i, bool way_sure = true) {
+      const bool is_sure = by_sure && way_sure;
       for (int32_t k = 0; k < n; ++k)
         if (at[k] == i) {
-          sure[k] |= by_sure;
+          sure[k] |= is_sure;
           return;
         }
       if (n < kMax) {
-        sure[n] = by_sure;
+        sure[n] = is_sure;
         at[n++] = i;
       }
     }
+    // While it lives, the touches added are sure only on a sure move.
+    struct ByMove {
+      Touches& t;
+      bool was;
+      ByMove(Touches& touches, bool sure_move) : t(touches), was(touches.by_sure) { t.by_sure = was && sure_move; }
+      ~ByMove() { t.by_sure = was; }
+    };
   };
   // A body centred anywhere in the open cell c, rows dy_min..dy_max around it
   // (the callers have found c `near`: this is the rare way).
@@ -454,14 +463,8 @@ struct RouteModel::Impl {
         const bool beside_in_ground = dx != 0 && solid[idx(x, y)];
         const bool over_face = at_top && dx != 0 && dy == 0 && blocked(x, y + 1);
         const bool past_ground = dx != 0 && dy != 0 && (blocked(x, c.y) || blocked(c.x, y));
-        if (!beside_in_ground && !over_face && !past_ground) {
-          t.add(idx(x, y));
-        } else if (reach != &sure) {
-          const bool by_sure = t.by_sure;
-          t.by_sure = false;
-          t.add(idx(x, y));
-          t.by_sure = by_sure;
-        }
+        const bool way_sure = !beside_in_ground && !over_face && !past_ground;
+        if (way_sure || reach != &sure) t.add(idx(x, y), way_sure);
       }
   }
   void touch_if_near(int32_t x, int32_t y, Touches& t) const {
@@ -511,9 +514,8 @@ struct RouteModel::Impl {
     const int32_t up = step.from.y - f.at.y;
     if (-up > rules.max_drop) return;
     if (f.rows > 0) {
-      t.by_sure = sure;
+      const Touches::ByMove by(t, sure);
       touch_falling(f.at.x, step.to.y, f.at.y, t);
-      t.by_sure = true;
     }
     Succ s;
     s.sure = sure;
@@ -612,10 +614,9 @@ struct RouteModel::Impl {
       // first, and gets across only with a run-up.
       const bool short_of_it = highest && ((d < sure.nearest_top && blocked(x, y + 1)) || (d > 1 && !run_up));
       if (jumps_near) {
-        t.by_sure = sure_flight && d <= sure_wide && !short_of_it;
+        const Touches::ByMove by(t, sure_flight && d <= sure_wide && !short_of_it);
         touch_risen(x, y, up, t);
         if (up == 0 && open(x, y - 1)) touch_if_near(x, y - 1, t);
-        t.by_sure = true;
       }
       if (sensor[idx(x, y)] && !(up == 0 && d == 1)) {
         // Flying into a portal cell ends the flight there (over a portal in
@@ -741,9 +742,8 @@ struct RouteModel::Impl {
         if (blocked(x, c.y - up) || lift_in_way(x, c.y - up, c) || sensor[idx(x, c.y - up)]) break;
         rise_exit |= is_exit({x, c.y - up});
         if (jumps_near) {
-          t.by_sure = false;
+          const Touches::ByMove by(t, false);
           touch_risen(x, c.y - up, up, t);
-          t.by_sure = true;
         }
         if (up > own_rise) fly(c, up, s, 2, rise_exit, jumps_near, t, out, false);
       }
